@@ -1,0 +1,54 @@
+#pragma once
+// The BIOS keyboard buffer. A plain key is its character code; an extended
+// key (function keys, arrows, Alt+letter ...) is a 0 byte followed by its
+// scan code, and both bytes are waiting at once. Reading blocks until a byte
+// is there; every test and every read passes through the Machine, which lets
+// the front-end deliver what the user typed.
+
+#include <cstdint>
+#include <deque>
+
+namespace korvelan {
+
+class Machine;
+
+class Keyboard {
+ public:
+  static constexpr size_t kCapacity = 64;  // bytes; further keys are dropped
+
+  explicit Keyboard(Machine& machine) : machine_(machine) {}
+
+  bool KeyPressed();  // polls the front-end, never waits
+  uint8_t ReadKey();  // waits for a byte
+
+  // Used by the front-ends.
+  void PushChar(uint8_t ch);
+  void PushExtended(uint8_t scan_code);
+  bool Empty() const { return buffer_.empty(); }
+  size_t Waiting() const { return buffer_.size(); }
+  void Clear() { buffer_.clear(); }
+
+ private:
+  Machine& machine_;
+  std::deque<uint8_t> buffer_;
+};
+
+// Scan codes of the extended keys the program uses.
+namespace scan {
+inline constexpr uint8_t kShiftTab = 0x0F;
+inline constexpr uint8_t kF1 = 0x3B;
+inline constexpr uint8_t kF10 = 0x44;
+inline constexpr uint8_t kHome = 0x47;
+inline constexpr uint8_t kUp = 0x48;
+inline constexpr uint8_t kPgUp = 0x49;
+inline constexpr uint8_t kLeft = 0x4B;
+inline constexpr uint8_t kRight = 0x4D;
+inline constexpr uint8_t kEnd = 0x4F;
+inline constexpr uint8_t kDown = 0x50;
+inline constexpr uint8_t kPgDn = 0x51;
+inline constexpr uint8_t kIns = 0x52;
+inline constexpr uint8_t kDel = 0x53;
+inline constexpr uint8_t kAltF4 = 0x6B;
+}  // namespace scan
+
+}  // namespace korvelan

@@ -1,0 +1,12 @@
+#include "shell/AppState.h"
+
+namespace korvelan {
+
+AppState& App() {
+  static AppState state;
+  return state;
+}
+
+void ResetAppState() { App() = AppState{}; }
+
+}  // namespace korvelan

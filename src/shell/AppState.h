@@ -1,0 +1,49 @@
+#pragma once
+// The working state of the program: one global record that every command
+// reads and changes. Arrays keep the program's 1-based indexing: element 0
+// is unused, PointX[1..100], Coefficients[1..6].
+//
+// Every change of F, of a coefficient value or of the point table sets
+// FitState to 1; only an accepted fit leaves 0; a failed or rejected fit 2.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvelan {
+
+inline constexpr int kMaxPoints = 100;
+inline constexpr int kMaxCoefficients = 6;
+inline constexpr size_t kMaxStringLength = 255;
+
+struct AppState {
+  std::string FormulaText;  // CP437, at most 255 characters
+  int16_t FunctionMissing = 1;
+  int16_t CoefficientsMissing = 1;
+  int16_t PointsMissing = 1;
+  int16_t FitState = 1;  // 0 fitted and accepted, 1 changed or never fitted, 2 failed
+  int16_t ReservedFlag = 1;
+  int16_t PlotFunctionMode = 1;
+  int16_t OdeOrder = 0;
+  int16_t PointCount = 0;  // 0..100
+  int16_t CoefficientCount = 0;  // 0..6
+  std::array<double, kMaxPoints + 1> PointX{};
+  std::array<double, kMaxPoints + 1> PointY{};
+  std::array<double, kMaxCoefficients + 1> Coefficients{0, 1, 1, 1, 1, 1, 1};
+  std::array<int16_t, kMaxCoefficients + 1> CoefficientFixed{};  // 0 adjusted, 1 fixed
+  double FitDistance = 0;
+  char DefaultDrive = 'C';
+  std::string OdeText1, OdeText2, OdeTextN;
+  std::array<std::string, 4> PrinterSetup;  // the four lines of confprin.def
+  bool BeepAfterCalc = false;
+  bool ExponentDisplay = false;
+  bool MousePresent = false;
+  std::array<uint8_t, 1404> StateRecord{};  // image of the state file, reserved bytes kept
+};
+
+// The one working state of the run.
+AppState& App();
+// Puts back the start values (for tests, and before start-up).
+void ResetAppState();
+
+}  // namespace korvelan
