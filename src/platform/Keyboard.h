@@ -6,6 +6,7 @@
 // the front-end deliver what the user typed.
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 
 namespace korvelan {
@@ -51,4 +52,9 @@ inline constexpr uint8_t kDel = 0x53;
 inline constexpr uint8_t kAltF4 = 0x6B;
 }  // namespace scan
 
+}  // namespace korvelan
+
+namespace korvelan {
+// The scan code of Alt + a letter (A..Z, either case), 0 for anything else.
+uint8_t AltScanCode(char letter);
 }  // namespace korvelan

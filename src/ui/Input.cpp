@@ -1,0 +1,136 @@
+#include "ui/Input.h"
+
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+
+namespace korvelan {
+
+namespace {
+
+struct ScanTranslation {
+  uint8_t scan;
+  uint8_t code;
+};
+
+// Extended keys the program knows by a key code of its own.
+constexpr ScanTranslation kScanTable[] = {
+    {0x3B, 0x81}, {0x3C, 0x82}, {0x3D, 0x83}, {0x3E, 0x84}, {0x3F, 0x85}, {0x40, 0x86},
+    {0x41, 0x87}, {0x42, 0x88}, {0x43, 0x89}, {0x44, 0x80}, {0x48, 0xF0}, {0x50, 0xF1},
+    {0x4B, 0xF2}, {0x4D, 0xF3}, {0x49, 0xF4}, {0x51, 0xF5}, {0x47, 0xF8}, {0x4F, 0xF9},
+    {0x52, 0x16}, {0x53, 0x10},
+};
+
+constexpr int kCellUnits = 8;  // driver units per text cell
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+uint8_t TranslateScanCode(uint8_t scan_code) {
+  for (const ScanTranslation& t : kScanTable)
+    if (t.scan == scan_code) return t.code;
+  return scan_code;
+}
+
+uint8_t ReadKeyCode() {
+  uint8_t b = keyboard().ReadKey();
+  if (b == 0) {
+    if (keyboard().KeyPressed()) return TranslateScanCode(keyboard().ReadKey());
+    return 0;
+  }
+  if (b == 8) return keycode::kBackspace;
+  return b;
+}
+
+int ReadRawKey() {
+  int r = keyboard().ReadKey();
+  if (keyboard().KeyPressed()) r += 256 * keyboard().ReadKey();
+  return r;
+}
+
+bool PollInput() {
+  if (keyboard().KeyPressed()) {
+    ReadKeyCode();
+    return true;
+  }
+  char answer = 0;
+  return MouseChoice('O', 'N', answer);
+}
+
+void DrainInput() {
+  while (PollInput()) {
+  }
+}
+
+void DetectMouse() { App().MousePresent = mouse().Reset(); }
+
+void ReadMouse(int& column, int& row, bool& left, bool& right) {
+  left = false;
+  right = false;
+  if (!App().MousePresent) return;
+  MouseStatus st = mouse().Read();
+  column = st.x / kCellUnits + 1;
+  row = st.y / kCellUnits + 1;
+  left = (st.buttons & 1) != 0;
+  right = st.buttons / 2 == 1;
+}
+
+void MoveMouse(int column, int row) {
+  if (!App().MousePresent) return;
+  mouse().SetPosition(kCellUnits * (column - 1), kCellUnits * (row - 1));
+}
+
+void LimitMouse(int first_column, int first_row, int last_column, int last_row) {
+  if (!App().MousePresent) return;
+  mouse().SetHorizontalLimits(kCellUnits * (first_column - 1), kCellUnits * (last_column - 1));
+  mouse().SetVerticalLimits(kCellUnits * (first_row - 1), kCellUnits * (last_row - 1));
+}
+
+void ShowMouseCursor(bool visible) {
+  if (!App().MousePresent) return;
+  if (visible)
+    mouse().Show();
+  else
+    mouse().Hide();
+}
+
+bool MouseChoice(char left_answer, char right_answer, char& answer) {
+  if (!App().MousePresent) return false;
+  int column = 0, row = 0;
+  bool left = false, right = false;
+  ReadMouse(column, row, left, right);
+  if (!left && !right) return false;
+  answer = left ? left_answer : right_answer;
+  do {
+    ReadMouse(column, row, left, right);
+  } while (left || right);
+  return true;
+}
+
+char AskYesNo(std::string_view question, char left_answer, char right_answer) {
+  crt().Write(question);
+  char answer = 0;
+  for (;;) {
+    if (keyboard().KeyPressed()) {
+      answer = static_cast<char>(ReadKeyCode());
+      break;
+    }
+    if (MouseChoice(left_answer, right_answer, answer)) break;
+  }
+  return Upper(answer);
+}
+
+void CompletionTones() {
+  static constexpr int kTonesHz[] = {440, 554, 659};
+  for (int hz : kTonesHz) {
+    speaker().Sound(hz);
+    timer().Delay(150);
+  }
+  speaker().NoSound();
+}
+
+void SetTextCursor(bool block) { textScreen().SetCursorShape(block ? 0 : 6, 7); }
+
+void SetEditCursor(bool insert) { textScreen().SetCursorShape(insert ? 0 : 15, 15); }
+
+}  // namespace korvelan
