@@ -1,0 +1,49 @@
+#include "shell/Dispatch.h"
+
+#include "shell/AppState.h"
+#include "shell/DispatchTable.h"
+#include "shell/Menu.h"
+#include "shell/MenuLoop.h"
+#include "shell/MenuModel.h"
+#include "shell/StateFiles.h"
+
+namespace korvelan {
+
+namespace {
+
+// The submenu that CurrentMenuCode opens, or 0.
+int SubmenuOf(int code) {
+  for (int k = 1; k <= kMenuCount; ++k)
+    if (TheMenuBar()[k].ParentCode == code) return k;
+  return 0;
+}
+
+}  // namespace
+
+int Dispatch() {
+  MenuRunState& run = MenuRun();
+  const int submenu = SubmenuOf(run.CurrentMenuCode);
+  if (submenu != 0 && run.OpenDepth + 1 < kMaxOpenDepth) {
+    run.ParentStack[run.OpenDepth] = run.CurrentMenuCode;
+    ++run.OpenDepth;
+    run.ParentStack[run.OpenDepth] = static_cast<int16_t>(submenu * 100 + 1);
+    run.CurrentBarMenu = submenu;
+    run.CurrentMenuCode = static_cast<int16_t>(submenu * 100 + 1);
+    return run.CurrentMenuCode;
+  }
+
+  const DispatchEntry* entry = FindDispatchEntry(run.CurrentMenuCode);
+  if (entry == nullptr) return run.CurrentMenuCode;
+  if (entry->refused != nullptr && entry->refused(App())) {
+    Beep();
+  } else if (entry->command != nullptr) {
+    BusyBanner();
+    if (entry->save_state_first) SaveState();
+    entry->command();
+  }
+  if (entry->close_menu != 0) CloseMenu(entry->close_menu);
+  if (entry->mouse_setup_after) SetUpMenuMouse();
+  return entry->returns;
+}
+
+}  // namespace korvelan

@@ -1,0 +1,81 @@
+#include "shell/DispatchTable.h"
+
+#include "shell/ShellCommands.h"
+#include "ui/DriveSetting.h"
+#include "ui/HelpViewer.h"
+
+namespace korvelan {
+
+bool FunctionIsMissing(const AppState& state) {
+  return state.FunctionMissing == 1;
+}
+bool CoefficientsAreMissing(const AppState& state) {
+  return state.CoefficientsMissing == 1;
+}
+bool PointsAreMissing(const AppState& state) {
+  return state.PointsMissing == 1;
+}
+bool FunctionAndPointsAreMissing(const AppState& state) {
+  return state.FunctionMissing == 1 && state.PointsMissing == 1;
+}
+bool CoefficientsOrPointsAreMissing(const AppState& state) {
+  return state.CoefficientsMissing == 1 || state.PointsMissing == 1;
+}
+
+namespace {
+
+constexpr bool kSave = true;  // SaveState before the command
+constexpr bool kNoSave = false;
+constexpr bool kMouse = true;  // mouse set-up after the command
+constexpr bool kKeepMouse = false;
+
+// 204 and 206 are not here: they always open their submenu. A null command
+// is one that is not wired in yet.
+constexpr DispatchEntry kDispatchTable[] = {
+    // code, command, refused when, save first, close menu, mouse, returns
+    {101, nullptr /* PointEditor */, nullptr, kNoSave, 0, kMouse, 101},
+    {102, nullptr /* LoadCoefficientFile */, FunctionIsMissing, kNoSave, 0, kMouse, 102},
+    {103, nullptr /* SaveCoefficientFile */, CoefficientsAreMissing, kNoSave, 0, kMouse, 103},
+    {104, nullptr /* LoadFunctionFile */, nullptr, kNoSave, 0, kMouse, 104},
+    {105, nullptr /* SaveFunctionFile */, FunctionIsMissing, kNoSave, 0, kMouse, 105},
+    {106, nullptr /* LoadApplicationFile */, nullptr, kNoSave, 0, kMouse, 106},
+    {107, nullptr /* SaveApplicationFile */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 107},
+    {108, nullptr /* ResetApplication */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 108},
+    {109, QuitCommand, nullptr, kNoSave, 0, kMouse, 109},
+    {201, nullptr /* EnterFunctionCommand */, nullptr, kNoSave, 0, kMouse, 201},
+    {202, nullptr /* CoefficientEditor */, FunctionIsMissing, kNoSave, 0, kMouse, 202},
+    {203, nullptr /* PointEditor */, nullptr, kNoSave, 0, kMouse, 203},
+    {205, nullptr /* ShowGraph */, PointsAreMissing, kSave, 0, kMouse, 205},
+    {207, nullptr /* SmoothCommand */, PointsAreMissing, kNoSave, 0, kMouse, 207},
+    {301, nullptr /* SolveFirstOrderCommand */, nullptr, kNoSave, 0, kMouse, 301},
+    {302, nullptr /* SolveSecondOrderCommand */, nullptr, kNoSave, 0, kMouse, 302},
+    {303, nullptr /* SolveNthOrderCommand */, nullptr, kNoSave, 0, kMouse, 303},
+    {401, nullptr /* ValueCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 401},
+    {402, nullptr /* SolveCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 402},
+    {403, nullptr /* DerivativeCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 403},
+    {404, nullptr /* SimpsonCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 404},
+    {501, HelpViewer, nullptr, kNoSave, 0, kMouse, 501},
+    {502, DriveSetting, nullptr, kNoSave, 0, kMouse, 502},
+    {503, ToggleBeepCommand, nullptr, kNoSave, 0, kKeepMouse, 503},
+    {504, ToggleExponentCommand, nullptr, kNoSave, 0, kKeepMouse, 504},
+    // The graphic outputs and the fit close their submenu even when refused.
+    {601, nullptr /* PrintCommand */, PointsAreMissing, kSave, 6, kMouse, 0},
+    {602, nullptr /* BitmapCommand vertical */, PointsAreMissing, kSave, 6, kMouse, 206},
+    {603, nullptr /* BitmapCommand horizontal */, PointsAreMissing, kSave, 6, kMouse, 206},
+    {701, nullptr /* FitCommand(0) */, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
+    {702, nullptr /* FitCommand(1) */, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
+};
+
+}  // namespace
+
+std::span<const DispatchEntry> DispatchTable() {
+  return kDispatchTable;
+}
+
+const DispatchEntry* FindDispatchEntry(int code) {
+  for (const DispatchEntry& entry : kDispatchTable)
+    if (entry.code == code) return &entry;
+  return nullptr;
+}
+
+}  // namespace korvelan

@@ -1,0 +1,23 @@
+#include "shell/ShellCommands.h"
+
+#include "shell/AppState.h"
+#include "shell/MenuLoop.h"
+#include "shell/MenuModel.h"
+
+namespace korvelan {
+
+void QuitCommand() {
+  MenuRun().QuitCode = 109;
+}
+
+void ToggleBeepCommand() {
+  App().BeepAfterCalc = !App().BeepAfterCalc;
+  BuildMenuModel();
+}
+
+void ToggleExponentCommand() {
+  App().ExponentDisplay = !App().ExponentDisplay;
+  BuildMenuModel();
+}
+
+}  // namespace korvelan
