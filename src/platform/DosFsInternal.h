@@ -1,0 +1,98 @@
+#pragma once
+// Pieces shared by the files that implement DosFs: how a DOS path is taken
+// apart and found on the host, and the small host helpers for names and
+// file descriptors. Only the DosFs*.cpp files include this header.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DosFs.h"
+
+namespace korvelan {
+
+// A DOS path taken apart: the drive it names (the current one when it names
+// none), whether it starts at the root, and its components as typed (CP437,
+// empty ones dropped, "." and ".." kept).
+struct DosPathParts {
+  int drive = 0;
+  bool has_drive = false;
+  bool absolute = false;
+  std::vector<std::string> components;
+};
+
+// 3 for a NUL byte or a ':' that is not the drive's, 15 for a drive letter
+// beyond E. Wildcards are left to the caller.
+uint16_t ParseDosPath(std::string_view path, int current_drive, DosPathParts& parts);
+
+bool HasWildcard(std::string_view component);
+std::string AsciiUpper(std::string_view text);
+// A DOS name component as the host spells it: CP437 letters above 0x7F
+// become their UTF-8 form, everything else stays as it is.
+std::string DosToHostName(std::string_view dos_component);
+// Host directory + names below it.
+std::string JoinHost(const std::string& root, std::span<const std::string> names);
+std::string JoinHost(const std::string& dir, const std::string& name);
+
+// An entry a DOS path names: its drive, the host names of the directories
+// from the drive root down to the one that holds it, its own host name
+// (empty when the path names a directory itself: "C:\", ".", "SUB\.."), the
+// full host path, and whether it exists.
+struct ResolvedEntry {
+  int drive = 0;
+  std::vector<std::string> dirs;
+  std::string name;
+  std::string host;
+  bool exists = false;
+};
+
+class DosPathResolver {
+ public:
+  explicit DosPathResolver(const DosFs& fs) : fs_(fs) {}
+
+  // 152 when the drive is not mapped or its root is gone.
+  uint16_t CheckDrive(int drive) const;
+  // Walks directory components from the root (absolute) or from the
+  // drive's current directory; "." stays, ".." goes up but never above the
+  // root. 3 when a component is missing, not a directory or a wildcard.
+  uint16_t WalkDirectories(int drive, bool absolute, std::span<const std::string> components,
+                           std::vector<std::string>& host_dirs) const;
+  // The whole path: every component but the last must be a directory; the
+  // last one must exist unless `for_create`, when a new one keeps its name.
+  uint16_t ResolveEntry(std::string_view dos_path, bool for_create, ResolvedEntry& entry) const;
+
+  const std::string& Root(int drive) const { return fs_.drives_[drive].root; }
+  const std::vector<std::string>& Current(int drive) const { return fs_.drives_[drive].current; }
+  int CurrentDrive() const { return fs_.current_drive_; }
+
+ private:
+  const DosFs& fs_;
+};
+
+// The host name in `dir` that a DOS component (already in host spelling)
+// names: the exact name when it exists, else the first in sorted order of
+// the names equal to it without regard to ASCII case.
+std::optional<std::string> LookupHostName(const std::string& dir, const std::string& name);
+
+bool StatHost(const std::string& host_path, struct stat& st);
+// The DOS attribute byte of a host entry, from its status and its name.
+uint8_t AttributeFromStat(const struct stat& st, std::string_view name);
+bool IsHostDirectory(const std::string& host_path);
+// Writable by its owner: the mode bits decide, not access(), which always
+// says yes to root.
+bool OwnerWritable(const struct stat& st);
+
+// Opens a file a DOS path names, for reading (an existing regular file) or
+// for creating (truncating). The DOS error number; `fd` is -1 on failure.
+uint16_t OpenDosFile(DosFs& fs, std::string_view path, bool create, int& fd);
+// Full reads and writes over EINTR and partial transfers; the number of
+// bytes moved, -1 on a host error.
+long ReadFully(int fd, uint8_t* data, size_t size);
+bool WriteFully(int fd, const uint8_t* data, size_t size);
+
+}  // namespace korvelan

@@ -1,0 +1,136 @@
+// Text files: lines read with any of the three line ends, up to a Ctrl-Z;
+// lines written with CR LF.
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/DosFsInternal.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr int kEndOfText = -1;
+constexpr uint8_t kCtrlZ = 26;
+constexpr size_t kBufferSize = 4096;
+
+}  // namespace
+
+struct TextFile::Impl {
+  int fd = -1;
+  bool writing = false;
+  // Reading: a window on the file; `ended` once the end or a Ctrl-Z is met.
+  std::array<uint8_t, kBufferSize> buffer{};
+  size_t position = 0;
+  size_t filled = 0;
+  bool ended = false;
+  bool read_failed = false;
+  // Writing: bytes not yet in the file; `write_failed` sticks until Close.
+  std::string pending;
+  bool write_failed = false;
+
+  // The next byte without taking it, or kEndOfText.
+  int Peek() {
+    if (ended) return kEndOfText;
+    if (position == filled) {
+      long got = ReadFully(fd, buffer.data(), buffer.size());
+      position = 0;
+      filled = got > 0 ? static_cast<size_t>(got) : 0;
+      if (got < 0) read_failed = true;
+      if (filled == 0) {
+        ended = true;
+        return kEndOfText;
+      }
+    }
+    if (buffer[position] == kCtrlZ) {
+      ended = true;
+      return kEndOfText;
+    }
+    return buffer[position];
+  }
+  void Take() { ++position; }
+
+  bool Flush() {
+    if (!pending.empty() && !write_failed)
+      write_failed =
+          !WriteFully(fd, reinterpret_cast<const uint8_t*>(pending.data()), pending.size());
+    pending.clear();
+    return !write_failed;
+  }
+};
+
+TextFile::TextFile() : impl_(std::make_unique<Impl>()) {}
+TextFile::~TextFile() {
+  Close();
+}
+
+bool TextFile::IsOpen() const {
+  return impl_->fd >= 0;
+}
+
+uint16_t TextFile::Open(DosFs& fs, std::string_view path) {
+  Close();
+  int fd = -1;
+  if (uint16_t error = OpenDosFile(fs, path, false, fd)) return error;
+  *impl_ = Impl{};
+  impl_->fd = fd;
+  return dos_error::kOk;
+}
+
+uint16_t TextFile::Create(DosFs& fs, std::string_view path) {
+  Close();
+  int fd = -1;
+  if (uint16_t error = OpenDosFile(fs, path, true, fd)) return error;
+  *impl_ = Impl{};
+  impl_->fd = fd;
+  impl_->writing = true;
+  return dos_error::kOk;
+}
+
+uint16_t TextFile::ReadLine(std::string& line, size_t max_length) {
+  line.clear();
+  if (!IsOpen()) return dos_error::kFileNotOpen;
+  if (impl_->writing) return dos_error::kFileNotOpenForInput;
+  if (impl_->Peek() == kEndOfText)
+    return impl_->read_failed ? dos_error::kReadFault : dos_error::kReadPastEnd;
+  for (int c = impl_->Peek(); c != kEndOfText; c = impl_->Peek()) {
+    impl_->Take();
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (impl_->Peek() == '\n') impl_->Take();
+      break;
+    }
+    if (line.size() < max_length) line += static_cast<char>(c);
+  }
+  return impl_->read_failed ? dos_error::kReadFault : dos_error::kOk;
+}
+
+bool TextFile::Eof() {
+  if (!IsOpen() || impl_->writing) return true;
+  return impl_->Peek() == kEndOfText;
+}
+
+uint16_t TextFile::Write(std::string_view text) {
+  if (!IsOpen()) return dos_error::kFileNotOpen;
+  if (!impl_->writing) return dos_error::kFileNotOpenForOutput;
+  impl_->pending.append(text);
+  if (impl_->pending.size() >= kBufferSize) impl_->Flush();
+  return impl_->write_failed ? dos_error::kWriteError : dos_error::kOk;
+}
+
+uint16_t TextFile::WriteLine(std::string_view text) {
+  if (uint16_t error = Write(text)) return error;
+  return Write("\r\n");
+}
+
+uint16_t TextFile::Close() {
+  if (!IsOpen()) return dos_error::kFileNotOpen;
+  bool ok = !impl_->writing || impl_->Flush();
+  if (::close(impl_->fd) != 0 && errno != EINTR && impl_->writing) ok = false;
+  impl_->fd = -1;
+  return ok ? dos_error::kOk : dos_error::kWriteError;
+}
+
+}  // namespace korvelan

@@ -1,0 +1,156 @@
+// The printer port as a byte sink: a file or device, or the standard input
+// of a spooler command, opened for each job.
+
+#include "platform/Printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+extern char** environ;
+
+namespace korvelan {
+
+namespace {
+
+constexpr const char* kDefaultTarget = "KORVELAN.PRN";
+constexpr size_t kFlushSize = 4096;
+
+// Writes everything, with SIGPIPE held back: a spooler that ends early must
+// fail the job, not end the program.
+bool WriteAllNoSigpipe(int fd, const uint8_t* data, size_t size) {
+  sigset_t pipe_only;
+  sigset_t previous;
+  sigset_t pending;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  bool ok = true;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  if (!ok && errno == EPIPE && !was_pending) {
+    const timespec no_wait{0, 0};
+    sigtimedwait(&pipe_only, nullptr, &no_wait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ok;
+}
+
+}  // namespace
+
+struct Printer::Sink {
+  int fd = -1;
+  pid_t spooler = -1;
+  bool failed = false;  // for the rest of the job
+  std::vector<uint8_t> pending;
+
+  bool Open(const std::string& target) {
+    if (!target.empty() && target.front() == '|') return StartSpooler(target.substr(1));
+    const std::string path = target.empty() ? kDefaultTarget : target;
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd >= 0;
+  }
+
+  // The command is run by the shell with the job on its standard input; its
+  // own output is thrown away, as it would otherwise land on our screen.
+  bool StartSpooler(const std::string& command) {
+    if (command.find_first_not_of(' ') == std::string::npos) return false;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string shell_name = "sh";
+    std::string option = "-c";
+    std::string text = command;
+    char* argv[] = {shell_name.data(), option.data(), text.data(), nullptr};
+    int started = posix_spawn(&spooler, "/bin/sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (started != 0) {
+      spooler = -1;
+      ::close(ends[1]);
+      return false;
+    }
+    fd = ends[1];
+    return true;
+  }
+
+  void Flush() {
+    if (fd >= 0 && !failed && !pending.empty())
+      failed = !WriteAllNoSigpipe(fd, pending.data(), pending.size());
+    pending.clear();
+  }
+
+  void Close() {
+    Flush();
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (spooler > 0) {
+      int status = 0;
+      while (::waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    spooler = -1;
+    failed = false;
+  }
+};
+
+Printer::Printer() : sink_(std::make_unique<Sink>()) {}
+Printer::~Printer() {
+  EndJob();
+}
+
+void Printer::SetTarget(std::string target) {
+  EndJob();
+  target_ = std::move(target);
+}
+
+void Printer::TargetFromEnvironment() {
+  const char* value = std::getenv("KORVELAN_PRINTER");
+  SetTarget(value != nullptr ? value : "");
+}
+
+bool Printer::Send(uint8_t byte) {
+  if (recording_) recorded_.push_back(byte);
+  if (!sink_enabled_) return true;
+  Sink& sink = *sink_;
+  if (sink.failed) return false;
+  if (sink.fd < 0 && !sink.Open(target_)) {
+    sink.failed = true;
+    return false;
+  }
+  sink.pending.push_back(byte);
+  if (sink.pending.size() >= kFlushSize) sink.Flush();
+  return !sink.failed;
+}
+
+bool Printer::Send(std::string_view bytes) {
+  bool ok = true;
+  for (char c : bytes) ok = Send(static_cast<uint8_t>(c)) && ok;
+  return ok;
+}
+
+void Printer::EndJob() {
+  sink_->Close();
+}
+
+}  // namespace korvelan

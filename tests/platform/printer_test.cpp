@@ -1,0 +1,152 @@
+// The printer port: a file, a device path or a spooler command as the sink,
+// one job per EndJob, and the record of every byte.
+
+#include "platform/Printer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace korvelan {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/korvelan-printer-XXXXXX";
+    dir_ = ::mkdtemp(templ);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fsys::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  std::string dir_;
+};
+
+// Every byte value, and more than one write buffer of them.
+std::string AllBytesTwice() {
+  std::string out;
+  for (int round = 0; round < 40; ++round)
+    for (int b = 0; b < 256; ++b) out += static_cast<char>(b);
+  return out;
+}
+
+TEST_F(PrinterTest, WritesAJobToAFile) {
+  Printer printer;
+  printer.SetTarget(Path("sortie.prn"));
+  EXPECT_EQ(printer.Target(), Path("sortie.prn"));
+  const std::string job = AllBytesTwice();
+  EXPECT_TRUE(printer.Send(static_cast<uint8_t>(0x1B)));
+  EXPECT_TRUE(printer.Send(job));
+  printer.EndJob();
+  EXPECT_EQ(Read("sortie.prn"), "\x1B" + job);
+
+  // The next job starts a new file.
+  EXPECT_TRUE(printer.Send("page 2"));
+  printer.EndJob();
+  EXPECT_EQ(Read("sortie.prn"), "page 2");
+  printer.EndJob();  // nothing sent: the file stays as it is
+  EXPECT_EQ(Read("sortie.prn"), "page 2");
+}
+
+TEST_F(PrinterTest, PipesAJobIntoACommand) {
+  Printer printer;
+  printer.SetTarget("|cat > '" + Path("spool.out") + "'");
+  const std::string job = AllBytesTwice();
+  EXPECT_TRUE(printer.Send(job));
+  printer.EndJob();  // waits for the command
+  EXPECT_EQ(Read("spool.out"), job);
+}
+
+TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
+  Printer printer;
+  printer.SetTarget("|exit 0");
+  bool all_sent = true;
+  // The command is gone before the pipe fills: some write must fail.
+  for (int i = 0; i < 64 && all_sent; ++i) {
+    all_sent = printer.Send(AllBytesTwice());
+    if (all_sent) ::usleep(10000);
+  }
+  EXPECT_FALSE(all_sent);
+  printer.EndJob();
+  // The next job works again.
+  printer.SetTarget(Path("after.prn"));
+  EXPECT_TRUE(printer.Send("ok"));
+  printer.EndJob();
+  EXPECT_EQ(Read("after.prn"), "ok");
+}
+
+TEST_F(PrinterTest, ASinkThatCannotBeOpenedMakesSendFail) {
+  const std::string targets[] = {Path("no/such/dir/out.prn"), "|", "|   ", dir_};
+  for (const std::string& target : targets) {
+    Printer printer;
+    printer.SetRecording(true);
+    printer.SetTarget(target);
+    EXPECT_FALSE(printer.Send("abc")) << target;
+    EXPECT_FALSE(printer.Send(static_cast<uint8_t>('d'))) << target;
+    printer.EndJob();
+    EXPECT_EQ(std::string(printer.Recorded().begin(), printer.Recorded().end()), "abcd");
+  }
+}
+
+TEST_F(PrinterTest, RecordsEveryByteAndCanKeepThemFromTheSink) {
+  Printer printer;
+  printer.SetTarget(Path("never.prn"));
+  printer.SetRecording(true);
+  printer.SetSinkEnabled(false);
+  const std::string job = AllBytesTwice();
+  EXPECT_TRUE(printer.Send(job));
+  printer.EndJob();
+  EXPECT_FALSE(fsys::exists(Path("never.prn")));
+  EXPECT_EQ(std::string(printer.Recorded().begin(), printer.Recorded().end()), job);
+  printer.ClearRecorded();
+  EXPECT_TRUE(printer.Recorded().empty());
+
+  // Recording and the sink together.
+  printer.SetSinkEnabled(true);
+  EXPECT_TRUE(printer.Send("xy"));
+  printer.EndJob();
+  EXPECT_EQ(Read("never.prn"), "xy");
+  EXPECT_EQ(printer.Recorded().size(), 2u);
+}
+
+TEST_F(PrinterTest, DefaultsToKorvelanPrnInTheProcessDirectory) {
+  const fsys::path here = fsys::current_path();
+  fsys::current_path(dir_);
+  ::setenv("KORVELAN_PRINTER", "", 1);
+  {
+    Printer printer;
+    printer.TargetFromEnvironment();
+    EXPECT_EQ(printer.Target(), "");
+    EXPECT_TRUE(printer.Send("defaut"));
+  }  // the job ends with the printer
+  ::setenv("KORVELAN_PRINTER", Path("env.prn").c_str(), 1);
+  {
+    Printer printer;
+    printer.TargetFromEnvironment();
+    EXPECT_TRUE(printer.Send("env"));
+    printer.EndJob();
+  }
+  ::unsetenv("KORVELAN_PRINTER");
+  fsys::current_path(here);
+  EXPECT_EQ(Read("KORVELAN.PRN"), "defaut");
+  EXPECT_EQ(Read("env.prn"), "env");
+}
+
+}  // namespace
+}  // namespace korvelan
