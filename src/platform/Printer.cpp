@@ -82,7 +82,21 @@ struct Printer::Sink {
     std::string option = "-c";
     std::string text = command;
     char* argv[] = {shell_name.data(), option.data(), text.data(), nullptr};
-    int started = posix_spawn(&spooler, "/bin/sh", &actions, nullptr, argv, environ);
+    // The command starts with the signals as a shell expects them, whatever
+    // the front-end has ignored or blocked for itself.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal_number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP})
+      sigaddset(&defaults, signal_number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    int started = posix_spawn(&spooler, "/bin/sh", &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[0]);
     if (started != 0) {
