@@ -1,0 +1,59 @@
+#include "fit/FitModel.h"
+
+#include <cmath>
+
+#include "platform/Real6.h"
+
+namespace korvelan {
+
+double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, int16_t j,
+                             double x, int16_t& error) {
+  const double c0 = coefficients[j];
+  double h = std::abs(1e-5 * c0);
+  if (h < 1e-7) h = 1e-7;
+
+  coefficients[j] = c0 + h;
+  const double f_plus = model.Evaluate(x, &coefficients[1], error);
+  if (EvaluationFailed(error)) {
+    coefficients[j] = c0;
+    return 0;
+  }
+  coefficients[j] = c0 - h;
+  const double f_minus = model.Evaluate(x, &coefficients[1], error);
+  coefficients[j] = c0;
+  if (EvaluationFailed(error)) return 0;
+  return (f_plus - f_minus) * 0.5 / h;
+}
+
+bool ValidAdjustedList(const AdjustedList& adjusted, int16_t m) {
+  if (m < 0 || m > kMaxCoefficients) return false;
+  for (int k = 1; k <= m; ++k)
+    if (adjusted[k] < 1 || adjusted[k] > kMaxCoefficients) return false;
+  return true;
+}
+
+double SumOfSquaredOrdinates(FitPoints points) {
+  double sum = 0;
+  for (size_t i = 0; i < points.size(); ++i) sum += points.y[i] * points.y[i];
+  return sum;
+}
+
+namespace {
+bool Storable(double v) {
+  return std::isfinite(v) && std::abs(v) <= kReal6Max;
+}
+}  // namespace
+
+void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
+                      double& distance, int16_t& status) {
+  const bool usable = status == fitstatus::kConverged || status == fitstatus::kDoubtful;
+  if (!std::isfinite(distance)) {
+    distance = 0;
+    if (usable) status = fitstatus::kOverflow;
+  }
+  if (status != fitstatus::kConverged && status != fitstatus::kDoubtful) return;
+  for (int k = 1; k <= m; ++k)
+    if (!Storable(coefficients[adjusted[k]])) status = fitstatus::kOverflow;
+}
+
+}  // namespace korvelan

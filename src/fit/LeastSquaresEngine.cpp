@@ -1,0 +1,88 @@
+#include "fit/LeastSquaresEngine.h"
+
+#include <cmath>
+
+#include "fit/LinearSolvers.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr double kTolerance = 5e-5;
+constexpr double kValueBound = 1e18;
+constexpr double kSumBound = 1e36;
+
+// One pass of the iteration: the distance at the current coefficients and,
+// when m > 0, the correction added to them. Returns false when the engine
+// must stop with `status`.
+bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
+             const AdjustedList& adjusted, int16_t m, double& distance, int16_t& status) {
+  Matrix6 a{};
+  Vector6 b{};
+  Vector6 d{};
+  double s = 0;
+  double sy = 0;
+  const FitPoints& points = problem.points;
+  auto stop = [&status](int16_t code) {
+    status = code;
+    return false;
+  };
+  for (size_t i = 0; i < points.size(); ++i) {
+    int16_t error = 0;
+    const double r = points.y[i] - problem.model.Evaluate(points.x[i], &coefficients[1], error);
+    if (EvaluationFailed(error)) return stop(error);
+    if (std::abs(r) > kValueBound) return stop(fitstatus::kOverflow);
+    s += r * r;
+    if (std::abs(s) > kSumBound) return stop(fitstatus::kOverflow);
+    sy += points.y[i] * points.y[i];
+    if (m == 0) continue;
+    for (int k = 0; k < m; ++k) {
+      d[k] =
+          CoefficientDerivative(problem.model, coefficients, adjusted[k + 1], points.x[i], error);
+      if (EvaluationFailed(error)) return stop(error);
+      if (std::abs(d[k]) > kValueBound) return stop(fitstatus::kOverflow);
+    }
+    for (int k = 0; k < m; ++k) {
+      b[k] += d[k] * r;
+      for (int l = 0; l < m; ++l) a[k][l] += d[k] * d[l];
+    }
+  }
+  // A table of zero ordinates has no relative distance.
+  if (sy == 0) return stop(fitstatus::kNoOrdinates);
+  distance = std::sqrt(s / sy);
+  if (m == 0) return false;
+  SolveLdl(a, b, m, status);
+  if (status == fitstatus::kSingular) return false;
+  for (int k = 0; k < m; ++k) coefficients[adjusted[k + 1]] += b[k];
+  return true;
+}
+
+}  // namespace
+
+void LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                        int16_t /*count*/, AdjustedList adjusted, int16_t m, double& distance,
+                        int16_t limit, int16_t& status, EngineReport* report) {
+  EngineReport local;
+  EngineReport& out = report ? *report : local;
+  out = EngineReport{};
+  if (status < 0) distance = 0;
+  status = fitstatus::kConverged;
+  if (!ValidAdjustedList(adjusted, m)) {
+    status = fitstatus::kSingular;
+    return;
+  }
+  if (limit < 1) {
+    status = fitstatus::kDoubtful;
+    return;
+  }
+  for (int pass = 1; pass <= limit; ++pass) {
+    out.passes = static_cast<int16_t>(pass);
+    const double previous = distance;
+    if (!RunPass(problem, coefficients, adjusted, m, distance, status)) break;
+    if (std::abs(distance - previous) <= kTolerance) break;
+    if (pass == limit) status = fitstatus::kDoubtful;
+  }
+  SealEngineResult(coefficients, adjusted, m, distance, status);
+}
+
+}  // namespace korvelan
