@@ -1,0 +1,43 @@
+#pragma once
+// Where and how large the 640 x 480 graphics screen is shown on a terminal,
+// and how the framebuffer is brought to the resolution the picture is drawn
+// at. Pure functions.
+
+#include <cstdint>
+#include <vector>
+
+namespace korvelan::term {
+
+// A rectangle of terminal cells, 0-based origin.
+struct PictureLayout {
+  int column = 0;
+  int row = 0;
+  int width_cells = 0;
+  int height_cells = 0;
+};
+
+// The largest rectangle of `columns` x `rows` cells (centred) that shows a
+// picture of `width_px` x `height_px` undistorted, for cells `cell_width_px`
+// x `cell_height_px` large. At least 1 x 1.
+PictureLayout FitPicture(int columns, int rows, int cell_width_px, int cell_height_px, int width_px,
+                         int height_px);
+
+// The framebuffer pixel under terminal cell (`column`, `row`), both 0-based,
+// for a picture of `width_px` x `height_px` in `layout` (the cell's centre;
+// cells outside the picture give its nearest edge).
+void CellToPixel(const PictureLayout& layout, int column, int row, int width_px, int height_px,
+                 int& x, int& y);
+
+// `pixels` (one palette index per pixel, `width` x `height`) brought to
+// `out_width` x `out_height`. Shrinking keeps the brightest pixel of each
+// block, so the one-pixel lines of a plot survive; growing repeats pixels.
+std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, int height,
+                                 int out_width, int out_height);
+
+// Palette indices as RGBA bytes (opaque).
+std::vector<uint8_t> PixelsToRgba(const std::vector<uint8_t>& pixels);
+
+// The red, green and blue of VGA palette entry `index` (0-15), packed 0xRRGGBB.
+uint32_t VgaColour(uint8_t index);
+
+}  // namespace korvelan::term

@@ -1,0 +1,147 @@
+#include "frontend/terminal/PicturePainter.h"
+
+#include <chafa.h>
+
+#include <string_view>
+
+namespace korvelan::term {
+
+namespace {
+
+// Mosaic resolution: the dots of a braille character.
+constexpr int kDotsAcross = 2;
+constexpr int kDotsDown = 4;
+// chafa looks at 8 x 8 pixels of each cell.
+constexpr int kChafaCellPx = 8;
+
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+ChafaCanvasMode CanvasModeFor(const PictureTarget& target) {
+  if (target.mode != PictureMode::kSymbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
+  if (target.colours >= 256) return CHAFA_CANVAS_MODE_INDEXED_240;
+  if (target.colours >= 16) return CHAFA_CANVAS_MODE_INDEXED_16;
+  if (target.colours >= 8) return CHAFA_CANVAS_MODE_INDEXED_8;
+  return CHAFA_CANVAS_MODE_FGBG;
+}
+
+}  // namespace
+
+struct PicturePainter::Chafa {
+  ChafaTermInfo* term_info = nullptr;
+  ChafaSymbolMap* symbols = nullptr;
+};
+
+PicturePainter::PicturePainter() : chafa_(new Chafa) {
+  // The fallback description knows every sequence (sixel, kitty, colours);
+  // whether to use them is our choice.
+  chafa_->term_info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  chafa_->symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(
+      chafa_->symbols,
+      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+}
+
+PicturePainter::~PicturePainter() {
+  if (chafa_->symbols) chafa_symbol_map_unref(chafa_->symbols);
+  if (chafa_->term_info) chafa_term_info_unref(chafa_->term_info);
+  delete chafa_;
+}
+
+std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width, int height,
+                                   const PictureLayout& layout, const PictureTarget& target,
+                                   bool clear_first) {
+  std::string out = "\x1b[?25l\x1b[0m";
+  if (clear_first) {
+    out += target.colours >= 256 ? "\x1b[48;5;16m" : "\x1b[40m";
+    out += "\x1b[2J\x1b[0m";
+  }
+  bool pixel_mode = target.mode != PictureMode::kSymbols;
+  int cell_w = pixel_mode ? target.cell_width_px : kChafaCellPx;
+  int cell_h = pixel_mode ? target.cell_height_px : kChafaCellPx;
+  int image_w = layout.width_cells * cell_w;
+  int image_h = layout.height_cells * cell_h;
+
+  std::vector<uint8_t> scaled;
+  if (pixel_mode) {
+    scaled = ScalePixels(pixels, width, height, image_w, image_h);
+  } else {
+    // To the dot grid first (no line is lost), then each dot as a block of
+    // chafa's pixels, so that every cell is exactly one braille pattern.
+    std::vector<uint8_t> dots = ScalePixels(pixels, width, height, layout.width_cells * kDotsAcross,
+                                            layout.height_cells * kDotsDown);
+    scaled = ScalePixels(dots, layout.width_cells * kDotsAcross, layout.height_cells * kDotsDown,
+                         image_w, image_h);
+  }
+  std::vector<uint8_t> rgba = PixelsToRgba(scaled);
+
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, layout.width_cells, layout.height_cells);
+  chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+  chafa_canvas_config_set_canvas_mode(config, CanvasModeFor(target));
+  chafa_canvas_config_set_pixel_mode(
+      config, target.mode == PictureMode::kSixel   ? CHAFA_PIXEL_MODE_SIXELS
+              : target.mode == PictureMode::kKitty ? CHAFA_PIXEL_MODE_KITTY
+                                                   : CHAFA_PIXEL_MODE_SYMBOLS);
+  chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
+  chafa_canvas_config_set_bg_color(config, 0x000000);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), image_w,
+                               image_h, image_w * 4);
+  GString* printed = chafa_canvas_print(canvas, chafa_->term_info);
+  std::string_view body(printed->str, printed->len);
+
+  if (pixel_mode) {
+    if (target.mode == PictureMode::kKitty) out += Remove(PictureMode::kKitty);
+    out += CursorTo(layout.row, layout.column);
+    out += body;
+  } else {
+    // One row of cells per line; each is placed by itself, so nothing
+    // depends on how the terminal treats a line feed.
+    int row = 0;
+    size_t start = 0;
+    while (start <= body.size() && row < layout.height_cells) {
+      size_t end = body.find('\n', start);
+      if (end == std::string_view::npos) end = body.size();
+      out += CursorTo(layout.row + row, layout.column);
+      out += body.substr(start, end - start);
+      start = end + 1;
+      ++row;
+    }
+  }
+  out += "\x1b[0m";
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  return out;
+}
+
+std::string PicturePainter::Remove(PictureMode mode) {
+  // Deletes every kitty image placement; other modes leave nothing behind
+  // that the text does not cover.
+  return mode == PictureMode::kKitty ? "\x1b_Ga=d\x1b\\" : "";
+}
+
+PictureMode ChoosePictureMode(const TerminalNames& names, bool answered_sixel) {
+  auto is = [](const char* s, std::string_view want) { return s && std::string_view(s) == want; };
+  auto has = [](const char* s, std::string_view part) {
+    return s && std::string_view(s).find(part) != std::string_view::npos;
+  };
+  if (is(names.forced, "symbols")) return PictureMode::kSymbols;
+  if (is(names.forced, "sixel")) return PictureMode::kSixel;
+  if (is(names.forced, "kitty")) return PictureMode::kKitty;
+  if (answered_sixel) return PictureMode::kSixel;
+  if (names.tmux && *names.tmux) return PictureMode::kSymbols;
+  if (has(names.term, "kitty") || (names.kitty_window && *names.kitty_window) ||
+      is(names.term_program, "WezTerm") || is(names.term_program, "ghostty"))
+    return PictureMode::kKitty;
+  if (has(names.term, "foot") || has(names.term, "mlterm") || has(names.term, "contour"))
+    return PictureMode::kSixel;
+  return PictureMode::kSymbols;
+}
+
+}  // namespace korvelan::term

@@ -1,0 +1,86 @@
+#pragma once
+// The terminal front-end: the virtual PC shown in the terminal the program
+// was started in. ncurses draws the 80 x 25 text cells, our own decoder reads
+// the keys and the xterm mouse from standard input, libchafa draws the
+// graphics screen. Created once by main, which calls Shutdown on every way
+// out; signals are handled here (see Signals.h).
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "frontend/terminal/KeyDecoder.h"
+#include "frontend/terminal/PictureLayout.h"
+#include "frontend/terminal/PicturePainter.h"
+#include "frontend/terminal/TextPainter.h"
+#include "platform/Frontend.h"
+
+namespace korvelan {
+
+class TerminalFrontend : public Frontend {
+ public:
+  // The front-end on the process's terminal, or nullptr with a French
+  // message in `error_fr` when standard input or output is not a terminal or
+  // the terminal cannot be set up.
+  static std::unique_ptr<TerminalFrontend> Create(std::string& error_fr);
+  ~TerminalFrontend() override;
+
+  void Pump(Machine& machine, uint64_t idle_polls) override;
+  void Delay(Machine& machine, int ms) override;
+  uint64_t NowMs() const override;
+  void Bell() override;
+  void Tone(int) override {}  // no speaker: tones are not bells
+  bool MousePresent() const override { return mouse_enabled_; }
+  void Present(Machine& machine) override;
+  void Shutdown() override;
+
+ private:
+  TerminalFrontend() = default;
+  bool Start(std::string& error_fr);
+  void WriteRaw(std::string_view bytes);
+  void Service(Machine& machine);
+  void CollectInput(Machine& machine, int wait_ms);
+  void Deliver(Machine& machine, const term::InputEvent& event);
+  void FeedKeyboard(Machine& machine);
+  void FeedMouse(Machine& machine);
+  void PresentScreen(Machine& machine);
+  void DrawPicture(Machine& machine);
+  void HandleResize();
+  void ShowSizeNotice();
+  void WaitUntilBigEnough(Machine& machine);
+  void RequestTextSize();
+
+  bool started_ = false;
+  bool shut_down_ = false;
+  bool input_lost_ = false;
+  void* screen_ = nullptr;  // ncurses' SCREEN
+  uint64_t start_ns_ = 0;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool too_small_ = false;
+  bool mouse_enabled_ = false;
+  std::string reset_sequence_;
+  std::unique_ptr<term::TextPainter> text_painter_;
+
+  term::InputDecoder decoder_;
+  uint64_t last_byte_ms_ = 0;
+  // Keys waiting for room in the BIOS buffer, as its bytes.
+  std::deque<uint8_t> keys_;
+  // Mouse reports waiting until the program has seen the previous change.
+  std::deque<term::InputEvent> mouse_events_;
+  int mouse_buttons_ = 0;
+
+  term::PicturePainter picture_painter_;
+  term::PictureTarget picture_target_;
+  term::TerminalNames names_;
+  bool answered_sixel_ = false;
+  bool in_graphics_ = false;
+  bool picture_dirty_ = false;
+  bool clear_before_picture_ = false;
+  uint64_t picture_generation_ = 0;
+  uint64_t last_picture_ms_ = 0;
+  term::PictureLayout picture_layout_;
+};
+
+}  // namespace korvelan

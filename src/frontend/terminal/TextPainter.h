@@ -1,0 +1,70 @@
+#pragma once
+// Draws the 80 x 25 text video memory on the terminal through ncurses: each
+// cell as the Unicode character its CP437 byte stands for, in the colours of
+// its attribute; the mouse driver's text cursor as an overlay that never
+// touches video memory; the hardware cursor at its place with its shape.
+// Only the cells that changed since the last painting are handed to ncurses,
+// which sends them in one burst; a painting in which nothing changed costs a
+// few comparisons and writes nothing.
+//
+// Assumes ncurses is initialised (the terminal session does it) and the
+// terminal has at least 25 rows and 80 columns from the origin.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frontend/terminal/CellStyle.h"
+#include "platform/TextScreen.h"
+
+namespace korvelan::term {
+
+// Where the mouse driver's text cursor is, when it shows.
+struct MouseOverlay {
+  bool visible = false;
+  int row = 0;  // 0-based cell
+  int column = 0;
+  uint16_t screen_mask = 0x77FF;
+  uint16_t cursor_mask = 0x7700;
+  bool operator==(const MouseOverlay&) const = default;
+};
+
+class TextPainter {
+ public:
+  // `colours` is what the terminal offers (ncurses' COLORS, 0 without
+  // colour); `cursor_style` the sequence that sets the cursor shape with %d
+  // for its DECSCUSR parameter, empty when the terminal cannot.
+  TextPainter(int colours, std::string cursor_style);
+
+  // The next painting sends every cell (after a resize, or once the
+  // graphics screen covered the text).
+  void Invalidate();
+
+  // Brings the terminal up to date with `text` and `overlay`. Returns true
+  // when something was handed to the terminal.
+  bool Paint(const TextScreen& text, const MouseOverlay& overlay);
+
+  int Colours() const { return colours_; }
+
+ private:
+  void SetUpColours();
+  void PutCell(int row, int column, uint8_t ch, uint8_t attr);
+
+  int colours_;
+  std::string cursor_style_;
+  bool valid_ = false;
+  uint64_t generation_ = 0;
+  MouseOverlay overlay_;
+  // The cells as last painted, character and attribute like video memory.
+  std::array<uint8_t, TextScreen::kBytes> shown_{};
+  CursorLook cursor_look_ = CursorLook::kHidden;
+  int cursor_row_ = -1;
+  int cursor_column_ = -1;
+  bool cursor_style_sent_ = false;
+  CursorLook styled_look_ = CursorLook::kHidden;
+  // Per attribute byte: the ncurses attributes and colour pair.
+  std::array<unsigned, 256> attrs_{};
+  std::array<short, 256> pairs_{};
+};
+
+}  // namespace korvelan::term
