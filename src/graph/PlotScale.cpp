@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Real6.h"
 #include "shell/AppState.h"
@@ -16,6 +17,10 @@ constexpr int kMaxPasses = 64;
 // Spans closer than this to the magnitude of their limits cannot be told
 // apart in a stored real (39 fraction bits): such an axis is widened.
 constexpr double kRelativeResolution = 1e-12;
+// A step within this relative distance of a mantissa's bound counts as on
+// it, widened by the rounding of the span's subtraction: (XMax - XMin) / 8
+// of a graduated scale, computed back, must give the same step again.
+constexpr double kBoundTolerance = 1e-9;
 
 // One axis of the scale being built.
 struct AxisScale {
@@ -56,28 +61,33 @@ void SanitiseAxis(double& low, double& high) {
   high = middle + half;
 }
 
-// Brings a positive step s into (0.5, 5] by powers of ten, then rounds it up
+// Brings the step s = (high - low) / intervals into (0.5, 5] by powers of ten, then rounds it up
 // to the mantissa 1, 2, 2.5 or 5.
-void ChooseStep(double s, AxisScale& axis) {
+void ChooseStep(double low, double high, int intervals, AxisScale& axis) {
+  double s = (high - low) / intervals;
+  double rounding = 16 * std::numeric_limits<double>::epsilon() *
+                    std::max(std::fabs(low), std::fabs(high)) / (high - low);
+  const double tolerance = 1 + kBoundTolerance + rounding;
   axis.power = 1;
   axis.exponent = 0;
+  const double low_bound = 0.5 * tolerance, high_bound = 5 * tolerance;
   do {
-    if (s <= 0.5) {
+    if (s <= low_bound) {
       s *= 10;
       axis.power /= 10;
       --axis.exponent;
     }
-    if (s > 5) {
+    if (s > high_bound) {
       s /= 10;
       axis.power *= 10;
       ++axis.exponent;
     }
-  } while (!(s > 0.5 && s <= 5));
-  if (s > 2.5)
+  } while (!(s > low_bound && s <= high_bound));
+  if (s > 2.5 * tolerance)
     axis.mantissa = 5;
-  else if (s > 2)
+  else if (s > 2 * tolerance)
     axis.mantissa = 2.5;
-  else if (s > 1)
+  else if (s > 1 * tolerance)
     axis.mantissa = 2;
   else
     axis.mantissa = 1;
@@ -90,6 +100,10 @@ double SnapDown(double low, double step) {
   double q = low / step;
   if (low < 0 && std::trunc(q) * step != low) return std::trunc(q - 1) * step;
   return std::trunc(q) * step;
+}
+
+bool SameGrid(const AxisScale& a, const AxisScale& b) {
+  return a.low == b.low && a.step == b.step;
 }
 
 }  // namespace
@@ -121,12 +135,16 @@ PlotScale GraduateLimits(double x_low, double x_high, double y_low, double y_hig
   y.low = y_low;
   double test_x = x_low, test_y = y_low;
   for (int pass = 0; pass < kMaxPasses && (test_x < x_high || test_y < y_high); ++pass) {
-    ChooseStep((x_high - x.low) / kXIntervals, x);
-    ChooseStep((y_high - y.low) / kYIntervals, y);
+    const AxisScale before_x = x, before_y = y;
+    ChooseStep(x.low, x_high, kXIntervals, x);
+    ChooseStep(y.low, y_high, kYIntervals, y);
     x.low = SnapDown(x.low, x.step);
     y.low = SnapDown(y.low, y.step);
     test_x = x.low + kXIntervals * x.step;
     test_y = y.low + kYIntervals * y.step;
+    // A pass that changed nothing would be repeated identically: the upper
+    // limits are then short of the wanted ones by rounding only.
+    if (pass > 0 && SameGrid(x, before_x) && SameGrid(y, before_y)) break;
   }
   PlotScale s;
   s.XMin = x.low;

@@ -159,5 +159,21 @@ TEST(PlotScaleTest, AdjustScaleFillsTheSharedScaleAndGivesTheUpperEdges) {
   EXPECT_EQ(ThePlotScale().YMax, y_max);
 }
 
+// The frame of a graduated scale, graduated again, gives the same scale: a
+// cancelled zoom redraws the same graph.
+TEST(PlotScaleTest, AGraduatedFrameGraduatesToItself) {
+  for (double low : {-1234.5, -2.3, -0.07, 0.0, 0.001, 17.0, 4.4e6, 3e-20})
+    for (double span : {0.0011, 0.3, 0.5, 3.0, 4.0, 77.0, 1e5, 3e9}) {
+      PlotScale s = GraduateLimits(low, low + span, low, low + span / 3);
+      PlotScale t = GraduateLimits(s.XMin, s.XMax, s.YMin, s.YMax);
+      EXPECT_EQ(t.XMin, s.XMin) << low << " " << span;
+      EXPECT_EQ(t.XStep, s.XStep) << low << " " << span;
+      EXPECT_EQ(t.YMin, s.YMin) << low << " " << span;
+      EXPECT_EQ(t.YStep, s.YStep) << low << " " << span;
+      EXPECT_EQ(t.XMax, s.XMax) << low << " " << span;
+      EXPECT_EQ(t.YMax, s.YMax) << low << " " << span;
+    }
+}
+
 }  // namespace
 }  // namespace korvelan
