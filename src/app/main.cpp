@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.window) {
-    std::fprintf(stderr, "KORVELAN : le mode fenêtre (--window) n'est pas disponible dans cette version.\n");
+    std::fprintf(
+        stderr, "KORVELAN : le mode fenêtre (--window) n'est pas disponible dans cette version.\n");
     return 1;
   }
 #ifndef KORVELAN_COMPLETE

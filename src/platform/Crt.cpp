@@ -12,8 +12,12 @@ void Crt::GotoXY(int column, int row) {
   screen_.SetCursor(row - 1, column - 1);
 }
 
-int Crt::WhereX() const { return screen_.CursorColumn() + 1; }
-int Crt::WhereY() const { return screen_.CursorRow() + 1; }
+int Crt::WhereX() const {
+  return screen_.CursorColumn() + 1;
+}
+int Crt::WhereY() const {
+  return screen_.CursorRow() + 1;
+}
 
 void Crt::Scroll() {
   std::array<uint8_t, TextScreen::kBytes> cells = screen_.Memory();
@@ -42,7 +46,8 @@ void Crt::Write(char c) {
       machine_.Bell();
       return;
     case 8:
-      if (screen_.CursorColumn() > 0) screen_.SetCursor(screen_.CursorRow(), screen_.CursorColumn() - 1);
+      if (screen_.CursorColumn() > 0)
+        screen_.SetCursor(screen_.CursorRow(), screen_.CursorColumn() - 1);
       return;
     case 10:
       Newline();
@@ -74,7 +79,9 @@ void Crt::WriteLn(std::string_view cp437) {
   Write('\n');
 }
 
-void Crt::WriteInt(long value) { Write(std::to_string(value)); }
+void Crt::WriteInt(long value) {
+  Write(std::to_string(value));
+}
 
 void Crt::ClrScr() {
   std::array<uint8_t, TextScreen::kBytes> cells;

@@ -30,8 +30,8 @@ class Crt {
   void SetTextAttr(uint8_t attr) { text_attr_ = attr; }
   void HighVideo() { text_attr_ |= 0x08; }
   void LowVideo() { text_attr_ &= 0xF7; }
-  void TextColor(int colour);      // foreground 0..15 (+128 blink)
-  void TextBackground(int colour); // background 0..7
+  void TextColor(int colour);       // foreground 0..15 (+128 blink)
+  void TextBackground(int colour);  // background 0..7
 
  private:
   void Scroll();

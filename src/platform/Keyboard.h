@@ -5,8 +5,8 @@
 // is there; every test and every read passes through the Machine, which lets
 // the front-end deliver what the user typed.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace korvelan {

@@ -22,8 +22,12 @@ Machine::~Machine() {
   if (g_running == this) g_running = nullptr;
 }
 
-Machine& TheMachine() { return *g_running; }
-bool HaveMachine() { return g_running != nullptr; }
+Machine& TheMachine() {
+  return *g_running;
+}
+bool HaveMachine() {
+  return g_running != nullptr;
+}
 
 void Machine::Poll() {
   ++idle_polls_;
@@ -40,9 +44,13 @@ void Machine::Delay(int ms) {
   if (shutdown_requested_ && !shutting_down_) Poll();
 }
 
-uint64_t Machine::NowMs() const { return frontend_.NowMs(); }
+uint64_t Machine::NowMs() const {
+  return frontend_.NowMs();
+}
 
-void Machine::Bell() { frontend_.Bell(); }
+void Machine::Bell() {
+  frontend_.Bell();
+}
 
 void Machine::MaybePresent() {
   uint64_t now = frontend_.NowMs();

@@ -79,14 +79,32 @@ class Machine {
 Machine& TheMachine();
 bool HaveMachine();
 
-inline TextScreen& textScreen() { return TheMachine().text(); }
-inline Crt& crt() { return TheMachine().crt(); }
-inline Keyboard& keyboard() { return TheMachine().keyboard(); }
-inline Mouse& mouse() { return TheMachine().mouse(); }
-inline Speaker& speaker() { return TheMachine().speaker(); }
-inline Clock& timer() { return TheMachine().clock(); }
-inline DosFs& dosFs() { return TheMachine().fs(); }
-inline Graph& graph() { return TheMachine().graph(); }
-inline Printer& printer() { return TheMachine().printer(); }
+inline TextScreen& textScreen() {
+  return TheMachine().text();
+}
+inline Crt& crt() {
+  return TheMachine().crt();
+}
+inline Keyboard& keyboard() {
+  return TheMachine().keyboard();
+}
+inline Mouse& mouse() {
+  return TheMachine().mouse();
+}
+inline Speaker& speaker() {
+  return TheMachine().speaker();
+}
+inline Clock& timer() {
+  return TheMachine().clock();
+}
+inline DosFs& dosFs() {
+  return TheMachine().fs();
+}
+inline Graph& graph() {
+  return TheMachine().graph();
+}
+inline Printer& printer() {
+  return TheMachine().printer();
+}
 
 }  // namespace korvelan

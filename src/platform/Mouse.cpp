@@ -24,7 +24,9 @@ void Mouse::Show() {
   if (visible_count_ < 0) ++visible_count_;
 }
 
-void Mouse::Hide() { --visible_count_; }
+void Mouse::Hide() {
+  --visible_count_;
+}
 
 MouseStatus Mouse::Read() {
   machine_.Poll();

@@ -25,10 +25,10 @@ class Mouse {
   // Function 0: resets the driver and answers whether a mouse is installed.
   // The cursor is hidden, centred and the limits cover the whole screen.
   bool Reset();
-  void Show();  // function 1
-  void Hide();  // function 2
-  MouseStatus Read();              // function 3 (polls the front-end first)
-  void SetPosition(int x, int y);  // function 4, clamped to the limits
+  void Show();                                     // function 1
+  void Hide();                                     // function 2
+  MouseStatus Read();                              // function 3 (polls the front-end first)
+  void SetPosition(int x, int y);                  // function 4, clamped to the limits
   void SetHorizontalLimits(int min_x, int max_x);  // function 7
   void SetVerticalLimits(int min_y, int max_y);    // function 8
   void SetTextCursor(uint16_t screen_mask, uint16_t cursor_mask);  // function 10

@@ -35,7 +35,7 @@ Parts Split(double x) {
   }
   int e2 = 0;
   double m = std::frexp(mag, &e2);  // m in [0.5, 1)
-  m *= 2.0;                          // [1, 2)
+  m *= 2.0;                         // [1, 2)
   e2 -= 1;
   double scaled = (m - 1.0) * static_cast<double>(kFractionOne);
   uint64_t f = static_cast<uint64_t>(std::floor(scaled + 0.5));
@@ -82,7 +82,9 @@ bool FitsReal6(double x) {
   return p.zero || p.exponent <= 255;
 }
 
-double RoundToReal6(double x) { return DecodeReal6(EncodeReal6(x)); }
+double RoundToReal6(double x) {
+  return DecodeReal6(EncodeReal6(x));
+}
 
 void PutReal6(std::span<uint8_t> record, size_t offset, double x) {
   Real6Bytes b = EncodeReal6(x);

@@ -14,8 +14,12 @@ void Speaker::NoSound() {
   machine_.frontend().Tone(0);
 }
 
-void Clock::Delay(int ms) { machine_.Delay(ms); }
+void Clock::Delay(int ms) {
+  machine_.Delay(ms);
+}
 
-uint64_t Clock::NowMs() const { return machine_.NowMs(); }
+uint64_t Clock::NowMs() const {
+  return machine_.NowMs();
+}
 
 }  // namespace korvelan

@@ -13,7 +13,9 @@ namespace {
 bool Inside(int row, int column) {
   return row >= 0 && row < TextScreen::kRows && column >= 0 && column < TextScreen::kColumns;
 }
-int Offset(int row, int column) { return (row * TextScreen::kColumns + column) * 2; }
+int Offset(int row, int column) {
+  return (row * TextScreen::kColumns + column) * 2;
+}
 }  // namespace
 
 uint8_t TextScreen::Char(int row, int column) const {

@@ -14,15 +14,17 @@ struct ScanTranslation {
 
 // Extended keys the program knows by a key code of its own.
 constexpr ScanTranslation kScanTable[] = {
-    {0x3B, 0x81}, {0x3C, 0x82}, {0x3D, 0x83}, {0x3E, 0x84}, {0x3F, 0x85}, {0x40, 0x86},
-    {0x41, 0x87}, {0x42, 0x88}, {0x43, 0x89}, {0x44, 0x80}, {0x48, 0xF0}, {0x50, 0xF1},
-    {0x4B, 0xF2}, {0x4D, 0xF3}, {0x49, 0xF4}, {0x51, 0xF5}, {0x47, 0xF8}, {0x4F, 0xF9},
-    {0x52, 0x16}, {0x53, 0x10},
+    {0x3B, 0x81}, {0x3C, 0x82}, {0x3D, 0x83}, {0x3E, 0x84}, {0x3F, 0x85},
+    {0x40, 0x86}, {0x41, 0x87}, {0x42, 0x88}, {0x43, 0x89}, {0x44, 0x80},
+    {0x48, 0xF0}, {0x50, 0xF1}, {0x4B, 0xF2}, {0x4D, 0xF3}, {0x49, 0xF4},
+    {0x51, 0xF5}, {0x47, 0xF8}, {0x4F, 0xF9}, {0x52, 0x16}, {0x53, 0x10},
 };
 
 constexpr int kCellUnits = 8;  // driver units per text cell
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void DrainInput() {
   }
 }
 
-void DetectMouse() { App().MousePresent = mouse().Reset(); }
+void DetectMouse() {
+  App().MousePresent = mouse().Reset();
+}
 
 void ReadMouse(int& column, int& row, bool& left, bool& right) {
   left = false;
@@ -129,8 +133,12 @@ void CompletionTones() {
   speaker().NoSound();
 }
 
-void SetTextCursor(bool block) { textScreen().SetCursorShape(block ? 0 : 6, 7); }
+void SetTextCursor(bool block) {
+  textScreen().SetCursorShape(block ? 0 : 6, 7);
+}
 
-void SetEditCursor(bool insert) { textScreen().SetCursorShape(insert ? 0 : 15, 15); }
+void SetEditCursor(bool insert) {
+  textScreen().SetCursorShape(insert ? 0 : 15, 15);
+}
 
 }  // namespace korvelan

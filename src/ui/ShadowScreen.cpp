@@ -47,6 +47,8 @@ void ShowCells(const std::array<uint8_t, 4000>& cells) {
   ShowMouseCursor(true);
 }
 
-void ShowShadow() { ShowCells(Shadow().cells); }
+void ShowShadow() {
+  ShowCells(Shadow().cells);
+}
 
 }  // namespace korvelan

@@ -82,10 +82,9 @@ TEST(Keyboard, NamedKeys) {
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"Enter", {13}},           {"Esc", {27}},          {"Backspace", {8}},
-      {"Shift+Tab", {0, 0x0F}},  {"F10", {0, 0x44}},     {"Alt+F4", {0, 0x6B}},
-      {"Alt+X", {0, 0x2D}},      {"Ctrl+S", {0x13}},     {"PgDn", {0, 0x51}},
-      {"Del", {0, 0x53}},
+      {"Enter", {13}},     {"Esc", {27}},         {"Backspace", {8}},   {"Shift+Tab", {0, 0x0F}},
+      {"F10", {0, 0x44}},  {"Alt+F4", {0, 0x6B}}, {"Alt+X", {0, 0x2D}}, {"Ctrl+S", {0x13}},
+      {"PgDn", {0, 0x51}}, {"Del", {0, 0x53}},
   };
   for (const Case& c : cases) {
     HeadlessPc pc;

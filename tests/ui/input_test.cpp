@@ -22,11 +22,10 @@ TEST_F(InputTest, ReadKeyCodeTranslatesExtendedKeys) {
     uint8_t code;
   };
   const Case cases[] = {
-      {{0, 0x44}, 0x80}, {{0, 0x3B}, 0x81}, {{0, 0x43}, 0x89}, {{0, 0x48}, 0xF0},
-      {{0, 0x50}, 0xF1}, {{0, 0x4B}, 0xF2}, {{0, 0x4D}, 0xF3}, {{0, 0x49}, 0xF4},
-      {{0, 0x51}, 0xF5}, {{0, 0x47}, 0xF8}, {{0, 0x4F}, 0xF9}, {{0, 0x52}, 0x16},
-      {{0, 0x53}, 0x10}, {{8}, 0x7F},       {{127}, 0x7F},     {{0, 0x2D}, '-'},
-      {{'a'}, 'a'},      {{0x82}, 0x82},
+      {{0, 0x44}, 0x80}, {{0, 0x3B}, 0x81}, {{0, 0x43}, 0x89}, {{0, 0x48}, 0xF0}, {{0, 0x50}, 0xF1},
+      {{0, 0x4B}, 0xF2}, {{0, 0x4D}, 0xF3}, {{0, 0x49}, 0xF4}, {{0, 0x51}, 0xF5}, {{0, 0x47}, 0xF8},
+      {{0, 0x4F}, 0xF9}, {{0, 0x52}, 0x16}, {{0, 0x53}, 0x10}, {{8}, 0x7F},       {{127}, 0x7F},
+      {{0, 0x2D}, '-'},  {{'a'}, 'a'},      {{0x82}, 0x82},
   };
   for (const Case& c : cases) pc.fe().Bytes(c.bytes);
   for (const Case& c : cases) EXPECT_EQ(ReadKeyCode(), c.code);
@@ -78,7 +77,7 @@ TEST_F(InputTest, AskYesNoAnswers) {
     char answer;
   };
   const Case cases[] = {
-      {false, "o", 0, 'O'},    {false, "n", 0, 'N'}, {false, "x", 0, 'X'},
+      {false, "o", 0, 'O'},    {false, "n", 0, 'N'},    {false, "x", 0, 'X'},
       {false, "Enter", 0, 13}, {true, nullptr, 1, 'O'}, {true, nullptr, 2, 'N'},
   };
   for (const Case& c : cases) {

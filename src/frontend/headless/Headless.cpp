@@ -21,15 +21,15 @@ struct NamedKey {
 
 // The keys a script can name, as the PC keyboard delivers them.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", false, 13},       {"Esc", false, 27},        {"Tab", false, 9},
-    {"Backspace", false, 8},    {"Shift+Tab", true, 0x0F}, {"F1", true, 0x3B},
-    {"F2", true, 0x3C},         {"F3", true, 0x3D},        {"F4", true, 0x3E},
-    {"F5", true, 0x3F},         {"F6", true, 0x40},        {"F7", true, 0x41},
-    {"F8", true, 0x42},         {"F9", true, 0x43},        {"F10", true, 0x44},
-    {"Home", true, 0x47},       {"Up", true, 0x48},        {"PgUp", true, 0x49},
-    {"Left", true, 0x4B},       {"Right", true, 0x4D},     {"End", true, 0x4F},
-    {"Down", true, 0x50},       {"PgDn", true, 0x51},      {"Ins", true, 0x52},
-    {"Del", true, 0x53},        {"Alt+F4", true, 0x6B},
+    {"Enter", false, 13},    {"Esc", false, 27},        {"Tab", false, 9},
+    {"Backspace", false, 8}, {"Shift+Tab", true, 0x0F}, {"F1", true, 0x3B},
+    {"F2", true, 0x3C},      {"F3", true, 0x3D},        {"F4", true, 0x3E},
+    {"F5", true, 0x3F},      {"F6", true, 0x40},        {"F7", true, 0x41},
+    {"F8", true, 0x42},      {"F9", true, 0x43},        {"F10", true, 0x44},
+    {"Home", true, 0x47},    {"Up", true, 0x48},        {"PgUp", true, 0x49},
+    {"Left", true, 0x4B},    {"Right", true, 0x4D},     {"End", true, 0x4F},
+    {"Down", true, 0x50},    {"PgDn", true, 0x51},      {"Ins", true, 0x52},
+    {"Del", true, 0x53},     {"Alt+F4", true, 0x6B},
 };
 
 std::vector<uint8_t> KeyBytes(std::string_view name) {
@@ -86,7 +86,9 @@ HeadlessFrontend& HeadlessFrontend::MousePixel(int x, int y) {
   return Push({Event::kMovePixel, {}, x, y});
 }
 
-HeadlessFrontend& HeadlessFrontend::Press(int button) { return Push({Event::kPress, {}, button}); }
+HeadlessFrontend& HeadlessFrontend::Press(int button) {
+  return Push({Event::kPress, {}, button});
+}
 
 HeadlessFrontend& HeadlessFrontend::Release(int button) {
   return Push({Event::kRelease, {}, button});
@@ -100,7 +102,9 @@ HeadlessFrontend& HeadlessFrontend::ClickPixel(int x, int y, int button) {
   return MousePixel(x, y).Press(button).Release(button);
 }
 
-HeadlessFrontend& HeadlessFrontend::Wait(int ms) { return Push({Event::kWait, {}, ms}); }
+HeadlessFrontend& HeadlessFrontend::Wait(int ms) {
+  return Push({Event::kWait, {}, ms});
+}
 
 void HeadlessFrontend::Tone(int hz) {
   if (!tones_.empty() && tones_.back().duration_ms == 0 && tones_.back().hz != 0) {
@@ -111,7 +115,7 @@ void HeadlessFrontend::Tone(int hz) {
 
 // Delivers the head of the script when its condition holds; true when
 // something was delivered.
-bool HeadlessFrontend::TryDeliver(Machine& machine) {
+bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
   while (!script_.empty() && script_.front().kind == Event::kWait) {
     Event& w = script_.front();
     if (!w.started) {
@@ -121,7 +125,7 @@ bool HeadlessFrontend::TryDeliver(Machine& machine) {
     if (now_ms_ < w.deadline) return false;
     script_.pop_front();
   }
-  if (script_.empty()) return false;
+  if (script_.empty() || idle_polls < kTypistPolls) return false;
   Event& e = script_.front();
   Mouse& mouse = machine.mouse();
   if (e.kind == Event::kKeys) {
@@ -164,14 +168,15 @@ bool HeadlessFrontend::TryDeliver(Machine& machine) {
 }
 
 void HeadlessFrontend::Pump(Machine& machine, uint64_t idle_polls) {
-  if (TryDeliver(machine)) return;
+  if (TryDeliver(machine, idle_polls)) return;
   if (!script_.empty() && script_.front().kind == Event::kWait && idle_polls > 50) {
     // The program only polls: the user's pause passes at once.
     now_ms_ = script_.front().deadline;
-    if (TryDeliver(machine)) return;
+    if (TryDeliver(machine, idle_polls)) return;
   }
   if (script_.empty() && idle_polls > kIdleLimit) throw ScriptExhausted("script epuise");
-  if (idle_polls > kStuckLimit) throw ScriptExhausted("script bloque : le programme attend autre chose");
+  if (idle_polls > kStuckLimit)
+    throw ScriptExhausted("script bloque : le programme attend autre chose");
 }
 
 void HeadlessFrontend::Delay(Machine& machine, int ms) {

@@ -6,7 +6,8 @@
 // a test can never hang.
 //
 // Delivery follows a typist: the next key is given when the keyboard buffer
-// is empty (a Burst gives several keys at once); a mouse event is given once
+// is empty and the program has polled a few times without finding input
+// (a Burst gives several keys at once); a mouse event is given once
 // the program has read the mouse since the previous mouse change, so a press
 // is always seen before its release; Wait(ms) lets virtual time pass.
 
@@ -41,6 +42,10 @@ class HeadlessFrontend : public Frontend {
   // Polls in a row without progress after which even a non-empty script ends
   // the run (the program waits for something the script does not give).
   static constexpr uint64_t kStuckLimit = 200000;
+  // A person types the next key only once the program waits for it: the
+  // next event is given after this many polls in a row that found nothing,
+  // so a loop that empties pending input does not swallow what comes next.
+  static constexpr uint64_t kTypistPolls = 3;
 
   // Script. Text is UTF-8 and typed as CP437 characters, one key each.
   HeadlessFrontend& Type(std::string_view utf8_text);
@@ -88,7 +93,7 @@ class HeadlessFrontend : public Frontend {
     bool started = false;
   };
   HeadlessFrontend& Push(Event e);
-  bool TryDeliver(Machine& machine);
+  bool TryDeliver(Machine& machine, uint64_t idle_polls);
   std::deque<Event> script_;
   uint64_t now_ms_ = 0;
   int bells_ = 0;
