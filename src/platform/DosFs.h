@@ -194,6 +194,9 @@ class TextFile {
 
   uint16_t Open(DosFs& fs, std::string_view path);    // read
   uint16_t Create(DosFs& fs, std::string_view path);  // write, truncating
+  // Opens for reading one of the files installed with the program (the help
+  // text): beside the executable, else in the installed data folder.
+  uint16_t OpenProgramFile(std::string_view name);
   // Reads one line without its line end. Past the end: kReadPastEnd with an
   // empty line. A line longer than `max_length` is cut and the rest skipped.
   uint16_t ReadLine(std::string& line, size_t max_length = 255);

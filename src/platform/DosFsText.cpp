@@ -1,10 +1,14 @@
 // Text files: lines read with any of the three line ends, up to a Ctrl-Z;
 // lines written with CR LF.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/DosFsInternal.h"
 
@@ -68,6 +72,34 @@ TextFile::~TextFile() {
 
 bool TextFile::IsOpen() const {
   return impl_->fd >= 0;
+}
+
+uint16_t TextFile::OpenProgramFile(std::string_view name) {
+  Close();
+  std::vector<std::string> places;
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string dir(exe, static_cast<size_t>(n));
+    dir.resize(dir.rfind('/') + 1);
+    places.push_back(dir + std::string(name));
+  }
+#ifdef KORVELAN_DATA_DIR
+  places.push_back(std::string(KORVELAN_DATA_DIR) + "/" + std::string(name));
+#endif
+  for (const std::string& host : places) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      continue;
+    }
+    *impl_ = Impl{};
+    impl_->fd = fd;
+    return dos_error::kOk;
+  }
+  return dos_error::kFileNotFound;
 }
 
 uint16_t TextFile::Open(DosFs& fs, std::string_view path) {
