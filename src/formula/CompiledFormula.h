@@ -1,0 +1,80 @@
+#pragma once
+// The postfix code that the formula compiler produces and the evaluator runs:
+// a list of 16-bit codes and a pool of constants. There is one instance in
+// the program; every compilation replaces it.
+//
+//   11..15  two-operand operators + - * / **   (a, b -> a op b)
+//   20      push the next constant of the pool (the k-th code 20 met pushes
+//           the k-th constant, so the code carries no operand)
+//   31..58  letters A..Z (40 and 50 skipped): A..F read the value block,
+//           X, Y, Z the variables, G..W have a code but no operation
+//   61..88  the 26 functions (60, 70 and 80 skipped)
+//
+// Arrays keep the program's 1-based indexing: element 0 is unused.
+
+#include <array>
+#include <cstdint>
+
+namespace korvelan {
+
+namespace code {
+inline constexpr int16_t kAdd = 11;
+inline constexpr int16_t kSubtract = 12;
+inline constexpr int16_t kMultiply = 13;
+inline constexpr int16_t kDivide = 14;
+inline constexpr int16_t kPower = 15;
+inline constexpr int16_t kConstant = 20;
+inline constexpr int16_t kLetterA = 31;
+inline constexpr int16_t kLetterF = 36;
+inline constexpr int16_t kLetterX = 56;
+inline constexpr int16_t kLetterY = 57;
+inline constexpr int16_t kLetterZ = 58;
+inline constexpr int16_t kFirstFunction = 61;  // SIN
+inline constexpr int16_t kLastFunction = 88;   // POS
+// Codes 1..90 have an entry in the evaluator's operation table.
+inline constexpr int16_t kTableSize = 90;
+}  // namespace code
+
+inline constexpr int kLetterCount = 26;
+inline constexpr int kFunctionCount = 26;
+
+// The code of each letter A..Z, as the compiler emits it.
+inline constexpr std::array<int16_t, kLetterCount> kLetterCodes = {
+    31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 51, 52, 53, 54, 55, 56, 57, 58};
+static_assert(kLetterCodes[0] == code::kLetterA && kLetterCodes[5] == code::kLetterF);
+static_assert(kLetterCodes[23] == code::kLetterX && kLetterCodes[25] == code::kLetterZ);
+
+// The code of function number 1..26 (the order of FunctionNames), and back:
+// 0-based function index of a code, or -1 for a code that is no function.
+constexpr int16_t FunctionCode(int number) {
+  return static_cast<int16_t>(60 + number + (number - 1) / 9);
+}
+constexpr int FunctionIndexOfCode(int c) {
+  if (c < code::kFirstFunction || c > code::kLastFunction || c % 10 == 0) return -1;
+  return c - 61 - (c - 60) / 10;
+}
+static_assert(FunctionCode(1) == 61 && FunctionCode(9) == 69 && FunctionCode(10) == 71);
+static_assert(FunctionCode(18) == 79 && FunctionCode(19) == 81 && FunctionCode(26) == 88);
+static_assert(FunctionIndexOfCode(61) == 0 && FunctionIndexOfCode(71) == 9);
+static_assert(FunctionIndexOfCode(81) == 18 && FunctionIndexOfCode(88) == 25);
+static_assert(FunctionIndexOfCode(70) == -1 && FunctionIndexOfCode(89) == -1);
+
+// A text of at most 100 significant characters emits at most one code per
+// character plus one per sign (at most one sign in each of the 31 groups and
+// in the whole formula), and at most one constant per character.
+inline constexpr int kMaxCodes = 132;
+inline constexpr int kMaxConstants = 100;
+
+struct CompiledFormula {
+  int16_t CodeLength = 0;
+  int16_t ConstantCount = 0;
+  int16_t LetterCount = 0;  // distinct letters used by the formula
+  std::array<double, kMaxConstants + 1> Constants{};
+  std::array<int16_t, kMaxCodes + 1> Codes{};
+};
+
+// The one compiled formula of the program.
+CompiledFormula& TheCompiledFormula();
+
+}  // namespace korvelan

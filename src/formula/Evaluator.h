@@ -1,0 +1,29 @@
+#pragma once
+// The stack evaluator of TheCompiledFormula(). It runs hundreds of thousands
+// of times in a fit or an integration: fixed storage only, a copy of the
+// value block, one table look-up per code, constants taken from the pool in
+// order.
+
+#include <cstdint>
+#include <string>
+
+namespace korvelan {
+
+// The value of the compiled formula for x, y, z and a block of six values
+// (A..F: the coefficients of F, or the state y, y', ... of the n-th order
+// equation; read only, copied first). `selector` 0 asks for the value; any
+// other (a derivative) is refused with error 100. The result is defined only
+// when `error` comes back 0; it is then finite, 0 or of a magnitude between
+// 1E-36 and 1E36. A value that a 6-byte real cannot hold (infinite, not a
+// number, beyond about 1.7E38) read from x, y, z or the block gives error 21.
+double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
+                        int16_t& error);
+
+// The value of F at x: EvaluateCompiled with y = z = 0.
+double EvaluateFormula(int16_t selector, double x, const double* block, int16_t& error);
+
+// The message of a run-time error number (CP437), empty for a number that is
+// not in the table (the fit command relies on it for its own statuses).
+std::string RuntimeErrorText(int16_t number);
+
+}  // namespace korvelan
