@@ -39,6 +39,16 @@ void WaitForButtonsUp() {
   while (left || right) ReadMouse(column, row, left, right);
 }
 
+// A key as the menu reads it: the character, plus 256 times a second code
+// that is already in the keyboard buffer (an extended key is 256 times its
+// scan code). Only the buffer is looked at for the second code: polling the
+// keyboard again would take the next key the user types.
+int ReadMenuKey() {
+  int r = keyboard().ReadKey();
+  if (!keyboard().Empty()) r += 256 * keyboard().ReadKey();
+  return r;
+}
+
 // A left click: a bar title, or an item of the open menu or of one of its
 // parents (the menus in between are closed). 0 when the click hit nothing.
 int LeftClickResult(int m, int column, int row) {
@@ -128,7 +138,7 @@ int WaitMenuEvent(int m) {
     }
     if (keyboard().KeyPressed()) {
       // Two plain keys waiting at once make one code that no menu knows.
-      r = ReadRawKey();
+      r = ReadMenuKey();
       if (m == 0 && r != kEsc && r != rawkey::kAltF4) r = run.CurrentBarMenu;
       if (r == rawkey::kAltF4) r = QuitFromMenu(m);
     }
