@@ -9,6 +9,14 @@
 namespace korvelan {
 namespace {
 
+// Polls as a program waiting for a key does.
+bool WaitForKey() {
+  return RunScript([] {
+    while (!keyboard().KeyPressed()) {
+    }
+  });
+}
+
 TEST(Crt, WritesInTextAttrAndWrapsAfterColumn80) {
   HeadlessPc pc;
   crt().SetTextAttr(0x1E);
@@ -69,7 +77,7 @@ TEST(Crt, Cp437LiteralsReachVideoMemory) {
 TEST(Keyboard, ExtendedKeysArriveAsZeroThenScanCode) {
   HeadlessPc pc;
   pc.fe().Key("F3").Type("a");
-  EXPECT_TRUE(keyboard().KeyPressed());
+  EXPECT_TRUE(WaitForKey());
   EXPECT_EQ(keyboard().Waiting(), 2u);
   EXPECT_EQ(keyboard().ReadKey(), 0);
   EXPECT_EQ(keyboard().ReadKey(), 0x3D);
@@ -110,7 +118,7 @@ TEST(Headless, ExhaustedScriptEndsAWaitInsteadOfHanging) {
 TEST(Headless, BurstPutsSeveralKeysInTheBufferAtOnce) {
   HeadlessPc pc;
   pc.fe().Burst("ab");
-  EXPECT_TRUE(keyboard().KeyPressed());
+  EXPECT_TRUE(WaitForKey());
   EXPECT_EQ(keyboard().Waiting(), 2u);
 }
 
