@@ -25,7 +25,7 @@ struct AppState {
   int16_t ReservedFlag = 1;
   int16_t PlotFunctionMode = 1;
   int16_t OdeOrder = 0;
-  int16_t PointCount = 0;  // 0..100
+  int16_t PointCount = 0;        // 0..100
   int16_t CoefficientCount = 0;  // 0..6
   std::array<double, kMaxPoints + 1> PointX{};
   std::array<double, kMaxPoints + 1> PointY{};
