@@ -237,6 +237,16 @@ TEST_F(MenuLoopTest, Choosing504ShowsEpsilonAndRenamesTheItem) {
   EXPECT_EQ(HighlightedItem(5), 4);
 }
 
+TEST_F(MenuLoopTest, TheDriveChosenIn502IsShownOnTheStatusLine) {
+  ScriptChoice(502);
+  pc.fe().Type("a");
+  Run();
+  EXPECT_EQ(App().DefaultDrive, 'A');
+  EXPECT_EQ(textScreen().Char(24, 73), 'A');
+  EXPECT_EQ(textScreen().Char(24, 74), ':');
+  EXPECT_EQ(HighlightedItem(5), 2);
+}
+
 TEST_F(MenuLoopTest, AltF4InsideTheMethodSubmenuEndsTheMenu) {
   ScriptChoice(204);
   pc.fe().Key("Alt+F4");
