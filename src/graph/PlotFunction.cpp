@@ -1,0 +1,27 @@
+#include "graph/PlotFunction.h"
+
+#include "formula/Evaluator.h"
+#include "graph/PlotDrawing.h"
+#include "graph/PlotScale.h"
+#include "graph/PlotterSpace.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+
+namespace korvelan {
+
+double EvaluateSmoothingNotBuilt(double, int16_t& error) {
+  error = kSmoothingNotBuilt;
+  return 0;
+}
+
+double EvaluatePlotFunction(double x, int16_t& error) {
+  AppState& app = App();
+  if (app.PlotFunctionMode == 0) return EvaluateSmoothingNotBuilt(x, error);
+  return EvaluateFormula(0, x, &app.Coefficients[1], error);
+}
+
+void DrawPlot() {
+  DrawPlotOn(graph(), ThePen(), ThePlotScale(), App(), EvaluatePlotFunction);
+}
+
+}  // namespace korvelan
