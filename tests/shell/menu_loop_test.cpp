@@ -322,6 +322,16 @@ TEST_F(MenuLoopTest, AfterTheRightButtonTheNextKeyOpensTheMenuThatWasOpen) {
   EXPECT_EQ(HighlightedItem(2), 1);
 }
 
+TEST_F(MenuLoopTest, TheBusyBannerIsShownOverTheMenuScreen) {
+  pc.fe().Key("Enter");
+  Run();
+  BusyBanner();
+  EXPECT_EQ(Line(23), std::string(21, ' ') + "OPERATION EN COURS - VEUILLEZ PATIENTER");
+  EXPECT_EQ(textScreen().Attr(22, 21), 0xF0);
+  EXPECT_EQ(textScreen().Attr(22, 0), 0x70);
+  EXPECT_TRUE(MenuShown(1));  // the rest of the menu screen stays
+}
+
 TEST_F(MenuLoopTest, TheMouseIsSetUpWithTheTriangleCursorAtFiveFive) {
   WithMouse();
   Run();
