@@ -56,7 +56,7 @@ struct Evaluation {
 };
 
 // Evaluates TheCompiledFormula() with x, y, z and a block.
-inline Evaluation Run(double x, double y = 0, double z = 0, const double* block = nullptr) {
+inline Evaluation EvaluateAt(double x, double y = 0, double z = 0, const double* block = nullptr) {
   static const double kOnes[6] = {1, 1, 1, 1, 1, 1};
   Evaluation e;
   e.value = EvaluateCompiled(0, x, y, z, block ? block : kOnes, e.error);
