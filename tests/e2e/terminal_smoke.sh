@@ -46,19 +46,24 @@ wait_for() {
   return 1
 }
 pane() { tm display -p "$1"; }
+# The program runs under a shell that writes its exit status to a file (tmux
+# itself does not always reap a pane's process in time to tell).
 wait_dead() {
   for _ in $(seq 100); do
-    [ "$(pane '#{pane_dead}')" = 1 ] && return 0
+    [ -s "$WORK/status" ] && return 0
     sleep 0.1
   done
   return 1
 }
+exit_status() { cat "$WORK/status"; }
+program_pid() { ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' '; }
 # Starts the program in a fresh pane of WIDTH x HEIGHT with terminal type TERM.
 start() {
   local width=$1 height=$2 term=$3
   tm kill-server >/dev/null 2>&1
+  rm -f "$WORK/status"
   tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$WORK" \
-    "exec env LANG=C.UTF-8 TERM=$term '$BIN'" || fail "tmux could not start"
+    "env LANG=C.UTF-8 TERM=$term '$BIN'; echo \$? > '$WORK/status'" || fail "tmux could not start"
   tm set-option -g remain-on-exit on >/dev/null
 }
 # The bar and the status line of the menu loop.
@@ -92,7 +97,7 @@ echo "ok: mouse click opens a menu"
 rm -f "$WORK/FONC-DE.F"
 tm send-keys M-F4
 wait_dead || fail "Alt+F4 did not end the program"
-[ "$(pane '#{pane_dead_status}')" = 0 ] || fail "exit status $(pane '#{pane_dead_status}')"
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
 [ -f "$WORK/FONC-DE.F" ] || fail "FONC-DE.F was not written"
 [ "$(stat -c %s "$WORK/FONC-DE.F")" = 1404 ] || fail "FONC-DE.F is not 1404 bytes"
 [ "$(pane '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}')" = 000 ] ||
@@ -103,9 +108,11 @@ echo "ok: Alt+F4 ends, FONC-DE.F written, terminal restored"
 start 80 25 xterm-256color
 wait_menu
 rm -f "$WORK/FONC-DE.F"
-kill -TERM "$(pane '#{pane_pid}')"
+PID=$(program_pid)
+[ -n "$PID" ] || fail "no program process under the pane"
+kill -TERM "$PID"
 wait_dead || fail "SIGTERM did not end the program"
-[ "$(pane '#{pane_dead_status}')" = 0 ] || fail "SIGTERM: exit status $(pane '#{pane_dead_status}')"
+[ "$(exit_status)" = 0 ] || fail "SIGTERM: exit status $(exit_status)"
 [ -f "$WORK/FONC-DE.F" ] || fail "SIGTERM: FONC-DE.F was not written"
 [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "SIGTERM: terminal not restored"
 echo "ok: SIGTERM saves the state and restores the terminal"

@@ -149,7 +149,8 @@ bool TerminalFrontend::Start(std::string& error_fr) {
   bool xterm_like = XtermLike(term) || in_tmux;
   std::string cursor_style;
   if (!Capability("Ss").empty() || xterm_like) cursor_style = "\x1b[%d q";
-  text_painter_ = std::make_unique<term::TextPainter>(colours, cursor_style);
+  text_painter_ = std::make_unique<term::TextPainter>(
+      colours, cursor_style, [this](std::string_view bytes) { WriteRaw(bytes); });
   picture_target_.colours = text_painter_->Colours();
 
   const char* no_mouse = std::getenv("KORVELAN_NO_MOUSE");

@@ -8,8 +8,8 @@
 
 namespace korvelan::term {
 
-TextPainter::TextPainter(int colours, std::string cursor_style)
-    : colours_(colours), cursor_style_(std::move(cursor_style)) {
+TextPainter::TextPainter(int colours, std::string cursor_style, RawWriter write_raw)
+    : colours_(colours), cursor_style_(std::move(cursor_style)), write_raw_(std::move(write_raw)) {
   SetUpColours();
 }
 
@@ -93,15 +93,10 @@ bool TextPainter::Paint(const TextScreen& text, const MouseOverlay& overlay) {
   }
 
   if (look != CursorLook::kHidden) wmove(stdscr, text.CursorRow(), text.CursorColumn());
+  bool send_style = false;
   if (!cursor_same || !valid_) {
-    if (look != CursorLook::kHidden && !cursor_style_.empty() &&
-        (!cursor_style_sent_ || styled_look_ != look)) {
-      char sequence[32];
-      std::snprintf(sequence, sizeof sequence, cursor_style_.c_str(), CursorStyleParameter(look));
-      putp(sequence);
-      cursor_style_sent_ = true;
-      styled_look_ = look;
-    }
+    send_style = look != CursorLook::kHidden && !cursor_style_.empty() && write_raw_ &&
+                 (!cursor_style_sent_ || styled_look_ != look);
     leaveok(stdscr, look == CursorLook::kHidden ? TRUE : FALSE);
     changed = true;
   }
@@ -113,6 +108,13 @@ bool TextPainter::Paint(const TextScreen& text, const MouseOverlay& overlay) {
     wnoutrefresh(stdscr);
     doupdate();
     curs_set(look == CursorLook::kHidden ? 0 : 1);
+  }
+  if (send_style) {
+    char sequence[32];
+    std::snprintf(sequence, sizeof sequence, cursor_style_.c_str(), CursorStyleParameter(look));
+    write_raw_(sequence);
+    cursor_style_sent_ = true;
+    styled_look_ = look;
   }
   return changed;
 }

@@ -7,12 +7,14 @@
 // which sends them in one burst; a painting in which nothing changed costs a
 // few comparisons and writes nothing.
 //
-// Assumes ncurses is initialised (the terminal session does it) and the
-// terminal has at least 25 rows and 80 columns from the origin.
+// Assumes ncurses is initialised in a UTF-8 locale (the front-end does it)
+// and the terminal has at least 25 rows and 80 columns.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "frontend/terminal/CellStyle.h"
 #include "platform/TextScreen.h"
@@ -31,10 +33,14 @@ struct MouseOverlay {
 
 class TextPainter {
  public:
+  // Writes bytes straight to the terminal, after ncurses' own output.
+  using RawWriter = std::function<void(std::string_view)>;
+
   // `colours` is what the terminal offers (ncurses' COLORS, 0 without
   // colour); `cursor_style` the sequence that sets the cursor shape with %d
-  // for its DECSCUSR parameter, empty when the terminal cannot.
-  TextPainter(int colours, std::string cursor_style);
+  // for its DECSCUSR parameter, empty when the terminal cannot; `write_raw`
+  // sends that sequence.
+  TextPainter(int colours, std::string cursor_style, RawWriter write_raw);
 
   // The next painting sends every cell (after a resize, or once the
   // graphics screen covered the text).
@@ -52,6 +58,7 @@ class TextPainter {
 
   int colours_;
   std::string cursor_style_;
+  RawWriter write_raw_;
   bool valid_ = false;
   uint64_t generation_ = 0;
   MouseOverlay overlay_;
