@@ -1,0 +1,11 @@
+#include "fit/CompiledFormulaModel.h"
+
+#include "formula/Evaluator.h"
+
+namespace korvelan {
+
+double CompiledFormulaModel::Evaluate(double x, const double* coefficients, int16_t& error) const {
+  return EvaluateFormula(0, x, coefficients, error);
+}
+
+}  // namespace korvelan

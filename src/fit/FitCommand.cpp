@@ -1,0 +1,121 @@
+#include "fit/FitCommand.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "fit/CompiledFormulaModel.h"
+#include "fit/FitMessages.h"
+#include "fit/FitResults.h"
+#include "fit/LeastSquaresEngine.h"
+#include "fit/LevenbergMarquardtEngine.h"
+#include "platform/Cp437.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+#include "shell/NumberDisplay.h"
+#include "shell/StateFiles.h"
+#include "ui/Input.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr int16_t kLeastSquaresLimit = 20;
+constexpr int16_t kLevenbergMarquardtLimit = 100;
+constexpr size_t kMessageWidth = 80;
+
+void WaitForKeyOrClick() {
+  while (!PollInput()) {
+  }
+}
+
+// The screen of a fatal status; the coefficients stay as they were.
+void ShowFatalError(int16_t status) {
+  crt().Write("ERREUR FATALE DE CALCUL de code :"_cp);
+  crt().WriteLn(std::to_string(status));
+  std::string message = FitStatusText(status);
+  if (message.size() > kMessageWidth) message.resize(kMessageWidth);
+  crt().WriteLn(message);
+  crt().WriteLn("IL FAUT VERIFIER LA TABLE DE POINT"_cp);
+  crt().WriteLn("OU MODIFIER LES COEFFICIENTS"_cp);
+  App().FitState = 2;
+  crt().WriteLn();
+  crt().WriteLn("Taper une touche"_cp);
+  WaitForKeyOrClick();
+}
+
+}  // namespace
+
+void FitCommandWith(const FitModel& model, int16_t method) {
+  AppState& app = App();
+  // The state file records FitState 1 while the fit runs.
+  app.FitState = 1;
+  app.ReservedFlag = 1;
+  SaveState();
+  app.FitState = 0;
+
+  int16_t status = fitstatus::kNotRun;
+  const int16_t limit =
+      method == kLevenbergMarquardtMethod ? kLevenbergMarquardtLimit : kLeastSquaresLimit;
+  crt().ClrScr();
+  crt().WriteLn("Ajustement des coefficients"_cp);
+
+  const int16_t count = std::clamp<int16_t>(app.CoefficientCount, 0, kMaxCoefficients);
+  CoefficientBlock working{};
+  AdjustedList adjusted{};
+  int16_t m = 0;
+  for (int k = 1; k <= count; ++k) {
+    working[k] = app.Coefficients[k];
+    if (app.CoefficientFixed[k] == 0) adjusted[++m] = static_cast<int16_t>(k);
+  }
+  const size_t n = static_cast<size_t>(std::clamp<int>(app.PointCount, 0, kMaxPoints));
+  const FitProblem problem{
+      model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)}};
+
+  // The engines write FitDistance in every case; it is shown only while
+  // FitState is 0. What they return is always finite.
+  EngineReport report;
+  if (method == kLevenbergMarquardtMethod) {
+    LevenbergMarquardtEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
+                             &report);
+    if (status == fitstatus::kConverged) WriteCriterionLines(report);
+  } else {
+    LeastSquaresEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
+                       &report);
+  }
+
+  crt().ClrScr();
+  if (app.BeepAfterCalc) CompletionTones();
+  if (status == fitstatus::kConverged) {
+    crt().WriteLn("AJUSTEMENT REALISE CORRECTEMENT"_cp);
+  } else if (status == fitstatus::kDoubtful) {
+    crt().WriteLn("AJUSTEMENT REALISE MAIS DOUTEUX"_cp);
+  } else {
+    ShowFatalError(status);
+    return;
+  }
+
+  ShowFitResults(2, working, count, app.CoefficientFixed, app.FitDistance);
+
+  bool asked = false;
+  if (status == fitstatus::kDoubtful) {
+    asked = true;
+    crt().WriteLn("Voulez vous conserver cet ajustement douteux ? O/N [O] "_cp);
+    if (AskYesNo({}, 'O', 'N') == 'N')
+      app.FitState = 2;
+    else
+      status = fitstatus::kConverged;
+  }
+  if (status == fitstatus::kConverged)
+    for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
+  if (!asked) {
+    crt().WriteLn("Taper une touche"_cp);
+    WaitForKeyOrClick();
+  }
+}
+
+void FitCommand(int16_t method) {
+  FitCommandWith(CompiledFormulaModel{}, method);
+}
+
+}  // namespace korvelan

@@ -1,0 +1,178 @@
+#pragma once
+// The NIST StRD nonlinear regression problems kept as reference data (see
+// the README beside them): their reader, hand-written C++ models with the
+// evaluator's failure rules, and the log relative error that counts the
+// certified digits a fit reaches. Shared by the reference test and the
+// fitting benchmark.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fit/FitModel.h"
+
+namespace korvelan::strd {
+
+struct Parameter {
+  char letter = 0;
+  double start1 = 0, start2 = 0, certified = 0;
+};
+
+struct Problem {
+  std::string name;
+  std::string formula;      // in the program's formula language
+  std::string formula_alt;  // the same function written otherwise, or empty
+  std::vector<Parameter> parameters;
+  double certified_rss = 0;
+  std::vector<double> x, y;
+  FitPoints points() const { return FitPoints{x, y}; }
+};
+
+// Reads NAME.txt; false when the file is missing or malformed.
+inline bool LoadProblem(const std::string& path, Problem& p) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  bool in_data = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    if (in_data) {
+      if (line.rfind("END", 0) == 0) return p.x.size() == p.y.size() && !p.x.empty();
+      double x = 0, y = 0;
+      if (!(words >> x >> y)) return false;
+      p.x.push_back(x);
+      p.y.push_back(y);
+      continue;
+    }
+    std::string key;
+    words >> key;
+    if (key == "NAME:") {
+      words >> p.name;
+    } else if (key == "FORMULA:") {
+      words >> p.formula;
+    } else if (key == "FORMULA_ALT:") {
+      words >> p.formula_alt;
+    } else if (key == "PARAM") {
+      Parameter q;
+      std::string nist;
+      if (!(words >> q.letter >> nist >> q.start1 >> q.start2 >> q.certified)) return false;
+      p.parameters.push_back(q);
+    } else if (key == "RESIDUAL_SUM_OF_SQUARES:") {
+      words >> p.certified_rss;
+    } else if (key == "DATA:") {
+      in_data = true;
+    }
+  }
+  return false;
+}
+
+inline std::string ProblemPath(const std::string& name) {
+  return std::string(KORVELAN_SHARED_DATA_DIR) + "/strd/" + name + ".txt";
+}
+
+// The evaluator's rules that matter to these formulas: EXP above 80 is
+// error 11, a division by 0 error 4, a result beyond 1e36 error 21.
+inline double GuardedExp(double t, int16_t& error) {
+  if (t > 80) {
+    error = 11;
+    return 0;
+  }
+  return std::exp(t);
+}
+inline double GuardedDivide(double a, double b, int16_t& error) {
+  if (b == 0) {
+    error = 4;
+    return 0;
+  }
+  return a / b;
+}
+inline double GuardedResult(double v, int16_t& error) {
+  if (std::abs(v) > 1e36) error = 21;
+  return std::abs(v) < 1e-36 ? 0 : v;
+}
+
+// A*(1-EXP(-B*X))
+class Misra1aModel : public FitModel {
+ public:
+  double Evaluate(double x, const double* c, int16_t& error) const override {
+    error = 0;
+    const double e = GuardedExp(-c[1] * x, error);
+    return error ? 0 : GuardedResult(c[0] * (1 - e), error);
+  }
+};
+
+// EXP(-A*X)/(B+C*X)
+class Chwirut2Model : public FitModel {
+ public:
+  double Evaluate(double x, const double* c, int16_t& error) const override {
+    error = 0;
+    const double e = GuardedExp(-c[0] * x, error);
+    if (error) return 0;
+    const double q = GuardedDivide(e, c[1] + c[2] * x, error);
+    return error ? 0 : GuardedResult(q, error);
+  }
+};
+
+// A*(X**2+X*B)/(X**2+X*C+D)
+class Mgh09Model : public FitModel {
+ public:
+  double Evaluate(double x, const double* c, int16_t& error) const override {
+    error = 0;
+    const double q = GuardedDivide(c[0] * (x * x + x * c[1]), x * x + x * c[2] + c[3], error);
+    return error ? 0 : GuardedResult(q, error);
+  }
+};
+
+// The hand-written model of a problem, or null.
+inline std::unique_ptr<FitModel> HandModel(const std::string& name) {
+  if (name == "Misra1a") return std::make_unique<Misra1aModel>();
+  if (name == "Chwirut2") return std::make_unique<Chwirut2Model>();
+  if (name == "MGH09") return std::make_unique<Mgh09Model>();
+  return nullptr;
+}
+
+inline const std::vector<std::string>& ProblemNames() {
+  static const std::vector<std::string> names = {"Misra1a", "Chwirut2", "MGH09"};
+  return names;
+}
+
+// Certified digits of one estimate: -log10(|estimate - certified| /
+// |certified|), from 0 to 11.
+inline double LogRelativeError(double estimate, double certified) {
+  const double diff = std::abs(estimate - certified);
+  if (!std::isfinite(diff)) return 0;
+  if (diff == 0) return 11;
+  const double lre = -std::log10(diff / std::abs(certified));
+  return std::clamp(lre, 0.0, 11.0);
+}
+
+// The worst LRE over the coefficients of a fit (1-based block).
+inline double WorstLogRelativeError(const Problem& p, const CoefficientBlock& c) {
+  double worst = 11;
+  for (size_t k = 0; k < p.parameters.size(); ++k)
+    worst = std::min(worst, LogRelativeError(c[k + 1], p.parameters[k].certified));
+  return worst;
+}
+
+// The start block of start 1 or 2, and the list of all its coefficients.
+inline CoefficientBlock StartBlock(const Problem& p, int start) {
+  CoefficientBlock c{};
+  for (size_t k = 0; k < p.parameters.size(); ++k)
+    c[k + 1] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
+  return c;
+}
+inline AdjustedList AllAdjusted(const Problem& p, int16_t& m) {
+  AdjustedList a{};
+  m = static_cast<int16_t>(p.parameters.size());
+  for (int k = 1; k <= m; ++k) a[k] = static_cast<int16_t>(k);
+  return a;
+}
+
+}  // namespace korvelan::strd
