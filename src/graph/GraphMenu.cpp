@@ -1,0 +1,127 @@
+#include "graph/GraphMenu.h"
+
+#include <vector>
+
+#include "platform/Graph.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+#include "ui/Input.h"
+
+namespace korvelan {
+
+namespace {
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The menu's geometry from the screen and the default font.
+struct MenuGeometry {
+  int cy, th, tw, q, mx, max_x;
+  explicit MenuGeometry(const Graph& g)
+      : cy(g.GetMaxY() / 2),
+        th(g.TextHeight("I")),
+        tw(g.TextWidth("I")),
+        q(tw / 4),
+        mx(g.GetMaxX() - 6 * tw),
+        max_x(g.GetMaxX()) {}
+  int ItemTop(int k) const {
+    return k <= 4 ? cy - ((9 - 2 * k) * th) / 2 : cy + ((2 * k - 9) * th) / 2;
+  }
+};
+
+// Inverts the band of item k; inverting it again removes the highlight.
+void ToggleHighlight(Graph& g, const MenuGeometry& m, int k) {
+  int x1 = m.mx + 2 * m.q, x2 = m.max_x - m.tw + 2 * m.q - 1;
+  int y1 = m.cy + k * m.th - (9 * m.th) / 2, y2 = m.cy + k * m.th - (7 * m.th) / 2 - 1;
+  std::vector<uint8_t> band(g.ImageSize(x1, y1, x2, y2));
+  g.GetImage(x1, y1, x2, y2, band.data());
+  g.PutImage(x1, y1, band.data(), bgi::NotPut);
+}
+
+void DrawMenu(Graph& g, const MenuGeometry& m) {
+  int x1 = m.mx + m.q, x2 = m.max_x - m.q;
+  int y1 = m.cy - (15 * m.th) / 4, y2 = m.cy + (15 * m.th) / 4;
+  g.Line(x1, y1, x2, y1);
+  g.Line(x2, y1, x2, y2);
+  g.Line(x2, y2, x1, y2);
+  g.Line(x1, y2, x1, y1);
+  for (int k = 1; k <= kGraphMenuItems; ++k)
+    g.OutTextXY(m.mx + 2 * m.q, m.ItemTop(k), kGraphMenuLabels[k - 1]);
+}
+
+char LetterOf(int item) {
+  return kGraphMenuLetters[static_cast<size_t>(item - 1)];
+}
+
+bool IsCommandLetter(char c) {
+  return c != 0 && kGraphMenuLetters.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+int GraphMenuMove(int current, unsigned char key) {
+  if (key == keycode::kUp && current > 1) return current - 1;
+  if (key == keycode::kDown && current < kGraphMenuItems) return current + 1;
+  return current;
+}
+
+char GraphMenu() {
+  DetectMouse();
+  Graph& g = graph();
+  MenuGeometry m(g);
+  int x1 = m.mx, y1 = m.cy - 4 * m.th, x2 = m.max_x, y2 = m.cy + 4 * m.th;
+  std::vector<uint8_t> saved(g.ImageSize(x1, y1, x2, y2));
+  g.GetImage(x1, y1, x2, y2, saved.data());
+  DrawMenu(g, m);
+
+  int current = kGraphMenuItems;
+  ToggleHighlight(g, m, current);
+  // The mouse moves over one column of 8-pixel cells, one row per item.
+  LimitMouse(1, 1, 1, kGraphMenuItems);
+  MoveMouse(1, current);
+  auto move_to = [&](int item) {
+    if (item == current) return;
+    ToggleHighlight(g, m, current);
+    current = item;
+    ToggleHighlight(g, m, current);
+  };
+
+  char choice = 0;
+  while (choice == 0) {
+    if (App().MousePresent) {
+      int column = 1, row = current;
+      bool left = false, right = false;
+      ReadMouse(column, row, left, right);
+      if (row >= 1 && row <= kGraphMenuItems) move_to(row);
+      if (left || right) {
+        choice = left ? LetterOf(current) : 'F';
+        // The click ends here, so that the command chosen does not take the
+        // button still held as its own first click.
+        do {
+          ReadMouse(column, row, left, right);
+        } while (left || right);
+        break;
+      }
+    }
+    if (!keyboard().KeyPressed()) continue;
+    uint8_t key = ReadKeyCode();
+    char letter = Upper(static_cast<char>(key));
+    if (IsCommandLetter(letter)) {
+      choice = letter;
+    } else if (key == keycode::kUp || key == keycode::kDown) {
+      move_to(GraphMenuMove(current, key));
+      MoveMouse(1, current);
+    } else if (key == keycode::kLeft || key == keycode::kRight) {
+      // nothing
+    } else if (key == keycode::kEnter) {
+      choice = LetterOf(current);
+    } else {
+      choice = 'F';
+    }
+  }
+  g.PutImage(x1, y1, saved.data(), bgi::CopyPut);
+  return choice;
+}
+
+}  // namespace korvelan
