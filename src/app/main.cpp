@@ -16,7 +16,6 @@
 #define KORVELAN_COMPLETE 1
 #include "frontend/terminal/TerminalFrontend.h"
 #include "shell/StartUp.h"
-#include "shell/StateFiles.h"
 #endif
 
 using namespace korvelan;
@@ -55,7 +54,6 @@ int main(int argc, char** argv) {
     Machine machine(*frontend);
     machine.fs().MapFromEnvironment();
     machine.printer().TargetFromEnvironment();
-    machine.SetShutdownHook([] { SaveState(); });
     code = StartUp(options.program_args);
     machine.printer().EndJob();
   }

@@ -62,6 +62,16 @@ void DosFs::MapFromEnvironment() {
   const char* c_drive = std::getenv("KORVELAN_DRIVE_C");
   if (c_drive == nullptr || *c_drive == '\0') MapDrive(2, ProcessDirectory());
   current_drive_ = 2;
+  program_dirs_.clear();
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string dir(exe, static_cast<size_t>(n));
+    program_dirs_.push_back(dir.substr(0, dir.rfind('/')));
+  }
+#ifdef KORVELAN_DATA_DIR
+  program_dirs_.push_back(KORVELAN_DATA_DIR);
+#endif
 }
 
 bool DosFs::DriveReady(int drive) const {

@@ -98,6 +98,12 @@ class DosFs {
   // (unless KORVELAN_DRIVE_C says otherwise); C: becomes current.
   void MapFromEnvironment();
 
+  // Host folders holding the files installed with the program (the help
+  // text). MapFromEnvironment names the executable's folder and the
+  // installed data folder; a bare DosFs has none.
+  void SetProgramFileDirs(std::vector<std::string> dirs) { program_dirs_ = std::move(dirs); }
+  const std::vector<std::string>& ProgramFileDirs() const { return program_dirs_; }
+
   // True when the drive is mapped and its current directory still exists.
   bool DriveReady(int drive) const;
   int CurrentDrive() const { return current_drive_; }  // 0..4
@@ -151,6 +157,7 @@ class DosFs {
   };
   std::array<Drive, kDriveCount> drives_;
   int current_drive_ = 2;
+  std::vector<std::string> program_dirs_;
   friend class DosPathResolver;
 };
 
@@ -195,8 +202,8 @@ class TextFile {
   uint16_t Open(DosFs& fs, std::string_view path);    // read
   uint16_t Create(DosFs& fs, std::string_view path);  // write, truncating
   // Opens for reading one of the files installed with the program (the help
-  // text): beside the executable, else in the installed data folder.
-  uint16_t OpenProgramFile(std::string_view name);
+  // text), from the folders DosFs names for them.
+  uint16_t OpenProgramFile(const DosFs& fs, std::string_view name);
   // Reads one line without its line end. Past the end: kReadPastEnd with an
   // empty line. A line longer than `max_length` is cut and the rest skipped.
   uint16_t ReadLine(std::string& line, size_t max_length = 255);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <string>
-#include <vector>
 
 #include "platform/DosFsInternal.h"
 
@@ -74,20 +73,10 @@ bool TextFile::IsOpen() const {
   return impl_->fd >= 0;
 }
 
-uint16_t TextFile::OpenProgramFile(std::string_view name) {
+uint16_t TextFile::OpenProgramFile(const DosFs& fs, std::string_view name) {
   Close();
-  std::vector<std::string> places;
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string dir(exe, static_cast<size_t>(n));
-    dir.resize(dir.rfind('/') + 1);
-    places.push_back(dir + std::string(name));
-  }
-#ifdef KORVELAN_DATA_DIR
-  places.push_back(std::string(KORVELAN_DATA_DIR) + "/" + std::string(name));
-#endif
-  for (const std::string& host : places) {
+  for (const std::string& dir : fs.ProgramFileDirs()) {
+    std::string host = dir + "/" + std::string(name);
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};

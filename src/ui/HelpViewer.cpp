@@ -37,7 +37,10 @@ void PromptAndWait() {
 void HelpViewer() {
   Crt& out = crt();
   TextFile file;
-  if (file.Open(dosFs(), kHelpFileName) != dos_error::kOk) {
+  // The current directory first, as the program always did; then the copy
+  // installed with the program, so that help works wherever it is started.
+  if (file.Open(dosFs(), kHelpFileName) != dos_error::kOk &&
+      file.OpenProgramFile(dosFs(), kHelpFileName) != dos_error::kOk) {
     out.ClrScr();
     ShowFailure("Fichier AIDE non trouve");
     return;

@@ -37,7 +37,8 @@ uint8_t TranslateScanCode(uint8_t scan_code) {
 uint8_t ReadKeyCode() {
   uint8_t b = keyboard().ReadKey();
   if (b == 0) {
-    if (keyboard().KeyPressed()) return TranslateScanCode(keyboard().ReadKey());
+    // Only a code already in the buffer makes an extended key.
+    if (!keyboard().Empty()) return TranslateScanCode(keyboard().ReadKey());
     return 0;
   }
   if (b == 8) return keycode::kBackspace;
@@ -46,7 +47,7 @@ uint8_t ReadKeyCode() {
 
 int ReadRawKey() {
   int r = keyboard().ReadKey();
-  if (keyboard().KeyPressed()) r += 256 * keyboard().ReadKey();
+  if (!keyboard().Empty()) r += 256 * keyboard().ReadKey();
   return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -98,6 +99,15 @@ TEST_F(HelpViewerTest, OnlyTheFirst80CharactersOfALineAreShown) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(Line(1), std::string(80, 'a'));
   EXPECT_EQ(ScreenLine(textScreen(), 2).find('b'), std::string::npos);
+}
+
+TEST_F(HelpViewerTest, WithoutAFileHereTheCopyInstalledWithTheProgramIsShown) {
+  std::string installed = pc.dir() + "/installed";
+  std::filesystem::create_directory(installed);
+  std::ofstream(installed + "/KORVELAN.AID", std::ios::binary) << "Guide installe\r\n";
+  dosFs().SetProgramFileDirs({installed});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Line(1), "Guide installe");
 }
 
 TEST_F(HelpViewerTest, AMissingFileIsSaidAndWaitedFor) {
