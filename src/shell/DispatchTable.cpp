@@ -1,5 +1,11 @@
 #include "shell/DispatchTable.h"
 
+#include "editors/CoefficientEditor.h"
+#include "editors/CoefficientFile.h"
+#include "editors/PointEditor.h"
+#include "fit/FitCommand.h"
+#include "formula/EnterFunction.h"
+#include "graph/GraphViewer.h"
 #include "shell/ShellCommands.h"
 #include "ui/DriveSetting.h"
 #include "ui/HelpViewer.h"
@@ -33,19 +39,19 @@ constexpr bool kKeepMouse = false;
 // is one that is not wired in yet.
 constexpr DispatchEntry kDispatchTable[] = {
     // code, command, refused when, save first, close menu, mouse, returns
-    {101, nullptr /* PointEditor */, nullptr, kNoSave, 0, kMouse, 101},
-    {102, nullptr /* LoadCoefficientFile */, FunctionIsMissing, kNoSave, 0, kMouse, 102},
-    {103, nullptr /* SaveCoefficientFile */, CoefficientsAreMissing, kNoSave, 0, kMouse, 103},
+    {101, PointEditor, nullptr, kNoSave, 0, kMouse, 101},
+    {102, LoadCoefficientFile, FunctionIsMissing, kNoSave, 0, kMouse, 102},
+    {103, SaveCoefficientFile, CoefficientsAreMissing, kNoSave, 0, kMouse, 103},
     {104, nullptr /* LoadFunctionFile */, nullptr, kNoSave, 0, kMouse, 104},
     {105, nullptr /* SaveFunctionFile */, FunctionIsMissing, kNoSave, 0, kMouse, 105},
     {106, nullptr /* LoadApplicationFile */, nullptr, kNoSave, 0, kMouse, 106},
     {107, nullptr /* SaveApplicationFile */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 107},
     {108, nullptr /* ResetApplication */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 108},
     {109, QuitCommand, nullptr, kNoSave, 0, kMouse, 109},
-    {201, nullptr /* EnterFunctionCommand */, nullptr, kNoSave, 0, kMouse, 201},
-    {202, nullptr /* CoefficientEditor */, FunctionIsMissing, kNoSave, 0, kMouse, 202},
-    {203, nullptr /* PointEditor */, nullptr, kNoSave, 0, kMouse, 203},
-    {205, nullptr /* ShowGraph */, PointsAreMissing, kSave, 0, kMouse, 205},
+    {201, EnterFunctionCommand, nullptr, kNoSave, 0, kMouse, 201},
+    {202, CoefficientEditor, FunctionIsMissing, kNoSave, 0, kMouse, 202},
+    {203, PointEditor, nullptr, kNoSave, 0, kMouse, 203},
+    {205, ShowGraph, PointsAreMissing, kSave, 0, kMouse, 205},
     {207, nullptr /* SmoothCommand */, PointsAreMissing, kNoSave, 0, kMouse, 207},
     {301, nullptr /* SolveFirstOrderCommand */, nullptr, kNoSave, 0, kMouse, 301},
     {302, nullptr /* SolveSecondOrderCommand */, nullptr, kNoSave, 0, kMouse, 302},
@@ -62,8 +68,8 @@ constexpr DispatchEntry kDispatchTable[] = {
     {601, nullptr /* PrintCommand */, PointsAreMissing, kSave, 6, kMouse, 0},
     {602, nullptr /* BitmapCommand vertical */, PointsAreMissing, kSave, 6, kMouse, 206},
     {603, nullptr /* BitmapCommand horizontal */, PointsAreMissing, kSave, 6, kMouse, 206},
-    {701, nullptr /* FitCommand(0) */, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
-    {702, nullptr /* FitCommand(1) */, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
+    {701, [] { FitCommand(0); }, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
+    {702, [] { FitCommand(1); }, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
 };
 
 }  // namespace
