@@ -91,6 +91,29 @@ TEST(PictureLayoutTest, GrowingRepeatsPixels) {
   EXPECT_EQ(rgba, expected_rgba);
 }
 
+TEST(PictureLayoutTest, BrailleMosaicDots) {
+  // Two cells side by side, 4 x 4 dots: the left cell has its top-left and
+  // bottom-right dots in white, the right one its whole left column in red.
+  std::vector<uint8_t> dots = {
+      15, 0,  4, 0,  //
+      0,  0,  4, 0,  //
+      0,  0,  4, 0,  //
+      0,  15, 4, 0,
+  };
+  std::vector<MosaicCell> cells = BrailleMosaic(dots, 2, 1);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].glyph, U'\u2881');  // dots 1 and 8
+  EXPECT_EQ(cells[0].colour, 15);
+  EXPECT_EQ(cells[1].glyph, U'\u2847');  // dots 1, 2, 3 and 7
+  EXPECT_EQ(cells[1].colour, 4);
+  // A cell without a lit dot is the blank braille character, black.
+  std::vector<MosaicCell> blank = BrailleMosaic(std::vector<uint8_t>(8, 0), 1, 1);
+  EXPECT_EQ(blank[0].glyph, U'\u2800');
+  EXPECT_EQ(blank[0].colour, 0);
+  // Too few dots for the cells asked: blank cells, no read past the end.
+  EXPECT_EQ(BrailleMosaic(std::vector<uint8_t>(3, 15), 2, 2).size(), 4u);
+}
+
 // Counts the braille characters (U+2800..U+28FF, UTF-8 E2 A0..A3 xx) that
 // have at least one dot.
 int LitBrailleCells(const std::string& bytes) {
@@ -116,8 +139,10 @@ TEST(PicturePainterTest, MosaicShowsTheLinesAndPlacesEachRow) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_NE(out.find("\x1b[" + std::to_string(row) + ";7H"), std::string::npos) << row;
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);  // cleared first
-  // The line crosses the whole picture: one lit cell per column.
+  // The line crosses the whole picture: one lit cell per column, two dots
+  // each, white on black (never an inverted cell).
   EXPECT_EQ(LitBrailleCells(out), 67);
+  EXPECT_EQ(out.find("\x1b[7m"), std::string::npos);
   // A black screen draws no dot at all, and is not cleared again.
   std::string black = painter.Render(BlackScreen(), kW, kH, layout, target, false);
   EXPECT_EQ(LitBrailleCells(black), 0);

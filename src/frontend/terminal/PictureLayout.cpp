@@ -101,4 +101,33 @@ std::vector<uint8_t> PixelsToRgba(const std::vector<uint8_t>& pixels) {
   return out;
 }
 
+std::vector<MosaicCell> BrailleMosaic(const std::vector<uint8_t>& dots, int columns, int rows) {
+  // Unicode numbers the dots down the left column (1, 2, 3, then 7) and the
+  // right one (4, 5, 6, then 8).
+  static constexpr uint8_t kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  std::vector<MosaicCell> cells(static_cast<size_t>(std::max(columns, 0)) * std::max(rows, 0));
+  const int width = 2 * columns;
+  if (dots.size() < static_cast<size_t>(width) * 4 * std::max(rows, 0)) return cells;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      MosaicCell& cell = cells[static_cast<size_t>(row) * columns + column];
+      unsigned bits = 0;
+      uint32_t brightest = 0;
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          uint8_t index = dots[static_cast<size_t>(4 * row + dy) * width + 2 * column + dx];
+          if (index == 0) continue;
+          bits |= kDotBit[dy][dx];
+          uint32_t rgb = VgaColour(index);
+          uint32_t level = ((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF);
+          if (level >= brightest) {
+            brightest = level;
+            cell.colour = index;
+          }
+        }
+      cell.glyph = static_cast<char32_t>(0x2800 + bits);
+    }
+  return cells;
+}
+
 }  // namespace korvelan::term

@@ -37,6 +37,17 @@ std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, 
 // Palette indices as RGBA bytes (opaque).
 std::vector<uint8_t> PixelsToRgba(const std::vector<uint8_t>& pixels);
 
+// One character cell of a mosaic: a braille character (U+2800 + the bits of
+// its lit dots) in the colour of its brightest dot, on black.
+struct MosaicCell {
+  char32_t glyph = U'\u2800';
+  uint8_t colour = 0;  // palette index
+};
+
+// The mosaic of `dots`, a picture of 2 x 4 dots per cell for `columns` x
+// `rows` cells (as ScalePixels makes it): a dot is lit when not black.
+std::vector<MosaicCell> BrailleMosaic(const std::vector<uint8_t>& dots, int columns, int rows);
+
 // The red, green and blue of VGA palette entry `index` (0-15), packed 0xRRGGBB.
 uint32_t VgaColour(uint8_t index);
 

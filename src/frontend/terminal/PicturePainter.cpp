@@ -63,19 +63,6 @@ std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width
   int image_w = layout.width_cells * cell_w;
   int image_h = layout.height_cells * cell_h;
 
-  std::vector<uint8_t> scaled;
-  if (pixel_mode) {
-    scaled = ScalePixels(pixels, width, height, image_w, image_h);
-  } else {
-    // To the dot grid first (no line is lost), then each dot as a block of
-    // chafa's pixels, so that every cell is exactly one braille pattern.
-    std::vector<uint8_t> dots = ScalePixels(pixels, width, height, layout.width_cells * kDotsAcross,
-                                            layout.height_cells * kDotsDown);
-    scaled = ScalePixels(dots, layout.width_cells * kDotsAcross, layout.height_cells * kDotsDown,
-                         image_w, image_h);
-  }
-  std::vector<uint8_t> rgba = PixelsToRgba(scaled);
-
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, layout.width_cells, layout.height_cells);
   chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
@@ -90,8 +77,30 @@ std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width
   chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
   chafa_canvas_config_set_bg_color(config, 0x000000);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), image_w,
-                               image_h, image_w * 4);
+  if (pixel_mode) {
+    std::vector<uint8_t> rgba = PixelsToRgba(ScalePixels(pixels, width, height, image_w, image_h));
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), image_w,
+                                 image_h, image_w * 4);
+  } else {
+    // The dot grid first (no line is lost), then each cell is the braille
+    // character of its dots: exact and always light on black, where chafa's
+    // own matching would pick inverted cells and greyed backgrounds.
+    std::vector<uint8_t> dots = ScalePixels(pixels, width, height, layout.width_cells * kDotsAcross,
+                                            layout.height_cells * kDotsDown);
+    std::vector<MosaicCell> cells = BrailleMosaic(dots, layout.width_cells, layout.height_cells);
+    // chafa prints only a canvas that was drawn: a black one first.
+    std::vector<uint8_t> black(static_cast<size_t>(image_w) * image_h * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 0xFF;
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, black.data(), image_w,
+                                 image_h, image_w * 4);
+    for (int row = 0; row < layout.height_cells; ++row)
+      for (int column = 0; column < layout.width_cells; ++column) {
+        const MosaicCell& cell = cells[static_cast<size_t>(row) * layout.width_cells + column];
+        chafa_canvas_set_char_at(canvas, column, row, cell.glyph);
+        chafa_canvas_set_colors_at(canvas, column, row, static_cast<gint>(VgaColour(cell.colour)),
+                                   0x000000);
+      }
+  }
   GString* printed = chafa_canvas_print(canvas, chafa_->term_info);
   std::string_view body(printed->str, printed->len);
 
