@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -571,6 +572,24 @@ TEST(DriveReady, OnlyMappedDrivesWithTheirDirectoryAreReady) {
   fs::remove(pc.dir() + "/DATA");
   EXPECT_FALSE(DriveReady(3));
   EXPECT_EQ(dosFs().CurrentDrive(), 2);
+}
+
+TEST_F(FileSelectorTest, ADirectoryThatCannotBeReadBeepsAndTheDialogStays) {
+  // Root reads every directory: the case exists only for other users.
+  if (::geteuid() == 0) GTEST_SKIP() << "root can read every directory";
+  UseMouse();
+  MakeDir("DATA/FERME");
+  MakeFile("DATA/ESSAI.DAT");
+  ASSERT_EQ(dosFs().ChDir("C:\\DATA"), 0);
+  fs::permissions(pc.dir() + "/DATA/FERME", fs::perms::none);
+  pc.fe().ClickCell(32, 7).Key("Esc");
+  Select();
+  fs::permissions(pc.dir() + "/DATA/FERME", fs::perms::owner_all);
+  EXPECT_EQ(pc.fe().Bells(), 1);
+  EXPECT_EQ(Cells(32, 4, 13), "C:\\DATA\\*.DAT");
+  EXPECT_EQ(FileRow(6), Padded("ESSAI.DAT"));
+  EXPECT_EQ(DirRow(7), Padded("FERME"));
+  EXPECT_EQ(dosFs().GetDir(2), "C:\\DATA");
 }
 
 // A front-end that removes a directory once the dialog is on the screen, as
