@@ -147,8 +147,10 @@ bool TerminalFrontend::Start(std::string& error_fr) {
   int colours = 0;
   if (has_colors() && start_color() == OK) colours = COLORS;
   bool xterm_like = XtermLike(term) || in_tmux;
+  xterm_like_ = xterm_like;
   std::string cursor_style;
   if (!Capability("Ss").empty() || xterm_like) cursor_style = "\x1b[%d q";
+  cursor_styles_ = !cursor_style.empty();
   text_painter_ = std::make_unique<term::TextPainter>(
       colours, cursor_style, [this](std::string_view bytes) { WriteRaw(bytes); });
   picture_target_.colours = text_painter_->Colours();
@@ -159,7 +161,7 @@ bool TerminalFrontend::Start(std::string& error_fr) {
 
   reset_sequence_.clear();
   if (mouse_enabled_) reset_sequence_ += kMouseOff;
-  reset_sequence_ += kMetaEscapeOff;
+  if (xterm_like) reset_sequence_ += kMetaEscapeOff;
   if (names_.forced && std::strcmp(names_.forced, "kitty") == 0)
     reset_sequence_ += term::PicturePainter::Remove(term::PictureMode::kKitty);
   if (!cursor_style.empty()) reset_sequence_ += "\x1b[0 q";
@@ -474,8 +476,8 @@ void TerminalFrontend::Shutdown() {
   std::string bytes;
   if (mouse_enabled_) bytes += kMouseOff;
   if (in_graphics_) bytes += term::PicturePainter::Remove(picture_target_.mode);
-  bytes += kMetaEscapeOff;
-  bytes += "\x1b[0 q";
+  if (xterm_like_) bytes += kMetaEscapeOff;
+  if (cursor_styles_) bytes += "\x1b[0 q";  // the terminal's own cursor again
   WriteRaw(bytes);
   curs_set(1);
   endwin();

@@ -60,6 +60,8 @@ class TerminalFrontend : public Frontend {
   int rows_ = 0;
   bool too_small_ = false;
   bool mouse_enabled_ = false;
+  bool xterm_like_ = false;     // Alt as Esc prefix was asked for
+  bool cursor_styles_ = false;  // the cursor shape is set with DECSCUSR
   std::string reset_sequence_;
   std::unique_ptr<term::TextPainter> text_painter_;
 
