@@ -15,7 +15,8 @@ case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
 
 SOCKET=kv$$
 WORK=$(mktemp -d)
-tm() { tmux -L "$SOCKET" "$@"; }
+# -u: the pane is UTF-8 whatever the locale of the caller.
+tm() { tmux -u -L "$SOCKET" "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1
   rm -rf "$WORK"
