@@ -29,7 +29,7 @@ constexpr int kNeededRows = 25;
 constexpr uint64_t kEscapeWaitMs = 25;
 // Polls in a row without input after which a poll may sleep, and how long.
 constexpr uint64_t kIdlePollsBeforeSleep = 10;
-constexpr int kIdleSleepMs = 10;
+constexpr int kIdleSleepMs = 40;  // input ends the wait at once
 // The graphics screen is drawn again at most this often.
 constexpr uint64_t kPictureIntervalMs = 50;
 constexpr size_t kMaxQueuedKeys = 4096;
