@@ -5,6 +5,9 @@
 
 namespace korvelan {
 
+struct PlotScale;
+struct ScaleLimits;
+
 // Enters graphics mode, runs the viewer until the user leaves it (or an
 // output ends it), and returns to text mode.
 void ShowGraph();
@@ -12,8 +15,6 @@ void ShowGraph();
 // The world limits the zoom rectangle (x1, y1)-(x2, y2) of the 640 x 200
 // space stands for under `scale`: the frame starts at x = 80 and its bottom
 // at y = 174, with 64 x and 32 y units per graduation.
-struct ScaleLimits;
-struct PlotScale;
 ScaleLimits ZoomLimits(const PlotScale& scale, int x1, int y1, int x2, int y2);
 
 }  // namespace korvelan
