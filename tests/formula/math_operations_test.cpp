@@ -51,6 +51,9 @@ TEST(MathOperations, ProductAndQuotientKeepWithinTheRange) {
       {"1E20*1E20", 0, 21},
       {"1E20*1E-20", 1, 0, 1e-11},
       {"1E-20*1E-20", 0, 0},
+      {"1E-20*1E-20*1E30", 0, 0},  // 0 at once, not 1E-40 carried on
+      {"1E-30/1E10*1E30", 0, 0},
+      {"1E-10*1E-10*1E30", 1e10, 0, 1e-11},
       {"1E30/1E-10", 0, 21},
       {"1E-30/1E10", 0, 0},
       {"0*1E30", 0, 0},
