@@ -1,0 +1,20 @@
+#include "calc/Derivative.h"
+
+#include "formula/MathOperations.h"
+
+namespace korvelan {
+
+double CentralDerivative(const RealFunction& f, double x, int16_t& status) {
+  const double below = f(x - kDerivativeStep, status);
+  if (status != 0) return 0;
+  const double above = f(x + kDerivativeStep, status);
+  if (status != 0) return 0;
+  const double derivative = (above - below) / (2 * kDerivativeStep);
+  if (!IsStorableResult(derivative)) {
+    status = runtime_error::kOverflow;
+    return 0;
+  }
+  return derivative;
+}
+
+}  // namespace korvelan
