@@ -192,12 +192,7 @@ bool CommitCoefficientRow(const CoefficientEditorState& s) {
 }
 
 void CoefficientEditor() {
-  DetectMouse();
-  if (App().MousePresent) {
-    MoveMouse(1, 1);
-    LimitMouse(1, 1, 80, 25);
-    ShowMouseCursor(true);
-  }
+  SetUpDialogMouse();
   SetTextCursor(true);
   ClearShadow();
   ShowShadow();

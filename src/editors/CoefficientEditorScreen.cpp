@@ -15,24 +15,6 @@ constexpr size_t kFormulaLineLength = 55;
 // Indexed by CoefficientFixed: 0 adjusted, 1 fixed.
 constexpr std::string_view kStatusTexts[] = {"AJUSTE", "-FIXE-"};
 
-constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
-constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
-
-void DrawFrame(int top, int left, int bottom, int right) {
-  SetShadowChar(top, left, kTopLeft);
-  SetShadowChar(top, right, kTopRight);
-  SetShadowChar(bottom, left, kBottomLeft);
-  SetShadowChar(bottom, right, kBottomRight);
-  for (int c = left + 1; c < right; ++c) {
-    SetShadowChar(top, c, kHorizontal);
-    SetShadowChar(bottom, c, kHorizontal);
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    SetShadowChar(r, left, kVertical);
-    SetShadowChar(r, right, kVertical);
-  }
-}
-
 }  // namespace
 
 int CoefficientSlots() {
@@ -52,8 +34,8 @@ void DrawCoefficientScreen() {
   if (formula.size() > kFormulaLineLength)
     PutShadowText(9, 15, std::string_view(formula).substr(kFormulaLineLength), kTextAttr);
   const int bottom = 13 + CoefficientSlots();
-  DrawFrame(12, 10, bottom, 24);
-  DrawFrame(12, 30, bottom, 37);
+  DrawShadowFrame(12, 10, bottom, 24);
+  DrawShadowFrame(12, 30, bottom, 37);
   PutShadowText(14, 51, " RAZ ", kTitleAttr);
   PutShadowText(14, 65, " FIN ", kTitleAttr);
 }

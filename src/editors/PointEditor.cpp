@@ -242,12 +242,7 @@ void HandleMouse(PointEditorState& s) {
 
 void PointEditor() {
   AppState& app = App();
-  DetectMouse();
-  if (app.MousePresent) {
-    MoveMouse(1, 1);
-    LimitMouse(1, 1, 80, 25);
-    ShowMouseCursor(true);
-  }
+  SetUpDialogMouse();
   SetTextCursor(true);
   PointEditorState s;
   ClearShadow();

@@ -13,25 +13,7 @@ constexpr uint8_t kTitleAttr = 0x70;
 constexpr int kScrollColumn = 27;
 constexpr int kIndexColumn = 5;
 
-// Single-line frame characters of the code page.
-constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
-constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
 constexpr uint8_t kPageUpMark = 0x1E, kUpMark = 0x18, kDownMark = 0x19, kPageDownMark = 0x1F;
-
-void DrawFrame(int top, int left, int bottom, int right) {
-  SetShadowChar(top, left, kTopLeft);
-  SetShadowChar(top, right, kTopRight);
-  SetShadowChar(bottom, left, kBottomLeft);
-  SetShadowChar(bottom, right, kBottomRight);
-  for (int c = left + 1; c < right; ++c) {
-    SetShadowChar(top, c, kHorizontal);
-    SetShadowChar(bottom, c, kHorizontal);
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    SetShadowChar(r, left, kVertical);
-    SetShadowChar(r, right, kVertical);
-  }
-}
 
 std::string RightAligned(int value, size_t width) {
   std::string text = std::to_string(value);
@@ -47,9 +29,9 @@ void SetScrollCell(int row, bool marked, uint8_t mark) {
 
 void DrawPointEditorFrame() {
   PutShadowText(0, 23, "MODIFICATION DE LA TABLE DE POINTS", kTitleAttr);
-  DrawFrame(2, 10, 24, 24);
+  DrawShadowFrame(2, 10, 24, 24);
   SetShadowChar(2, 17, 'X');
-  DrawFrame(2, 30, 24, 44);
+  DrawShadowFrame(2, 30, 24, 44);
   SetShadowChar(2, 37, 'Y');
   for (int focus = kFirstPointButton; focus <= kButtonEnd; ++focus) {
     const PointButton& b = PointButtonOf(focus);

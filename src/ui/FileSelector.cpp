@@ -188,12 +188,7 @@ void FileSelector(std::string_view title, std::string_view pattern, uint8_t list
   else
     app.DefaultDrive = static_cast<char>('A' + fs.CurrentDrive());
 
-  DetectMouse();
-  if (app.MousePresent) {
-    MoveMouse(1, 1);
-    LimitMouse(1, 1, 80, 25);
-    ShowMouseCursor(true);
-  }
+  SetUpDialogMouse();
   SetTextCursor(true);
   ClearShadow();
   ShowShadow();

@@ -99,6 +99,14 @@ void ShowMouseCursor(bool visible) {
     mouse().Hide();
 }
 
+void SetUpDialogMouse() {
+  DetectMouse();
+  if (!App().MousePresent) return;
+  MoveMouse(1, 1);
+  LimitMouse(1, 1, 80, 25);
+  ShowMouseCursor(true);
+}
+
 bool MouseChoice(char left_answer, char right_answer, char& answer) {
   if (!App().MousePresent) return false;
   int column = 0, row = 0;

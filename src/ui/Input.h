@@ -68,6 +68,9 @@ void ReadMouse(int& column, int& row, bool& left, bool& right);
 void MoveMouse(int column, int row);
 void LimitMouse(int first_column, int first_row, int last_column, int last_row);
 void ShowMouseCursor(bool visible);
+// The mouse of a full-screen dialog: detected again and, when present, put at
+// the top left corner, free over the whole screen and shown.
+void SetUpDialogMouse();
 // With the left (right) button down: waits until both are up and gives the
 // left (right) answer.
 bool MouseChoice(char left_answer, char right_answer, char& answer);

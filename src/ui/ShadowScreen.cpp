@@ -39,6 +39,23 @@ void SetShadowAttr(int row, int column, uint8_t attr) {
   Shadow().cells[(row * 80 + column) * 2 + 1] = attr;
 }
 
+void DrawShadowFrame(int top, int left, int bottom, int right) {
+  constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
+  constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
+  SetShadowChar(top, left, kTopLeft);
+  SetShadowChar(top, right, kTopRight);
+  SetShadowChar(bottom, left, kBottomLeft);
+  SetShadowChar(bottom, right, kBottomRight);
+  for (int c = left + 1; c < right; ++c) {
+    SetShadowChar(top, c, kHorizontal);
+    SetShadowChar(bottom, c, kHorizontal);
+  }
+  for (int r = top + 1; r < bottom; ++r) {
+    SetShadowChar(r, left, kVertical);
+    SetShadowChar(r, right, kVertical);
+  }
+}
+
 void ShowCells(const std::array<uint8_t, 4000>& cells) {
   uint16_t port = textScreen().VideoPortWord();
   if (port != TextScreen::kColourPort && port != TextScreen::kMonoPort) return;

@@ -23,6 +23,8 @@ void ClearShadow();
 void PutShadowText(int row, int column, std::string_view cp437, uint8_t attr);
 void SetShadowChar(int row, int column, uint8_t ch);
 void SetShadowAttr(int row, int column, uint8_t attr);
+// A single-line frame (┌ ┐ └ ┘ ─ │) with its corners at the given cells.
+void DrawShadowFrame(int top, int left, int bottom, int right);
 // Copies the buffer to video memory (mouse cursor hidden meanwhile) when the
 // BIOS video port word names a colour (3D4h) or monochrome (3B4h) adapter.
 void ShowShadow();
