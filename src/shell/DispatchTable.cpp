@@ -1,5 +1,8 @@
 #include "shell/DispatchTable.h"
 
+#include "calc/SimpsonCommand.h"
+#include "calc/SolveCommand.h"
+#include "calc/ValueCommands.h"
 #include "editors/CoefficientEditor.h"
 #include "editors/CoefficientFile.h"
 #include "editors/PointEditor.h"
@@ -56,10 +59,10 @@ constexpr DispatchEntry kDispatchTable[] = {
     {301, nullptr /* SolveFirstOrderCommand */, nullptr, kNoSave, 0, kMouse, 301},
     {302, nullptr /* SolveSecondOrderCommand */, nullptr, kNoSave, 0, kMouse, 302},
     {303, nullptr /* SolveNthOrderCommand */, nullptr, kNoSave, 0, kMouse, 303},
-    {401, nullptr /* ValueCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 401},
-    {402, nullptr /* SolveCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 402},
-    {403, nullptr /* DerivativeCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 403},
-    {404, nullptr /* SimpsonCommand */, CoefficientsAreMissing, kNoSave, 0, kMouse, 404},
+    {401, ValueCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 401},
+    {402, SolveCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 402},
+    {403, DerivativeCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 403},
+    {404, SimpsonCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 404},
     {501, HelpViewer, nullptr, kNoSave, 0, kMouse, 501},
     {502, DriveSetting, nullptr, kNoSave, 0, kMouse, 502},
     {503, ToggleBeepCommand, nullptr, kNoSave, 0, kKeepMouse, 503},
