@@ -1,0 +1,62 @@
+#include "ode/FirstOrderCommand.h"
+
+#include <cstdint>
+#include <string>
+
+#include "formula/Compiler.h"
+#include "formula/Evaluator.h"
+#include "ode/OdePrompts.h"
+#include "ode/OdeSession.h"
+#include "ode/RungeKutta.h"
+#include "platform/Cp437.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+#include "ui/FieldInput.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr int kEquationRow = 10;
+constexpr int kY0Row = 7;
+constexpr int kFinenessRow = 9;
+constexpr int kIntervalRow = 11;
+
+// The equation may use only X, Y and Z: the value block is out of its reach.
+constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
+
+// Until it compiles; gives the normalised equation.
+std::string AskEquation() {
+  AppState& app = App();
+  std::string equation;
+  do {
+    crt().ClrScr();
+    crt().GotoXY(kOdePromptColumn, kEquationRow);
+    crt().Write("entrer l'equation differentielle : Y'="_cp);
+    int16_t error = 0;
+    ReadLine(app.OdeText1, error);
+  } while (!CompileEquation(app.OdeText1, CompileEquationXYZ, equation));
+  return equation;
+}
+
+}  // namespace
+
+void SolveFirstOrderCommand() {
+  if (!ConfirmErase()) return;
+  BeginEquationRun();
+  ShowEquationLine("Y'="_cp, AskEquation());
+  OdeGrid grid;
+  AskInterval(grid);
+  double y0 = 0;
+  AskReal(kY0Row, "entrer la valeur initiale Y0 ?"_cp, y0);
+  AskFineness(kFinenessRow, grid);
+  AskIntervalCount(kIntervalRow, "entrer le nombre de point (<=98 ?"_cp, grid);
+
+  const FirstOrderSlope slope = [](double x, double y, int16_t& status) {
+    return EvaluateCompiled(0, x, y, 0, kUnreachableBlock, status);
+  };
+  StoreSolution(IntegrateFirstOrder(slope, grid, y0));
+  CompileFunctionAgain();
+}
+
+}  // namespace korvelan

@@ -1,0 +1,44 @@
+#pragma once
+// What the three differential equation commands share around their own
+// screens: the confirmation that the old point table may go, the equation
+// compiled in place of F and F compiled again at the end, and the solution
+// written into the point table.
+//
+// The equation is compiled from a copy: FormulaText and CoefficientCount stay
+// F's for the whole command, so a state saved meanwhile (on a request to end
+// the program) still holds F; only the compiled formula holds the equation.
+
+#include <cstdint>
+#include <string>
+
+#include "ode/RungeKutta.h"
+
+namespace korvelan {
+
+// Clears the screen and asks "Vous allez effacer l'ancien calcul : confirmez
+// vous : [N]" on the first line; true only for the key O (either case).
+bool ConfirmErase();
+
+// Marks the point table as replaced by the coming solution: FitState 1,
+// ReservedFlag 1, PointsMissing 0.
+void BeginEquationRun();
+
+// The signature of CompileEquationXYZ and CompileEquationFree.
+using EquationCompiler = void (*)(std::string& text, int16_t& count, int16_t& error);
+
+// Compiles a copy of the equation (the typed text is kept as it is for the
+// next time); `normalised` receives the compiler's normalised copy. True when
+// it compiled.
+bool CompileEquation(const std::string& equation, EquationCompiler compile,
+                     std::string& normalised);
+
+// The point table takes the solution's points, each rounded to what a 6-byte
+// real holds; a solution without any point leaves PointsMissing at 1.
+void StoreSolution(const OdeSolution& solution);
+
+// Compiles FormulaText again with CompileFunction, so that F can be
+// evaluated after the command (its error is not examined: an empty or
+// faulty F stays unusable, as its flags say).
+void CompileFunctionAgain();
+
+}  // namespace korvelan

@@ -1,0 +1,65 @@
+#include "ode/SecondOrderCommand.h"
+
+#include <cstdint>
+#include <string>
+
+#include "formula/Compiler.h"
+#include "formula/Evaluator.h"
+#include "ode/OdePrompts.h"
+#include "ode/OdeSession.h"
+#include "ode/RungeKutta.h"
+#include "platform/Cp437.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+#include "ui/FieldInput.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr int kEquationRow = 10;
+constexpr int kY0Row = 7;
+constexpr int kDerivativeRow = 9;
+constexpr int kFinenessRow = 11;
+constexpr int kIntervalRow = 13;
+
+// The equation may use only X, Y and Z: the value block is out of its reach.
+constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
+
+// Until it compiles; gives the normalised equation.
+std::string AskEquation() {
+  AppState& app = App();
+  std::string equation;
+  do {
+    crt().ClrScr();
+    crt().GotoXY(kOdePromptColumn, kEquationRow);
+    crt().Write("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp);
+    int16_t error = 0;
+    ReadLine(app.OdeText2, error);
+  } while (!CompileEquation(app.OdeText2, CompileEquationXYZ, equation));
+  return equation;
+}
+
+}  // namespace
+
+void SolveSecondOrderCommand() {
+  if (!ConfirmErase()) return;
+  BeginEquationRun();
+  ShowEquationLine("Y''="_cp, AskEquation());
+  OdeGrid grid;
+  AskInterval(grid);
+  double y0 = 0;
+  AskReal(kY0Row, "entrer la valeur initiale Y0 ?"_cp, y0);
+  double dy0 = 0;
+  AskReal(kDerivativeRow, "entrer la valeur initiale Y'(0) ?"_cp, dy0);
+  AskFineness(kFinenessRow, grid);
+  AskIntervalCount(kIntervalRow, "entrer le nombre de point (<=98) ?"_cp, grid);
+
+  const SecondOrderSlope slope = [](double x, double y, double dy, int16_t& status) {
+    return EvaluateCompiled(0, x, y, dy, kUnreachableBlock, status);
+  };
+  StoreSolution(IntegrateSecondOrder(slope, grid, y0, dy0));
+  CompileFunctionAgain();
+}
+
+}  // namespace korvelan
