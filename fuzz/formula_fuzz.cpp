@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "../tests/formula/reference_evaluator.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
@@ -62,6 +63,16 @@ void CheckEvaluation(double value, int16_t error) {
   Require(value == 0 || magnitude >= kTinyMagnitude);
 }
 
+// The evaluator's prepared steps give exactly what the codes give one by one.
+double EvaluateBoth(double x, double y, double z, const double* block, int16_t& error) {
+  const double value = EvaluateCompiled(0, x, y, z, block, error);
+  int16_t reference_error = -1;
+  const double reference = reference::EvaluateCompiled(0, x, y, z, block, reference_error);
+  Require(error == reference_error);
+  if (error == 0) Require(std::memcmp(&value, &reference, sizeof value) == 0);
+  return value;
+}
+
 void EvaluateEverywhere(double extra) {
   const double ones[6] = {1, 1, 1, 1, 1, 1};
   const double odd[6] = {kNaN, kInf, -1e300, 0, 2e-39, -3};
@@ -71,11 +82,11 @@ void EvaluateEverywhere(double extra) {
   for (const double* block : blocks) {
     for (double x : kValues) {
       int16_t error = -1;
-      CheckEvaluation(EvaluateCompiled(0, x, extra, -x, block, error), error);
+      CheckEvaluation(EvaluateBoth(x, extra, -x, block, error), error);
       CheckEvaluation(EvaluateFormula(0, x, block, error), error);
     }
     int16_t error = -1;
-    CheckEvaluation(EvaluateCompiled(0, extra, extra, extra, block, error), error);
+    CheckEvaluation(EvaluateBoth(extra, extra, extra, block, error), error);
   }
   int16_t error = 0;
   EvaluateCompiled(1, 1, 1, 1, ones, error);
@@ -91,6 +102,7 @@ void CheckCompiledFormula() {
   for (int i = 1; i <= f.CodeLength; ++i)
     if (f.Codes[i] == code::kConstant) ++constant_codes;
   Require(constant_codes == f.ConstantCount);
+  Require(f.StepCount >= 0 && f.StepCount <= f.CodeLength);
 }
 
 void CheckNormalised(const std::string& text) {
@@ -154,11 +166,12 @@ void RunRawCode(const uint8_t* data, size_t size) {
     f.Constants[++constants] = v;
   }
   f.ConstantCount = static_cast<int16_t>(constants);
+  PrepareCompiledFormula(f);
   for (double x : kValues) {
     int16_t error = -1;
     // Even constants that no compiler would store (infinities, not-a-number)
     // never come out as a result.
-    CheckEvaluation(EvaluateCompiled(0, x, x, x, f.Constants.data() + 1, error), error);
+    CheckEvaluation(EvaluateBoth(x, x, -x, f.Constants.data() + 1, error), error);
   }
 }
 

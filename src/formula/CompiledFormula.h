@@ -66,15 +66,67 @@ static_assert(FunctionIndexOfCode(70) == -1 && FunctionIndexOfCode(89) == -1);
 inline constexpr int kMaxCodes = 132;
 inline constexpr int kMaxConstants = 100;
 
+// The evaluator's form of the code, prepared from Codes and Constants by
+// PrepareCompiledFormula: one step per code, except that an operand directly
+// followed by an operator becomes a single step ("X", "*" is "* X"). The
+// code is cut after the first code that has no operation, since the
+// evaluation stops there.
+enum class StepKind : uint8_t {
+  kNoOperation,  // error 3
+  kPushConstant,
+  kPushLetter,
+  kAdd,  // the five operators on the two top values, in code order
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kPower,
+  kAddConstant,  // the top value and a constant
+  kSubtractConstant,
+  kMultiplyConstant,
+  kDivideConstant,
+  kPowerConstant,
+  kAddLetter,  // the top value and a letter
+  kSubtractLetter,
+  kMultiplyLetter,
+  kDivideLetter,
+  kPowerLetter,
+  kFunction,
+};
+inline constexpr int kStepKinds = static_cast<int>(StepKind::kFunction) + 1;
+
+// Letters with a value, as steps name them: A..F (the value block), X, Y, Z.
+inline constexpr uint8_t kStepLetterX = 6;
+inline constexpr uint8_t kStepLetterY = 7;
+inline constexpr uint8_t kStepLetterZ = 8;
+
+struct Step {
+  StepKind kind = StepKind::kNoOperation;
+  // The letter 0..8, the function 0..25 (FunctionNames order), or the
+  // constant's index in the pool.
+  uint8_t argument = 0;
+};
+
 struct CompiledFormula {
   int16_t CodeLength = 0;
   int16_t ConstantCount = 0;
   int16_t LetterCount = 0;  // distinct letters used by the formula
   std::array<double, kMaxConstants + 1> Constants{};
   std::array<int16_t, kMaxCodes + 1> Codes{};
+  // Prepared from the above by PrepareCompiledFormula; Steps[0..StepCount).
+  int16_t StepCount = 0;
+  std::array<Step, kMaxCodes> Steps{};
 };
 
-// The one compiled formula of the program.
-CompiledFormula& TheCompiledFormula();
+// Prepares the steps of `formula` from its codes and constants. The
+// compiler calls it after every compilation; whoever writes codes by hand
+// calls it before evaluating them.
+void PrepareCompiledFormula(CompiledFormula& formula);
+
+// The one compiled formula of the program. It is constant-initialised, so
+// the evaluator reaches it without a call or a guard.
+inline CompiledFormula& TheCompiledFormula() {
+  static constinit CompiledFormula formula;
+  return formula;
+}
 
 }  // namespace korvelan

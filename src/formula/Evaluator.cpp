@@ -1,3 +1,9 @@
+// The stack evaluator. It runs the steps prepared from the codes (see
+// PrepareCompiledFormula): one handler per kind of step, each reached by a
+// jump of its own at the end of the previous one (threaded code), and the top
+// of the stack kept apart from the slots below it, which keeps this inner
+// loop of the fits and the integrations short.
+
 #include "formula/Evaluator.h"
 
 #include <algorithm>
@@ -13,167 +19,244 @@ namespace {
 
 using namespace runtime_error;
 
-// What a code does; the operation table below maps every code 1..90 to one.
-enum class Operation : uint8_t {
-  kNone,  // a code without operation: error 3
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kPower,
-  kConstant,
-  kSlot,  // A..F: one of the six values of the block
-  kX,
-  kY,
-  kZ,
-  kFunction,
-};
-
-struct OperationEntry {
-  Operation operation = Operation::kNone;
-  uint8_t argument = 0;  // slot 0..5, or function 0..25 in FunctionNames order
-};
-
-using OperationTable = std::array<OperationEntry, code::kTableSize + 1>;
-
-constexpr OperationTable MakeOperationTable() {
-  OperationTable table{};
-  table[code::kAdd] = {Operation::kAdd};
-  table[code::kSubtract] = {Operation::kSubtract};
-  table[code::kMultiply] = {Operation::kMultiply};
-  table[code::kDivide] = {Operation::kDivide};
-  table[code::kPower] = {Operation::kPower};
-  table[code::kConstant] = {Operation::kConstant};
-  for (int slot = 0; slot < 6; ++slot)
-    table[code::kLetterA + slot] = {Operation::kSlot, static_cast<uint8_t>(slot)};
-  table[code::kLetterX] = {Operation::kX};
-  table[code::kLetterY] = {Operation::kY};
-  table[code::kLetterZ] = {Operation::kZ};
-  for (int c = code::kFirstFunction; c <= code::kLastFunction; ++c)
-    if (FunctionIndexOfCode(c) >= 0)
-      table[c] = {Operation::kFunction, static_cast<uint8_t>(FunctionIndexOfCode(c))};
-  return table;
-}
-
-// Filled at compile time, long before the first evaluation.
-constexpr OperationTable kOperations = MakeOperationTable();
-static_assert(kOperations.size() == 91, "one entry per code 1..90, element 0 unused");
-static_assert(kOperations[code::kLetterF].argument == 5);
-static_assert(kOperations[code::kLastFunction].argument == kFunctionCount - 1);
-static_assert(kOperations[37].operation == Operation::kNone, "G has no operation");
-
-// Refuses the values that a 6-byte real cannot hold: infinities, not-a-number
-// and magnitudes beyond about 1.7E38.
+// A value that a 6-byte real cannot hold: infinite, not a number, or beyond
+// about 1.7E38.
 inline bool IsStorable(double v) {
   return std::fabs(v) <= kLargestReal6;
 }
 
-inline double Fail(int16_t& error, int16_t number) {
-  error = number;
-  return 0;
-}
+// A few results of a function of its arguments alone, remembered within one
+// evaluation: a formula such as (A+B*X+C*X**2)/(1+D*X+E*X**2) computes X**2
+// once, and X**2 + X**3 takes the logarithm of X once. Nothing is stored
+// before the first power, so formulas without one pay nothing.
+template <int N>
+class Remembered {
+ public:
+  bool Find(double a, double b, double& result) const {
+    for (int i = 0; i < count_; ++i) {
+      if (a_[i] == a && b_[i] == b) {
+        result = result_[i];
+        return true;
+      }
+    }
+    return false;
+  }
+  void Keep(double a, double b, double result) {
+    a_[next_] = a;
+    b_[next_] = b;
+    result_[next_] = result;
+    next_ = (next_ + 1) % N;
+    if (count_ < N) ++count_;
+  }
+
+ private:
+  int count_ = 0;
+  int next_ = 0;
+  double a_[N];
+  double b_[N];
+  double result_[N];
+};
+
+// The power of the formula language with its results and logarithms
+// remembered.
+class RememberingPower {
+ public:
+  double operator()(double a, double b, int16_t& error) {
+    double r;
+    if (powers_.Find(a, b, r)) return r;
+    r = PowerThrough(a, b, error, [this](double m) {
+      double ln;
+      if (!logarithms_.Find(m, 0, ln)) {
+        ln = std::log(m);
+        logarithms_.Keep(m, 0, ln);
+      }
+      return ln;
+    });
+    if (error == 0) powers_.Keep(a, b, r);
+    return r;
+  }
+
+ private:
+  Remembered<4> powers_;
+  Remembered<4> logarithms_;
+};
 
 }  // namespace
 
 double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
                         int16_t& error) {
-  error = 0;
-  if (selector != 0) return Fail(error, kDerivative);
-  std::array<double, 6> values{};
-  if (block != nullptr) std::copy(block, block + 6, values.begin());
+  if (selector != 0) {
+    error = kDerivative;
+    return 0;
+  }
+  std::array<double, 9> letters{};
+  if (block != nullptr) std::copy(block, block + 6, letters.begin());
+  letters[kStepLetterX] = x;
+  letters[kStepLetterY] = y;
+  letters[kStepLetterZ] = z;
 
   const CompiledFormula& formula = TheCompiledFormula();
-  const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
-  // Every code pushes at most one value, so the stack cannot overflow.
-  std::array<double, kMaxCodes + 1> stack;
-  int top = 0;
-  int constant = 0;
+  const double* const constants = formula.Constants.data();
+  const Step* next_step = formula.Steps.data();
+  const Step* const end_step = next_step + std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+  // The stack holds `depth` values: the top one in `top`, the others in
+  // below[1..depth-1] (below[0] takes the meaningless top of an empty
+  // stack). Every step pushes at most one value, so it cannot overflow.
+  std::array<double, kMaxCodes + 1> below;
+  int depth = 0;
+  double top = 0;
+  int16_t status = 0;
+  Step step;
+  RememberingPower power;
 
-  for (int position = 1; position <= length; ++position) {
-    const int c = formula.Codes[position];
-    if (c <= 10 || c >= 89) return Fail(error, kNoOperation);
-    const OperationEntry entry = kOperations[c];
-    double pushed = 0;
-    switch (entry.operation) {
-      case Operation::kConstant:
-        if (constant == kMaxConstants) return Fail(error, kNoOperation);
-        stack[++top] = formula.Constants[++constant];
-        continue;
-      case Operation::kSlot:
-        pushed = values[entry.argument];
-        break;
-      case Operation::kX:
-        pushed = x;
-        break;
-      case Operation::kY:
-        pushed = y;
-        break;
-      case Operation::kZ:
-        pushed = z;
-        break;
+  // One handler per StepKind, in the order of the enum.
+  static void* const kHandlers[] = {
+      &&no_operation,      &&push_constant,   &&push_letter,    &&add,          &&subtract,
+      &&multiply,          &&divide,          &&power,          &&add_constant, &&subtract_constant,
+      &&multiply_constant, &&divide_constant, &&power_constant, &&add_letter,   &&subtract_letter,
+      &&multiply_letter,   &&divide_letter,   &&power_letter,   &&function};
+  static_assert(std::size(kHandlers) == kStepKinds);
 
-      case Operation::kAdd:
-      case Operation::kSubtract:
-      case Operation::kMultiply:
-      case Operation::kDivide:
-      case Operation::kPower: {
-        if (top < 2) return Fail(error, kNoOperation);
-        const double b = stack[top--];
-        const double a = stack[top];
-        double r;
-        switch (entry.operation) {
-          case Operation::kAdd:
-            r = AddValues(a, b, error);
-            break;
-          case Operation::kSubtract:
-            r = SubtractValues(a, b, error);
-            break;
-          case Operation::kMultiply:
-            r = MultiplyValues(a, b, error);
-            break;
-          case Operation::kDivide:
-            r = DivideValues(a, b, error);
-            break;
-          default:
-            r = PowerValues(a, b, error);
-            break;
-        }
-        if (error != 0) return 0;
-        stack[top] = r;
-        continue;
-      }
+#define KORVELAN_NEXT_STEP()                      \
+  do {                                            \
+    if (next_step == end_step) goto finished;     \
+    step = *next_step++;                          \
+    goto* kHandlers[static_cast<int>(step.kind)]; \
+  } while (false)
 
-      case Operation::kFunction: {
-        // A function without an operand (a formula such as (SIN)X) would
-        // leave a value that belongs to nothing.
-        if (top == 0) return Fail(error, kNoOperation);
-        double r = kMathFunctions[entry.argument](stack[top], error);
-        // A failing function keeps its argument, so an argument beyond 1E36
-        // ends in error 21 rather than the function's own number.
-        const double magnitude = std::fabs(r);
-        if (magnitude < kTinyMagnitude) {
-          r = 0;
-        } else if (!(magnitude <= kHugeMagnitude)) {
-          return Fail(error, kOverflow);
-        }
-        if (error != 0) return 0;
-        stack[top] = r;
-        continue;
-      }
+  // An operator on the two top values.
+#define KORVELAN_ON_STACK(Operate)                    \
+  do {                                                \
+    if (depth < 2) goto no_operation;                 \
+    --depth;                                          \
+    int16_t operator_error = 0;                       \
+    top = Operate(below[depth], top, operator_error); \
+    if (operator_error != 0) {                        \
+      status = operator_error;                        \
+      goto failed;                                    \
+    }                                                 \
+    KORVELAN_NEXT_STEP();                             \
+  } while (false)
 
-      case Operation::kNone:
-        return Fail(error, kNoOperation);
-    }
-    if (!IsStorable(pushed)) return Fail(error, kOverflow);
-    stack[++top] = pushed;
+  // An operand directly followed by its operator: the operand is pushed and
+  // at once combined with the value below it.
+#define KORVELAN_WITH_OPERAND(Operate, operand) \
+  do {                                          \
+    const double b = (operand);                 \
+    if (depth < 1) goto no_operation;           \
+    int16_t operator_error = 0;                 \
+    top = Operate(top, b, operator_error);      \
+    if (operator_error != 0) {                  \
+      status = operator_error;                  \
+      goto failed;                              \
+    }                                           \
+    KORVELAN_NEXT_STEP();                       \
+  } while (false)
+
+#define KORVELAN_CONSTANT constants[step.argument]
+#define KORVELAN_LETTER letters[step.argument]
+  // A letter's value is checked before it takes part in anything.
+#define KORVELAN_CHECK_LETTER() \
+  if (!IsStorable(KORVELAN_LETTER)) goto overflow
+
+  KORVELAN_NEXT_STEP();
+
+push_constant:
+  below[depth++] = top;
+  top = KORVELAN_CONSTANT;
+  KORVELAN_NEXT_STEP();
+push_letter:
+  KORVELAN_CHECK_LETTER();
+  below[depth++] = top;
+  top = KORVELAN_LETTER;
+  KORVELAN_NEXT_STEP();
+
+add:
+  KORVELAN_ON_STACK(AddValues);
+subtract:
+  KORVELAN_ON_STACK(SubtractValues);
+multiply:
+  KORVELAN_ON_STACK(MultiplyValues);
+divide:
+  KORVELAN_ON_STACK(DivideValues);
+power:
+  KORVELAN_ON_STACK(power);
+
+add_constant:
+  KORVELAN_WITH_OPERAND(AddValues, KORVELAN_CONSTANT);
+subtract_constant:
+  KORVELAN_WITH_OPERAND(SubtractValues, KORVELAN_CONSTANT);
+multiply_constant:
+  KORVELAN_WITH_OPERAND(MultiplyValues, KORVELAN_CONSTANT);
+divide_constant:
+  KORVELAN_WITH_OPERAND(DivideValues, KORVELAN_CONSTANT);
+power_constant:
+  KORVELAN_WITH_OPERAND(power, KORVELAN_CONSTANT);
+
+add_letter:
+  KORVELAN_CHECK_LETTER();
+  KORVELAN_WITH_OPERAND(AddValues, KORVELAN_LETTER);
+subtract_letter:
+  KORVELAN_CHECK_LETTER();
+  KORVELAN_WITH_OPERAND(SubtractValues, KORVELAN_LETTER);
+multiply_letter:
+  KORVELAN_CHECK_LETTER();
+  KORVELAN_WITH_OPERAND(MultiplyValues, KORVELAN_LETTER);
+divide_letter:
+  KORVELAN_CHECK_LETTER();
+  KORVELAN_WITH_OPERAND(DivideValues, KORVELAN_LETTER);
+power_letter:
+  KORVELAN_CHECK_LETTER();
+  KORVELAN_WITH_OPERAND(power, KORVELAN_LETTER);
+
+function : {
+  // A function without an operand (a formula such as (SIN)X) would leave a
+  // value that belongs to nothing.
+  if (depth == 0) goto no_operation;
+  int16_t function_error = 0;
+  double r = kMathFunctions[step.argument](top, function_error);
+  // A failing function keeps its argument, so an argument beyond 1E36 ends
+  // in error 21 rather than the function's own number.
+  const double magnitude = std::fabs(r);
+  if (magnitude < kTinyMagnitude) {
+    r = 0;
+  } else if (!(magnitude <= kHugeMagnitude)) {
+    goto overflow;
   }
+  if (function_error != 0) {
+    status = function_error;
+    goto failed;
+  }
+  top = r;
+  KORVELAN_NEXT_STEP();
+}
 
-  if (top != 1) return Fail(error, kStack);
-  const double result = stack[1];
-  const double magnitude = std::fabs(result);
-  if (magnitude < kTinyMagnitude) return 0;
-  if (!(magnitude <= kHugeMagnitude)) return Fail(error, kOverflow);
-  return result;
+#undef KORVELAN_CHECK_LETTER
+#undef KORVELAN_LETTER
+#undef KORVELAN_CONSTANT
+#undef KORVELAN_WITH_OPERAND
+#undef KORVELAN_ON_STACK
+#undef KORVELAN_NEXT_STEP
+
+finished : {
+  if (depth != 1) {
+    status = kStack;
+    goto failed;
+  }
+  const double magnitude = std::fabs(top);
+  if (!(magnitude <= kHugeMagnitude)) goto overflow;
+  error = 0;
+  return magnitude < kTinyMagnitude ? 0 : top;
+}
+
+no_operation:
+  status = kNoOperation;
+  goto failed;
+overflow:
+  status = kOverflow;
+failed:
+  error = status;
+  return 0;
 }
 
 double EvaluateFormula(int16_t selector, double x, const double* block, int16_t& error) {

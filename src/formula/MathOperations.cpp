@@ -165,18 +165,6 @@ double Pos(double t, int16_t&) {
   return t >= 0 ? 1 : 0;
 }
 
-// e^t for the power, with the bounds of the power: 0 below -80, error 5
-// above 80.
-double PowerExponential(double t, int16_t& error, bool negative) {
-  if (t < -kExpLimit) return 0;
-  if (t > kExpLimit) {
-    error = kPower;
-    return 0;
-  }
-  const double magnitude = std::exp(t);
-  return negative ? -magnitude : magnitude;
-}
-
 }  // namespace
 
 const std::array<MathFunction, kFunctionCount> kMathFunctions = {
@@ -201,24 +189,6 @@ double GuardedQuotient(double a, double b, int16_t& error) {
   }
   if (s < -36) return 0;
   return a / b;
-}
-
-double PowerValues(double a, double b, int16_t& error) {
-  if (a == 0 && b == 0) {
-    error = kPower;
-    return 0;
-  }
-  if (a == 0) return 0;
-  if (b == 0) return 1;
-  if (b == std::trunc(b)) {
-    const bool odd = std::fmod(b, 2.0) != 0;
-    return PowerExponential(b * std::log(std::fabs(a)), error, odd && a < 0);
-  }
-  if (a < 0) {
-    error = kPower;
-    return 0;
-  }
-  return PowerExponential(b * std::log(a), error, false);
 }
 
 }  // namespace korvelan

@@ -91,8 +91,42 @@ inline double DivideValues(double a, double b, int16_t& error) {
   return a / b;
 }
 
-// "**", always through the exponential.
-double PowerValues(double a, double b, int16_t& error);
+// "**", always through the exponential: e^(b ln|a|), never multiplied out.
+// `ln` gives the natural logarithm of a positive value (the evaluator passes
+// one that remembers its last argument, for X**2 + X**3).
+template <typename NaturalLog>
+double PowerThrough(double a, double b, int16_t& error, NaturalLog&& ln) {
+  if (a == 0 && b == 0) {
+    error = runtime_error::kPower;
+    return 0;
+  }
+  if (a == 0) return 0;
+  if (b == 0) return 1;
+  bool negative = false;
+  double t;
+  if (b == std::trunc(b)) {
+    const double half = b / 2;  // exact: b is whole
+    negative = a < 0 && half != std::trunc(half);
+    t = b * ln(std::fabs(a));
+  } else {
+    if (a < 0) {
+      error = runtime_error::kPower;
+      return 0;
+    }
+    t = b * ln(a);
+  }
+  if (t < -kExpLimit) return 0;
+  if (t > kExpLimit) {
+    error = runtime_error::kPower;
+    return 0;
+  }
+  const double magnitude = std::exp(t);
+  return negative ? -magnitude : magnitude;
+}
+
+inline double PowerValues(double a, double b, int16_t& error) {
+  return PowerThrough(a, b, error, [](double m) { return std::log(m); });
+}
 
 // A function of the language: value of t, or t itself with `error` set.
 using MathFunction = double (*)(double t, int16_t& error);

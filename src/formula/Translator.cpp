@@ -309,6 +309,7 @@ int16_t CompileFormulaCore(std::string& text, LettersUsed& letters) {
         SubformulaTranslator(session, {text.data(), static_cast<int16_t>(text.size())}).Translate();
   }
   out.LetterCount = letters.count;
+  PrepareCompiledFormula(out);
   return error;
 }
 

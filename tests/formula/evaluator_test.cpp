@@ -28,6 +28,7 @@ void LoadCodes(std::initializer_list<int16_t> codes, std::initializer_list<doubl
   f = CompiledFormula{};
   for (int16_t c : codes) f.Codes[++f.CodeLength] = c;
   for (double v : constants) f.Constants[++f.ConstantCount] = v;
+  PrepareCompiledFormula(f);
 }
 
 TEST(Evaluator, RunsTheCodeOfAFunction) {
@@ -174,9 +175,14 @@ TEST(Evaluator, NeverReadsBeyondThePool) {
   f = CompiledFormula{};
   for (int i = 0; i < kMaxConstants + 1; ++i) f.Codes[++f.CodeLength] = code::kConstant;
   f.ConstantCount = kMaxConstants;
+  PrepareCompiledFormula(f);
   EXPECT_EQ(EvaluateAt(1).error, 3);
   f.CodeLength = kMaxCodes + 50;  // a length beyond the list is cut to it
+  PrepareCompiledFormula(f);
   EXPECT_NE(EvaluateAt(1).error, 0);
+  f.CodeLength = -4;
+  PrepareCompiledFormula(f);
+  EXPECT_EQ(EvaluateAt(1).error, 20);
 }
 
 TEST(Evaluator, RefusesValuesThatASixByteRealCannotHold) {

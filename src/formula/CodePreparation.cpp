@@ -1,0 +1,122 @@
+// From the postfix codes to the evaluator's steps. Each code is looked up in
+// the operation table, one entry per code 1..90; the k-th code 20 takes the
+// k-th constant of the pool. The steps evaluate exactly as the codes would,
+// error numbers included: a fused operand-operator step checks the letter
+// first (error 21) and the stack after (error 3), in the order of the codes.
+
+#include <algorithm>
+#include <array>
+
+#include "formula/CompiledFormula.h"
+
+namespace korvelan {
+
+namespace {
+
+// What a code does.
+enum class Operation : uint8_t {
+  kNone,  // a code without operation: error 3
+  kOperator,
+  kConstant,
+  kLetter,
+  kFunction,
+};
+
+struct OperationEntry {
+  Operation operation = Operation::kNone;
+  uint8_t argument = 0;  // operator 0..4, letter 0..8, or function 0..25
+};
+
+using OperationTable = std::array<OperationEntry, code::kTableSize + 1>;
+
+constexpr OperationTable MakeOperationTable() {
+  OperationTable table{};
+  for (int op = 0; op < 5; ++op)
+    table[code::kAdd + op] = {Operation::kOperator, static_cast<uint8_t>(op)};
+  table[code::kConstant] = {Operation::kConstant};
+  for (int slot = 0; slot < 6; ++slot)
+    table[code::kLetterA + slot] = {Operation::kLetter, static_cast<uint8_t>(slot)};
+  table[code::kLetterX] = {Operation::kLetter, kStepLetterX};
+  table[code::kLetterY] = {Operation::kLetter, kStepLetterY};
+  table[code::kLetterZ] = {Operation::kLetter, kStepLetterZ};
+  for (int c = code::kFirstFunction; c <= code::kLastFunction; ++c)
+    if (FunctionIndexOfCode(c) >= 0)
+      table[c] = {Operation::kFunction, static_cast<uint8_t>(FunctionIndexOfCode(c))};
+  return table;
+}
+
+// Filled at compile time, long before the first evaluation.
+constexpr OperationTable kOperations = MakeOperationTable();
+static_assert(kOperations.size() == 91, "one entry per code 1..90, element 0 unused");
+static_assert(kOperations[code::kPower].argument == 4);
+static_assert(kOperations[code::kLetterF].argument == 5);
+static_assert(kOperations[code::kLetterZ].argument == kStepLetterZ);
+static_assert(kOperations[code::kLastFunction].argument == kFunctionCount - 1);
+static_assert(kOperations[37].operation == Operation::kNone, "G has no operation");
+static_assert(kOperations[90].operation == Operation::kNone);
+
+// Codes outside 11..88 are refused before the table is read.
+constexpr bool IsRefusedCode(int c) {
+  return c <= 10 || c >= 89;
+}
+
+const OperationEntry& EntryOf(int c) {
+  static constexpr OperationEntry kRefused{};
+  return IsRefusedCode(c) ? kRefused : kOperations[c];
+}
+
+StepKind Shifted(StepKind first, int by) {
+  return static_cast<StepKind>(static_cast<int>(first) + by);
+}
+
+}  // namespace
+
+void PrepareCompiledFormula(CompiledFormula& formula) {
+  const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
+  int steps = 0;
+  int constants = 0;
+  auto add = [&](StepKind kind, int argument) {
+    formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
+  };
+  for (int position = 1; position <= length; ++position) {
+    const OperationEntry& entry = EntryOf(formula.Codes[position]);
+    switch (entry.operation) {
+      case Operation::kNone:
+        add(StepKind::kNoOperation, 0);
+        formula.StepCount = static_cast<int16_t>(steps);
+        return;
+      case Operation::kOperator:
+        add(Shifted(StepKind::kAdd, entry.argument), 0);
+        continue;
+      case Operation::kFunction:
+        add(StepKind::kFunction, entry.argument);
+        continue;
+      case Operation::kConstant:
+      case Operation::kLetter:
+        break;
+    }
+    const bool is_constant = entry.operation == Operation::kConstant;
+    int argument = entry.argument;
+    if (is_constant) {
+      // Only as many codes 20 as the pool has constants can run.
+      if (constants == kMaxConstants) {
+        add(StepKind::kNoOperation, 0);
+        formula.StepCount = static_cast<int16_t>(steps);
+        return;
+      }
+      argument = ++constants;
+    }
+    const OperationEntry& following =
+        position < length ? EntryOf(formula.Codes[position + 1]) : OperationEntry{};
+    if (following.operation == Operation::kOperator) {
+      add(Shifted(is_constant ? StepKind::kAddConstant : StepKind::kAddLetter, following.argument),
+          argument);
+      ++position;
+    } else {
+      add(is_constant ? StepKind::kPushConstant : StepKind::kPushLetter, argument);
+    }
+  }
+  formula.StepCount = static_cast<int16_t>(steps);
+}
+
+}  // namespace korvelan
