@@ -1,0 +1,38 @@
+#pragma once
+// What the PC keyboard buffer held for a key pressed in the window. SDL
+// reports a press twice for most keys: SDL_KEYDOWN names the key, and
+// SDL_TEXTINPUT gives the character it typed in the user's layout (dead keys
+// and AltGr included). Characters are taken from the text, as CP437; the keys
+// that type no character (Enter, Esc, Tab, Backspace, F1..F12, arrows,
+// Home/End/PgUp/PgDn, Ins/Del, the keypad without Num Lock) and the Ctrl and
+// Alt combinations are taken from SDL_KEYDOWN, through the table in SdlKeys.cpp.
+// Pure functions, no SDL call.
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvelan::window {
+
+// One key as the BIOS buffer holds it: a character, or 0 then a scan code.
+struct BiosKey {
+  enum class Kind : uint8_t { kNone, kChar, kExtended };
+  Kind kind = Kind::kNone;
+  uint8_t code = 0;
+  bool operator==(const BiosKey&) const = default;
+};
+
+// The BIOS key for an SDL_KEYDOWN of `sym` with modifiers `mod` (SDL's
+// KMOD_ bits). kNone when the character arrives as text instead, or when
+// the PC had no code for the combination. The left Alt key is Alt; the right
+// one is AltGr for the keys that type characters (the text gives them) and
+// Alt for the others (Alt+F4 with either).
+BiosKey BiosKeyOfKeyDown(SDL_Keycode sym, uint16_t mod);
+
+// The CP437 bytes of the UTF-8 text of an SDL_TEXTINPUT event; characters
+// without a CP437 form and control codes are left out.
+std::string TextInputToCp437(std::string_view utf8);
+
+}  // namespace korvelan::window
