@@ -34,15 +34,8 @@ std::string OrderText(int order) {
   return std::to_string(order);
 }
 
-// The equation last used, with the order it was typed for.
-void ShowLastEquation() {
-  const AppState& app = App();
-  crt().ClrScr();
-  crt().GotoXY(kOdePromptColumn, 3);
-  crt().Write("l'equation differentielle est Y("_cp);
-  crt().Write(OrderText(app.OdeOrder));
-  crt().Write(") ="_cp);
-  crt().Write(app.OdeTextN);
+std::string LeftSide(int order) {
+  return "Y(" + OrderText(order) + std::string(") ="_cp);
 }
 
 // Nothing typed (or 0) keeps the current order, unless the equation is a
@@ -112,11 +105,12 @@ int AskStoredComponent(int order) {
 void SolveNthOrderCommand() {
   if (!ConfirmErase()) return;
   BeginEquationRun();
-  ShowLastEquation();
+  // The equation last used, with the order it was typed for.
+  ShowEquationLine(LeftSide(App().OdeOrder), App().OdeTextN);
   const int order = AskOrder();
   const std::string equation = AskEquation(order);
 
-  ShowEquationLine("Y(" + OrderText(order) + std::string(") ="_cp), equation);
+  ShowEquationLine(LeftSide(order), equation);
   OdeGrid grid;
   AskInterval(grid);
   std::array<double, kMaxOdeOrder> initial{};
