@@ -9,6 +9,9 @@
 #include "fit/FitCommand.h"
 #include "formula/EnterFunction.h"
 #include "graph/GraphViewer.h"
+#include "ode/FirstOrderCommand.h"
+#include "ode/NthOrderCommand.h"
+#include "ode/SecondOrderCommand.h"
 #include "shell/ShellCommands.h"
 #include "ui/DriveSetting.h"
 #include "ui/HelpViewer.h"
@@ -56,9 +59,9 @@ constexpr DispatchEntry kDispatchTable[] = {
     {203, PointEditor, nullptr, kNoSave, 0, kMouse, 203},
     {205, ShowGraph, PointsAreMissing, kSave, 0, kMouse, 205},
     {207, nullptr /* SmoothCommand */, PointsAreMissing, kNoSave, 0, kMouse, 207},
-    {301, nullptr /* SolveFirstOrderCommand */, nullptr, kNoSave, 0, kMouse, 301},
-    {302, nullptr /* SolveSecondOrderCommand */, nullptr, kNoSave, 0, kMouse, 302},
-    {303, nullptr /* SolveNthOrderCommand */, nullptr, kNoSave, 0, kMouse, 303},
+    {301, SolveFirstOrderCommand, nullptr, kNoSave, 0, kMouse, 301},
+    {302, SolveSecondOrderCommand, nullptr, kNoSave, 0, kMouse, 302},
+    {303, SolveNthOrderCommand, nullptr, kNoSave, 0, kMouse, 303},
     {401, ValueCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 401},
     {402, SolveCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 402},
     {403, DerivativeCommand, CoefficientsAreMissing, kNoSave, 0, kMouse, 403},
