@@ -81,6 +81,44 @@ class RememberingPower {
   Remembered<4> logarithms_;
 };
 
+// Applies function `function` (FunctionNames order) to the top value, with
+// the check that follows every function: a result below 1E-36 becomes 0, one
+// beyond 1E36 is error 21. A failing function keeps its argument, so an
+// argument beyond 1E36 ends in error 21 rather than the function's own number.
+inline bool ApplyFunction(int function, double& top, int16_t& error) {
+  int16_t function_error = 0;
+  double r = kMathFunctions[function](top, function_error);
+  const double magnitude = std::fabs(r);
+  if (magnitude < kTinyMagnitude) {
+    r = 0;
+  } else if (!(magnitude <= kHugeMagnitude)) {
+    error = kOverflow;
+    return false;
+  }
+  if (function_error != 0) {
+    error = function_error;
+    return false;
+  }
+  top = r;
+  return true;
+}
+
+// The value left by the last step: exactly one value must remain, below
+// 1E-36 it is 0, beyond 1E36 error 21.
+inline double FinalValue(int depth, double top, int16_t& error) {
+  if (depth != 1) {
+    error = kStack;
+    return 0;
+  }
+  const double magnitude = std::fabs(top);
+  if (!(magnitude <= kHugeMagnitude)) {
+    error = kOverflow;
+    return 0;
+  }
+  error = 0;
+  return magnitude < kTinyMagnitude ? 0 : top;
+}
+
 }  // namespace
 
 double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
@@ -105,7 +143,6 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   std::array<double, kMaxCodes + 1> below;
   int depth = 0;
   double top = 0;
-  int16_t status = 0;
   Step step;
   RememberingPower power;
 
@@ -132,8 +169,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
     int16_t operator_error = 0;                       \
     top = Operate(below[depth], top, operator_error); \
     if (operator_error != 0) {                        \
-      status = operator_error;                        \
-      goto failed;                                    \
+      error = operator_error;                         \
+      return 0;                                       \
     }                                                 \
     KORVELAN_NEXT_STEP();                             \
   } while (false)
@@ -147,8 +184,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
     int16_t operator_error = 0;                 \
     top = Operate(top, b, operator_error);      \
     if (operator_error != 0) {                  \
-      status = operator_error;                  \
-      goto failed;                              \
+      error = operator_error;                   \
+      return 0;                                 \
     }                                           \
     KORVELAN_NEXT_STEP();                       \
   } while (false)
@@ -209,27 +246,12 @@ power_letter:
   KORVELAN_CHECK_LETTER();
   KORVELAN_WITH_OPERAND(power, KORVELAN_LETTER);
 
-function : {
+function:
   // A function without an operand (a formula such as (SIN)X) would leave a
   // value that belongs to nothing.
   if (depth == 0) goto no_operation;
-  int16_t function_error = 0;
-  double r = kMathFunctions[step.argument](top, function_error);
-  // A failing function keeps its argument, so an argument beyond 1E36 ends
-  // in error 21 rather than the function's own number.
-  const double magnitude = std::fabs(r);
-  if (magnitude < kTinyMagnitude) {
-    r = 0;
-  } else if (!(magnitude <= kHugeMagnitude)) {
-    goto overflow;
-  }
-  if (function_error != 0) {
-    status = function_error;
-    goto failed;
-  }
-  top = r;
+  if (!ApplyFunction(step.argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
-}
 
 #undef KORVELAN_CHECK_LETTER
 #undef KORVELAN_LETTER
@@ -238,24 +260,13 @@ function : {
 #undef KORVELAN_ON_STACK
 #undef KORVELAN_NEXT_STEP
 
-finished : {
-  if (depth != 1) {
-    status = kStack;
-    goto failed;
-  }
-  const double magnitude = std::fabs(top);
-  if (!(magnitude <= kHugeMagnitude)) goto overflow;
-  error = 0;
-  return magnitude < kTinyMagnitude ? 0 : top;
-}
-
+finished:
+  return FinalValue(depth, top, error);
 no_operation:
-  status = kNoOperation;
-  goto failed;
+  error = kNoOperation;
+  return 0;
 overflow:
-  status = kOverflow;
-failed:
-  error = status;
+  error = kOverflow;
   return 0;
 }
 
