@@ -6,17 +6,13 @@
 #include "graph/PlotterSpace.h"
 #include "platform/Machine.h"
 #include "shell/AppState.h"
+#include "smooth/SmoothCommand.h"
 
 namespace korvelan {
 
-double EvaluateSmoothingNotBuilt(double, int16_t& error) {
-  error = kSmoothingNotBuilt;
-  return 0;
-}
-
 double EvaluatePlotFunction(double x, int16_t& error) {
   AppState& app = App();
-  if (app.PlotFunctionMode == 0) return EvaluateSmoothingNotBuilt(x, error);
+  if (app.PlotFunctionMode == 0) return EvaluateLastSmoothing(x, error);
   return EvaluateFormula(0, x, &app.Coefficients[1], error);
 }
 

@@ -13,6 +13,7 @@
 #include "ode/NthOrderCommand.h"
 #include "ode/SecondOrderCommand.h"
 #include "shell/ShellCommands.h"
+#include "smooth/SmoothCommand.h"
 #include "ui/DriveSetting.h"
 #include "ui/HelpViewer.h"
 
@@ -58,7 +59,7 @@ constexpr DispatchEntry kDispatchTable[] = {
     {202, CoefficientEditor, FunctionIsMissing, kNoSave, 0, kMouse, 202},
     {203, PointEditor, nullptr, kNoSave, 0, kMouse, 203},
     {205, ShowGraph, PointsAreMissing, kSave, 0, kMouse, 205},
-    {207, nullptr /* SmoothCommand */, PointsAreMissing, kNoSave, 0, kMouse, 207},
+    {207, SmoothCommand, PointsAreMissing, kNoSave, 0, kMouse, 207},
     {301, SolveFirstOrderCommand, nullptr, kNoSave, 0, kMouse, 301},
     {302, SolveSecondOrderCommand, nullptr, kNoSave, 0, kMouse, 302},
     {303, SolveNthOrderCommand, nullptr, kNoSave, 0, kMouse, 303},
