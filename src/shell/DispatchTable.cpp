@@ -3,9 +3,12 @@
 #include "calc/SimpsonCommand.h"
 #include "calc/SolveCommand.h"
 #include "calc/ValueCommands.h"
+#include "editors/ApplicationFile.h"
 #include "editors/CoefficientEditor.h"
 #include "editors/CoefficientFile.h"
+#include "editors/FunctionFile.h"
 #include "editors/PointEditor.h"
+#include "editors/ResetApplication.h"
 #include "fit/FitCommand.h"
 #include "formula/EnterFunction.h"
 #include "graph/GraphViewer.h"
@@ -49,11 +52,11 @@ constexpr DispatchEntry kDispatchTable[] = {
     {101, PointEditor, nullptr, kNoSave, 0, kMouse, 101},
     {102, LoadCoefficientFile, FunctionIsMissing, kNoSave, 0, kMouse, 102},
     {103, SaveCoefficientFile, CoefficientsAreMissing, kNoSave, 0, kMouse, 103},
-    {104, nullptr /* LoadFunctionFile */, nullptr, kNoSave, 0, kMouse, 104},
-    {105, nullptr /* SaveFunctionFile */, FunctionIsMissing, kNoSave, 0, kMouse, 105},
-    {106, nullptr /* LoadApplicationFile */, nullptr, kNoSave, 0, kMouse, 106},
-    {107, nullptr /* SaveApplicationFile */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 107},
-    {108, nullptr /* ResetApplication */, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 108},
+    {104, LoadFunctionFile, nullptr, kNoSave, 0, kMouse, 104},
+    {105, SaveFunctionFile, FunctionIsMissing, kNoSave, 0, kMouse, 105},
+    {106, LoadApplicationFile, nullptr, kNoSave, 0, kMouse, 106},
+    {107, SaveApplicationFile, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 107},
+    {108, ResetApplication, FunctionAndPointsAreMissing, kNoSave, 0, kMouse, 108},
     {109, QuitCommand, nullptr, kNoSave, 0, kMouse, 109},
     {201, EnterFunctionCommand, nullptr, kNoSave, 0, kMouse, 201},
     {202, CoefficientEditor, FunctionIsMissing, kNoSave, 0, kMouse, 202},
