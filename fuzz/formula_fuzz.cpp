@@ -3,7 +3,9 @@
 // An input is a formula text (at most 255 bytes, any byte values): it goes
 // through each of the three compile operations, and every compiled code is
 // evaluated for a set of x, y, z and value blocks that includes infinities,
-// not-a-number and values beyond the 6-byte range. An input whose first byte
+// not-a-number and values beyond the 6-byte range; every evaluation must
+// agree, error and bits, with the code-by-code reference evaluator of the
+// tests. An input whose first byte
 // is 0xFF is instead a raw code list (16-bit codes, then constants) written
 // straight into the compiled formula, for the evaluator alone.
 //
