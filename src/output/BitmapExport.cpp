@@ -1,0 +1,136 @@
+#include "output/BitmapExport.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "graph/PlotFunction.h"
+#include "graph/PlotScale.h"
+#include "output/BitmapProgress.h"
+#include "output/OutputScreens.h"
+#include "output/PageImage.h"
+#include "output/PageRaster.h"
+#include "output/RasterHeap.h"
+#include "platform/Machine.h"
+#include "shell/AppState.h"
+
+namespace korvelan {
+
+namespace {
+
+constexpr int kCommandTitleColumn = 10;
+constexpr std::string_view kHorizontalTitle =
+    "SORTIE GRAPHIQUE VERS FICHIER BITMAP HORIZONTAL EN COURS";
+constexpr std::string_view kVerticalTitle =
+    "SORTIE GRAPHIQUE VERS FICHIER BITMAP VERTICAL EN COURS";
+
+// The file is written as records of 2 bytes: the header (62) and the rows
+// (172 or 100 bytes) are all made of whole records.
+constexpr size_t kRecordSize = 2;
+
+bool WriteBytes(TypedFile& file, const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; i += kRecordSize)
+    if (file.Write(std::span<const uint8_t>(bytes + i, kRecordSize)) != dos_error::kOk)
+      return false;
+  return true;
+}
+
+// Composes the page into the raster, band by band, the columns of a band
+// from 800 down to 1.
+void ComposePage(PageRaster& raster, BitmapProgress& progress) {
+  PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+  page.PreparePageTexts();
+  for (int band = 1; band <= kPageBands; ++band) {
+    page.PrepareBand(band);
+    for (int column = kPageColumns; column >= 1; --column)
+      raster.ClearDots(band, column, page.PageByte(band, column));
+    progress.Band(band);
+  }
+}
+
+bool WriteHeader(TypedFile& file, BitmapLayout layout) {
+  const std::array<uint8_t, kBitmapHeaderSize> header = BitmapHeader(layout);
+  return WriteBytes(file, header.data(), header.size());
+}
+
+// The pixel rows, bottom first; false at the first failed write.
+bool WriteRows(TypedFile& file, BitmapLayout layout, const PageRaster& raster,
+               BitmapProgress& progress) {
+  const BitmapGeometry& g = raster.Geometry();
+  for (int i = 0; i < g.written_rows; ++i) {
+    for (int copy = 0; copy < g.copies; ++copy)
+      if (!WriteBytes(file, raster.WrittenRow(i), static_cast<size_t>(g.row_bytes))) return false;
+    progress.Row(layout, i);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExportBitmap(char layout_letter, bool from_viewer) {
+  const BitmapLayout layout = BitmapLayoutOf(layout_letter);
+  const BitmapGeometry geometry = GeometryOf(layout);
+  BitmapProgress progress(from_viewer);
+  progress.Frame(0);
+
+  RasterHeap& heap = TheRasterHeap();
+  PageRaster raster(layout, heap);
+  if (heap.MemAvail() < geometry.memory || !raster.Allocate()) {
+    ReportOutputFailure(
+        {"Allocation memoire impossible", "Il y a " + std::to_string(heap.MemAvail()) +
+                                              " octets disponibles et on en veut " +
+                                              std::to_string(geometry.memory)},
+        from_viewer);
+    return;
+  }
+
+  const char drive_letter = App().DefaultDrive;
+  const std::string path = std::string(1, drive_letter) + ":" + kBitmapFileName;
+  DosFs& fs = dosFs();
+  TypedFile file;
+  if (file.Create(fs, path, kRecordSize) != dos_error::kOk) {
+    raster.Release();
+    ReportOutputFailure({"Disque non present ou protege"}, from_viewer);
+    return;
+  }
+  // DosFs counts drives from 0 for A; a letter it does not know has no space.
+  if (fs.DiskFree(drive_letter - 'A') < geometry.file_size) {
+    raster.Release();
+    file.Close();
+    fs.Erase(path);
+    ReportOutputFailure({"Espace disque insuffisant"}, from_viewer);
+    return;
+  }
+
+  bool written = WriteHeader(file, layout);
+  if (written) {
+    ComposePage(raster, progress);
+    progress.Frame(1);
+    written = WriteRows(file, layout, raster, progress);
+  }
+  raster.Release();
+  written = file.Close() == dos_error::kOk && written;
+  if (!written) {
+    // A file cut short is worth nothing: it goes, and the user is told.
+    fs.Erase(path);
+    ReportOutputFailure({"Erreur d'ecriture du fichier KORVELAN.BMP"}, from_viewer);
+  }
+}
+
+void BitmapCommand(char layout) {
+  const std::string_view title = layout == 'H' ? kHorizontalTitle : kVerticalTitle;
+  if (ConfirmOutput(title, kCommandTitleColumn) != 'O') return;
+  ShowOutputRunning(title, kCommandTitleColumn);
+  ComputeAutoScale();
+  ExportBitmap(layout, false);
+}
+
+void BitmapHorizontalCommand() {
+  BitmapCommand('H');
+}
+
+void BitmapVerticalCommand() {
+  BitmapCommand('V');
+}
+
+}  // namespace korvelan
