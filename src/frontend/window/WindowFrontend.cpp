@@ -1,0 +1,236 @@
+#include "frontend/window/WindowFrontend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Machine.h"
+
+namespace korvelan {
+
+namespace {
+
+using window::DriverPoint;
+using window::TextLook;
+
+constexpr const char* kTitle = "KORVELAN";
+// The window opens at the largest whole multiple of 640 x 480, up to this,
+// that leaves a tenth of the desktop free.
+constexpr int kLargestOpeningScale = 3;
+
+int OpeningScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = 1;
+  for (int k = 2; k <= kLargestOpeningScale; ++k)
+    if (window::kGraphicsWidthPx * k * 10 <= usable.w * 9 &&
+        window::kGraphicsHeightPx * k * 10 <= usable.h * 9)
+      scale = k;
+  return scale;
+}
+
+bool MouseRefused() {
+  const char* no_mouse = std::getenv("KORVELAN_NO_MOUSE");
+  return no_mouse && *no_mouse && std::strcmp(no_mouse, "0") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowFrontend> WindowFrontend::Create(std::string& error_fr) {
+  std::unique_ptr<WindowFrontend> frontend(new WindowFrontend());
+  if (!frontend->Start(error_fr)) return nullptr;
+  return frontend;
+}
+
+WindowFrontend::~WindowFrontend() {
+  Shutdown();
+}
+
+bool WindowFrontend::Start(std::string& error_fr) {
+  // Closing the window is a request to the program, not the end of SDL;
+  // SDL_QUIT then only comes from a termination signal.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_fr =
+        std::string("impossible d'ouvrir une fenêtre : aucun écran graphique n'est accessible (") +
+        SDL_GetError() + ").";
+    return false;
+  }
+  sdl_video_ = true;
+  start_ms_ = SDL_GetTicks64();
+  if (!canvas_.Open(kTitle, OpeningScale(), error_fr)) return false;
+  mouse_enabled_ = !MouseRefused();
+  audio_.Open();
+  SDL_StartTextInput();
+  started_ = true;
+  return true;
+}
+
+void WindowFrontend::Shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  audio_.Close();
+  canvas_.Close();
+  if (sdl_video_) {
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video_ = false;
+  }
+  SDL_Quit();
+}
+
+uint64_t WindowFrontend::NowMs() const {
+  return SDL_GetTicks64() - start_ms_;
+}
+
+void WindowFrontend::Bell() {
+  if (started_ && !shut_down_) audio_.Bell();
+}
+
+void WindowFrontend::Tone(int hz) {
+  if (started_ && !shut_down_) audio_.Tone(hz);
+}
+
+std::span<const uint32_t> WindowFrontend::Picture() const {
+  return showing_graphics_ ? std::span<const uint32_t>(graphics_pixels_)
+                           : std::span<const uint32_t>(text_pixels_);
+}
+
+void WindowFrontend::Pump(Machine& machine, uint64_t idle_polls) {
+  if (!started_ || shut_down_) return;
+  if (!mouse_announced_) {
+    mouse_announced_ = true;
+    if (mouse_enabled_) machine.mouse().SetInstalled(true);
+  }
+  PresentScreen(machine);
+  CollectInput(machine, idle_polls > kIdlePollsBeforeWait ? WaitBudgetMs(kIdleWaitMs) : 0);
+}
+
+void WindowFrontend::Present(Machine& machine) {
+  if (!started_ || shut_down_) return;
+  PresentScreen(machine);
+  // Keys typed during long work are taken now, as the PC's keyboard
+  // interrupt did.
+  CollectInput(machine, 0);
+}
+
+void WindowFrontend::Delay(Machine& machine, int ms) {
+  if (!started_ || shut_down_) return;
+  const uint64_t deadline = NowMs() + static_cast<uint64_t>(std::max(ms, 0));
+  for (;;) {
+    if (machine.ShutdownRequested()) return;
+    const uint64_t now = NowMs();
+    if (now >= deadline) return;
+    PresentScreen(machine);
+    const int left = static_cast<int>(std::min<uint64_t>(deadline - now, kIdleWaitMs));
+    CollectInput(machine, std::max(WaitBudgetMs(left), 1));
+  }
+}
+
+int WindowFrontend::WaitBudgetMs(int wanted_ms) const {
+  const uint64_t now = NowMs();
+  uint64_t budget = static_cast<uint64_t>(std::max(wanted_ms, 0));
+  if (waiting_frame_) {
+    const uint64_t due = last_show_ms_ + kFrameMs;
+    budget = std::min(budget, due > now ? due - now : 0);
+  }
+  if (blink_matters_ && !showing_graphics_) {
+    for (uint64_t half : {kCursorBlinkMs, kCharacterBlinkMs})
+      budget = std::min(budget, (now / half + 1) * half - now);
+  }
+  // Input still waiting for the program: look again soon.
+  if (!keys_.empty() || !mouse_events_.empty()) budget = std::min<uint64_t>(budget, 1);
+  return static_cast<int>(budget);
+}
+
+TextLook WindowFrontend::LookNow(Machine& machine) {
+  const Mouse& mouse = machine.mouse();
+  const TextScreen& text = machine.text();
+  TextLook look;
+  look.mouse_visible = mouse_enabled_ && mouse.CursorVisible();
+  if (look.mouse_visible) {
+    look.mouse_row = std::clamp(mouse.Y() / 8, 0, TextScreen::kRows - 1);
+    look.mouse_column = std::clamp(mouse.X() / 8, 0, TextScreen::kColumns - 1);
+    look.screen_mask = mouse.ScreenMask();
+    look.cursor_mask = mouse.CursorMask();
+  }
+  // The phases count only while something blinks; otherwise the picture
+  // does not change with time.
+  if (text.Generation() != blink_checked_generation_ || !(look == blink_checked_look_)) {
+    blink_matters_ = window::BlinkMatters(text, look);
+    blink_checked_generation_ = text.Generation();
+    blink_checked_look_ = look;
+  }
+  if (blink_matters_) {
+    const uint64_t now = NowMs();
+    look.cursor_shown = (now / kCursorBlinkMs) % 2 == 0;
+    look.blink_shown = (now / kCharacterBlinkMs) % 2 == 0;
+  }
+  return look;
+}
+
+void WindowFrontend::PresentScreen(Machine& machine) {
+  const Graph& graph = machine.graph();
+  const TextScreen& text = machine.text();
+  const bool graphics = graph.Active();
+  bool changed = redraw_ || !shown_once_ || graphics != showing_graphics_;
+  TextLook look;
+  if (graphics) {
+    changed = changed || graph.Generation() != graphics_generation_;
+  } else {
+    look = LookNow(machine);
+    changed = changed || text.Generation() != text_generation_ || !(look == look_);
+  }
+  if (changed) {
+    const uint64_t now = NowMs();
+    if (shown_once_ && now - last_show_ms_ < kFrameMs) {
+      waiting_frame_ = true;
+    } else {
+      if (graphics) {
+        window::RenderGraphics(graph.Framebuffer(), graphics_pixels_);
+        canvas_.Show(graphics_pixels_, window::kGraphicsWidthPx, window::kGraphicsHeightPx);
+        graphics_generation_ = graph.Generation();
+      } else {
+        window::RenderText(text, look, text_pixels_);
+        canvas_.Show(text_pixels_, window::kTextWidthPx, window::kTextHeightPx);
+        text_generation_ = text.Generation();
+        look_ = look;
+      }
+      showing_graphics_ = graphics;
+      shown_once_ = true;
+      redraw_ = false;
+      waiting_frame_ = false;
+      last_show_ms_ = now;
+    }
+  }
+  // While the program has a mouse, its cursor (or none, as on the PC) is
+  // what the user looks at, not the host's pointer.
+  canvas_.ShowPointer(!(mouse_enabled_ && machine.mouse().Installed()));
+  FollowProgramMouse(machine);
+}
+
+// The program moved the mouse (or the driver's limits stopped it): the
+// host's pointer is put there too, so that the next move of the hand
+// starts from where the program's cursor is, as with a PC mouse.
+void WindowFrontend::FollowProgramMouse(Machine& machine) {
+  const Mouse& mouse = machine.mouse();
+  if (!mouse_enabled_ || !mouse.Installed() || !mouse_events_.empty()) return;
+  const DriverPoint now{mouse.X(), mouse.Y()};
+  if (now == host_driver_) return;
+  host_driver_ = now;
+  if (!canvas_.HasMouseFocus()) return;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  window::DriverToOutput(canvas_.Area(), machine.graph().Active(), mouse.SpaceWidth(),
+                         mouse.SpaceHeight(), now, x, y);
+  canvas_.OutputToWindow(x, y, wx, wy);
+  if (wx == host_x_ && wy == host_y_) return;
+  canvas_.WarpPointer(wx, wy);
+  warping_ = true;
+  warp_x_ = host_x_ = wx;
+  warp_y_ = host_y_ = wy;
+  warp_ms_ = NowMs();
+}
+
+}  // namespace korvelan

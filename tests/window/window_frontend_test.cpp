@@ -1,0 +1,263 @@
+// The window front-end on SDL's dummy video and audio drivers: SDL events
+// pushed as a person's keys, clicks and window closes reach the keyboard
+// buffer and the mouse driver; the screen reaches the window.
+
+#include "frontend/window/WindowFrontend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Machine.h"
+
+namespace korvelan {
+namespace {
+
+class WindowFrontendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("KORVELAN_NO_MOUSE");
+    std::string error;
+    fe_ = WindowFrontend::Create(error);
+    ASSERT_NE(fe_, nullptr) << error;
+    machine_ = std::make_unique<Machine>(*fe_);
+  }
+  void TearDown() override {
+    machine_.reset();
+    fe_.reset();
+  }
+
+  void Push(SDL_Event event) {
+    event.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void KeyDown(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.windowID = fe_->Canvas().WindowId();
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    Push(e);
+  }
+  void KeyUp(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.windowID = fe_->Canvas().WindowId();
+    e.key.keysym.sym = sym;
+    Push(e);
+  }
+  void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = fe_->Canvas().WindowId();
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    Push(e);
+  }
+  // A key that types a character: SDL reports the key, then its text.
+  void Type(SDL_Keycode sym, const char* utf8, uint16_t mod = KMOD_NONE) {
+    KeyDown(sym, mod);
+    Text(utf8);
+    KeyUp(sym);
+  }
+  void WindowEvent(uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = fe_->Canvas().WindowId();
+    e.window.event = what;
+    Push(e);
+  }
+  void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = fe_->Canvas().WindowId();
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+  }
+  void Button(bool down, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = fe_->Canvas().WindowId();
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+
+  // One poll of the program, then what the keyboard buffer holds.
+  std::vector<uint8_t> PumpAndRead() {
+    fe_->Pump(*machine_, 0);
+    std::vector<uint8_t> bytes;
+    while (!machine_->keyboard().Empty()) bytes.push_back(machine_->keyboard().ReadKey());
+    return bytes;
+  }
+
+  // The colour the window shows at output point (x, y).
+  uint32_t WindowPixel(int x, int y) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(fe_->Canvas().ReadOutput(pixels, w, h)) << SDL_GetError();
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return pixels[static_cast<size_t>(y * w + x)];
+  }
+
+  std::unique_ptr<WindowFrontend> fe_;
+  std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(WindowFrontendTest, KeysAndTextBecomeBiosKeys) {
+  KeyDown(SDLK_F1);
+  KeyDown(SDLK_RETURN);
+  Type(SDLK_e, "é");
+  Type(SDLK_a, "a");
+  Type(SDLK_a, "A", KMOD_LSHIFT);
+  Type(SDLK_f, "f", KMOD_LALT);  // Alt+F: the "f" that follows is no key
+  KeyDown(SDLK_TAB, KMOD_LSHIFT);
+  Type(SDLK_s, "", KMOD_LCTRL);
+  KeyDown(SDLK_ESCAPE);
+  Type(SDLK_2, "2");
+  const std::vector<uint8_t> expected = {0,    0x3B, 13,   0x82, 'a', 'A', 0,
+                                         0x21, 0,    0x0F, 19,   27,  '2'};
+  EXPECT_EQ(PumpAndRead(), expected);
+}
+
+// Dead keys and input methods give text without a key of their own.
+TEST_F(WindowFrontendTest, TextAfterATranslatedKeyIsKeptWhenAnotherKeyCameBetween) {
+  KeyDown(SDLK_F2);
+  KeyDown(SDLK_u);
+  Text("ù");
+  const std::vector<uint8_t> expected = {0, 0x3C, 0x97};
+  EXPECT_EQ(PumpAndRead(), expected);
+}
+
+// The BIOS buffer holds 64 bytes; what does not fit waits, in order.
+TEST_F(WindowFrontendTest, KeysWaitForRoomInTheBuffer) {
+  std::string typed;
+  for (int i = 0; i < 100; ++i) {
+    const char c = static_cast<char>('a' + i % 26);
+    typed += c;
+    const char text[2] = {c, 0};
+    Text(text);
+  }
+  fe_->Pump(*machine_, 0);
+  EXPECT_EQ(machine_->keyboard().Waiting(), Keyboard::kCapacity);
+  std::string got;
+  for (int round = 0; round < 3; ++round)
+    for (uint8_t b : PumpAndRead()) got += static_cast<char>(b);
+  EXPECT_EQ(got, typed);
+}
+
+TEST_F(WindowFrontendTest, CloseIsAltF4ThenASecondCloseEndsInOrder) {
+  WindowEvent(SDL_WINDOWEVENT_CLOSE);
+  const std::vector<uint8_t> alt_f4 = {0, 0x6B};
+  EXPECT_EQ(PumpAndRead(), alt_f4);
+  EXPECT_FALSE(machine_->ShutdownRequested());
+  WindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(PumpAndRead().empty());
+  EXPECT_TRUE(machine_->ShutdownRequested());
+}
+
+TEST_F(WindowFrontendTest, QuitFromSdlIsAnOrderlyEnd) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+  fe_->Pump(*machine_, 0);
+  EXPECT_TRUE(machine_->ShutdownRequested());
+}
+
+TEST_F(WindowFrontendTest, MouseInDriverUnits) {
+  // The dummy display opens the window at 640 x 480: the text screen's
+  // rows are 19.2 pixels high there.
+  ASSERT_EQ(fe_->Canvas().Area(), (window::Rect{0, 0, 640, 480}));
+  Mouse& mouse = machine_->mouse();
+  ASSERT_TRUE(mouse.Reset());
+  Motion(100, 240);  // cell column 12, row 12
+  MouseStatus status = mouse.Read();
+  EXPECT_EQ(status.x, 96);
+  EXPECT_EQ(status.y, 96);
+
+  // A click: the press is seen before the release is given.
+  Button(true, SDL_BUTTON_LEFT, 100, 240);
+  Button(false, SDL_BUTTON_LEFT, 100, 240);
+  EXPECT_EQ(mouse.Read().buttons, 1);
+  EXPECT_EQ(mouse.Read().buttons, 0);
+  Button(true, SDL_BUTTON_RIGHT, 639, 479);
+  status = mouse.Read();
+  EXPECT_EQ(status.buttons, 2);
+  EXPECT_EQ(status.x, 632);
+  EXPECT_EQ(status.y, 192);
+  // Losing the focus lets go of the buttons (their release never comes).
+  WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(mouse.Read().buttons, 0);
+
+  // Graphics mode: pixels of the 640 x 480 screen.
+  int driver = bgi::Detect, mode = 0;
+  machine_->graph().InitGraph(driver, mode, "");
+  mouse.SetScreenSpace(640, 480);
+  Motion(123, 456);
+  status = mouse.Read();
+  EXPECT_EQ(status.x, 123);
+  EXPECT_EQ(status.y, 456);
+}
+
+TEST_F(WindowFrontendTest, NoMouseWhenRefused) {
+  machine_.reset();
+  fe_.reset();
+  setenv("KORVELAN_NO_MOUSE", "1", 1);
+  std::string error;
+  fe_ = WindowFrontend::Create(error);
+  unsetenv("KORVELAN_NO_MOUSE");
+  ASSERT_NE(fe_, nullptr) << error;
+  machine_ = std::make_unique<Machine>(*fe_);
+  EXPECT_FALSE(machine_->mouse().Reset());
+}
+
+TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
+  TextScreen& text = machine_->text();
+  // A red block of 3 x 3 cells around cell (12, 40); the rest black.
+  for (int r = 0; r < TextScreen::kRows; ++r)
+    for (int c = 0; c < TextScreen::kColumns; ++c) text.Put(r, c, ' ', 0x07);
+  for (int r = 11; r <= 13; ++r)
+    for (int c = 39; c <= 41; ++c) text.Put(r, c, 0xDB, 0x04);
+  text.SetCursorShape(0x20, 0);
+  fe_->Pump(*machine_, 0);
+  EXPECT_FALSE(fe_->ShowingGraphics());
+  EXPECT_EQ(fe_->Picture()[static_cast<size_t>((12 * 16 + 8) * 640 + 40 * 8 + 4)],
+            window::kPcPalette[4]);
+  // Cell (12, 40) is at pixels 320..327, 192..207 of the picture, shown
+  // 1.2 times as high.
+  EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
+  EXPECT_EQ(WindowPixel(100, 100), window::kPcPalette[0]);
+
+  int driver = bgi::Detect, mode = 0;
+  Graph& graph = machine_->graph();
+  graph.InitGraph(driver, mode, "");
+  graph.SetPixel(320, 240, Graph::kWhite);
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_TRUE(fe_->ShowingGraphics());
+  EXPECT_EQ(WindowPixel(320, 240), window::kPcPalette[15]);
+  EXPECT_EQ(WindowPixel(321, 240), window::kPcPalette[0]);
+
+  // Back to text: the text screen again.
+  graph.CloseGraph();
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_FALSE(fe_->ShowingGraphics());
+  EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
+}
+
+TEST(WindowFrontendCreateTest, NoDisplayGivesAFrenchMessage) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  std::unique_ptr<WindowFrontend> fe = WindowFrontend::Create(error);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(fe, nullptr);
+  EXPECT_EQ(error.rfind("impossible d'ouvrir une fenêtre", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace korvelan
