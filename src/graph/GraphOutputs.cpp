@@ -3,6 +3,8 @@
 #include "graph/GraphDialogs.h"
 #include "graph/GraphicsMode.h"
 #include "graph/PlotterSpace.h"
+#include "output/BitmapExport.h"
+#include "output/PrintCommand.h"
 #include "platform/Graph.h"
 #include "platform/Machine.h"
 
@@ -29,10 +31,17 @@ const GraphOutput* GraphOutputOf(char letter) {
 }
 
 std::function<void()> GraphOutputRunner(char letter) {
-  // The printed page and the bitmap file come with the graphic output; until
-  // they are linked here, their menu items lead back to the menu.
-  (void)letter;
-  return {};
+  // Both outputs use the viewer's current scale; the bitmap draws its
+  // progress on the graphics screen.
+  switch (letter) {
+    case 'P':
+      return PrintGraph;
+    case 'H':
+    case 'V':
+      return [letter] { ExportBitmap(letter, true); };
+    default:
+      return {};
+  }
 }
 
 bool OfferGraphOutput(const GraphOutput& output, const std::function<void()>& run) {

@@ -18,8 +18,8 @@ struct GraphOutput {
 // The output of a menu letter, nullptr for any other letter.
 const GraphOutput* GraphOutputOf(char letter);
 
-// What produces an output from the viewer's graph and scale; empty while
-// that output is not part of the program.
+// What produces an output from the viewer's graph and scale: the printed
+// page for P, the bitmap file for H and V; empty for any other letter.
 std::function<void()> GraphOutputRunner(char letter);
 
 // Asks the output's question; answered O, writes its banner, shows its box,
