@@ -164,9 +164,11 @@ void PageImage::PreparePageTexts() {
   if (app_.CoefficientsMissing == 0 && function_mode) {
     const int count = std::min<int>(app_.CoefficientCount, kMaxCoefficients);
     for (int k = 1; k <= count; ++k) {
-      std::string text(1, static_cast<char>(64 + k));
-      text += "=" + FormatReal(app_.Coefficients[static_cast<size_t>(k)], app_.ExponentDisplay);
-      Store(texts_.coefficients[static_cast<size_t>(k - 1)], text);
+      const size_t slot = static_cast<size_t>(k - 1);
+      texts_.coefficients[slot][0] = static_cast<uint8_t>(64 + k);
+      texts_.coefficients[slot][1] = '=';
+      Store(texts_.coefficients[slot],
+            FormatReal(app_.Coefficients[static_cast<size_t>(k)], app_.ExponentDisplay), 3);
     }
   }
 
