@@ -15,6 +15,8 @@
 #include "ode/FirstOrderCommand.h"
 #include "ode/NthOrderCommand.h"
 #include "ode/SecondOrderCommand.h"
+#include "output/BitmapExport.h"
+#include "output/PrintCommand.h"
 #include "shell/ShellCommands.h"
 #include "smooth/SmoothCommand.h"
 #include "ui/DriveSetting.h"
@@ -75,9 +77,9 @@ constexpr DispatchEntry kDispatchTable[] = {
     {503, ToggleBeepCommand, nullptr, kNoSave, 0, kKeepMouse, 503},
     {504, ToggleExponentCommand, nullptr, kNoSave, 0, kKeepMouse, 504},
     // The graphic outputs and the fit close their submenu even when refused.
-    {601, nullptr /* PrintCommand */, PointsAreMissing, kSave, 6, kMouse, 0},
-    {602, nullptr /* BitmapCommand vertical */, PointsAreMissing, kSave, 6, kMouse, 206},
-    {603, nullptr /* BitmapCommand horizontal */, PointsAreMissing, kSave, 6, kMouse, 206},
+    {601, PrintCommand, PointsAreMissing, kSave, 6, kMouse, 0},
+    {602, BitmapVerticalCommand, PointsAreMissing, kSave, 6, kMouse, 206},
+    {603, BitmapHorizontalCommand, PointsAreMissing, kSave, 6, kMouse, 206},
     {701, [] { FitCommand(0); }, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
     {702, [] { FitCommand(1); }, CoefficientsOrPointsAreMissing, kNoSave, 7, kMouse, 204},
 };

@@ -141,11 +141,8 @@ TEST_F(GraphViewerTest, RefusedXLimitsKeepTheFrameWhileYIsTaken) {
   EXPECT_EQ(s.YMax, 3);
 }
 
-TEST_F(GraphViewerTest, OutputsNotYetLinkedLeadBackToTheMenu) {
-  for (char letter : {'P', 'H', 'V'}) EXPECT_FALSE(GraphOutputRunner(letter)) << letter;
-  std::vector<uint8_t> first = ScreenAfter({});
-  EXPECT_EQ(ScreenAfter({"p"}), first);
-  EXPECT_EQ(ScreenAfter({"h", "v"}), first);
+TEST_F(GraphViewerTest, EveryOutputEntryHasItsOutput) {
+  for (char letter : {'P', 'H', 'V'}) EXPECT_TRUE(GraphOutputRunner(letter)) << letter;
 }
 
 TEST_F(GraphViewerTest, AnOutputAnsweredNoLeavesTheGraphAsItWas) {
