@@ -250,6 +250,38 @@ TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
   EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
 }
 
+// Drawing the same thing again (a crosshair at rest, a screen composed
+// anew) shows nothing new; a real change is shown once the frame is due.
+TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
+  TextScreen& text = machine_->text();
+  text.SetCursorShape(0x20, 0);  // no blinking cursor
+  text.Put(5, 5, ' ', 0x07);
+  // The window's own first events (shown, exposed) are drawn for first.
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  const uint64_t first = fe_->PicturesShown();
+  for (int i = 0; i < 100; ++i) {
+    text.Put(5, 5, 'a', 0x07);
+    text.Put(5, 5, ' ', 0x07);
+    fe_->Pump(*machine_, 0);
+  }
+  EXPECT_EQ(fe_->PicturesShown(), first);
+  text.Put(5, 5, 'b', 0x07);
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_EQ(fe_->PicturesShown(), first + 1);
+
+  int driver = bgi::Detect, mode = 0;
+  Graph& graph = machine_->graph();
+  graph.InitGraph(driver, mode, "");
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  const uint64_t graphics_first = fe_->PicturesShown();
+  for (int i = 0; i < 100; ++i) {
+    graph.Line(0, 10, 639, 10);
+    fe_->Delay(*machine_, 1);
+  }
+  // The line appears once; drawing it again changes no pixel.
+  EXPECT_EQ(fe_->PicturesShown(), graphics_first + 1);
+}
+
 TEST(WindowFrontendCreateTest, NoDisplayGivesAFrenchMessage) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   std::string error;

@@ -175,34 +175,47 @@ void WindowFrontend::PresentScreen(Machine& machine) {
   const Graph& graph = machine.graph();
   const TextScreen& text = machine.text();
   const bool graphics = graph.Active();
-  bool changed = redraw_ || !shown_once_ || graphics != showing_graphics_;
   TextLook look;
   if (graphics) {
-    changed = changed || graph.Generation() != graphics_generation_;
+    if (graph.Generation() != graphics_generation_) {
+      graphics_generation_ = graph.Generation();
+      if (graph.Framebuffer() != shown_framebuffer_) dirty_ = true;
+    }
   } else {
     look = LookNow(machine);
-    changed = changed || text.Generation() != text_generation_ || !(look == look_);
+    if (!(look == look_)) dirty_ = true;
+    if (text.Generation() != text_generation_) {
+      text_generation_ = text.Generation();
+      const std::array<int, 4> cursor = {text.CursorRow(), text.CursorColumn(), text.CursorStart(),
+                                         text.CursorEnd()};
+      if (text.Memory() != shown_cells_ || cursor != shown_cursor_) dirty_ = true;
+    }
   }
-  if (changed) {
+  if (redraw_ || !shown_once_ || graphics != showing_graphics_) dirty_ = true;
+  if (dirty_) {
     const uint64_t now = NowMs();
     if (shown_once_ && now - last_show_ms_ < kFrameMs) {
       waiting_frame_ = true;
     } else {
       if (graphics) {
-        window::RenderGraphics(graph.Framebuffer(), graphics_pixels_);
+        shown_framebuffer_ = graph.Framebuffer();
+        window::RenderGraphics(shown_framebuffer_, graphics_pixels_);
         canvas_.Show(graphics_pixels_, window::kGraphicsWidthPx, window::kGraphicsHeightPx);
-        graphics_generation_ = graph.Generation();
       } else {
+        shown_cells_ = text.Memory();
+        shown_cursor_ = {text.CursorRow(), text.CursorColumn(), text.CursorStart(),
+                         text.CursorEnd()};
+        look_ = look;
         window::RenderText(text, look, text_pixels_);
         canvas_.Show(text_pixels_, window::kTextWidthPx, window::kTextHeightPx);
-        text_generation_ = text.Generation();
-        look_ = look;
       }
       showing_graphics_ = graphics;
       shown_once_ = true;
       redraw_ = false;
+      dirty_ = false;
       waiting_frame_ = false;
       last_show_ms_ = now;
+      ++pictures_shown_;
     }
   }
   // While the program has a mouse, its cursor (or none, as on the PC) is

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "frontend/window/WindowAudio.h"
 #include "frontend/window/WindowCanvas.h"
 #include "platform/Frontend.h"
+#include "platform/TextScreen.h"
 
 namespace korvelan {
 
@@ -66,6 +68,7 @@ class WindowFrontend : public Frontend {
   // window, for the tests.
   std::span<const uint32_t> Picture() const;
   bool ShowingGraphics() const { return showing_graphics_; }
+  uint64_t PicturesShown() const { return pictures_shown_; }
   window::WindowCanvas& Canvas() { return canvas_; }
 
  private:
@@ -113,14 +116,21 @@ class WindowFrontend : public Frontend {
   bool shown_once_ = false;
   bool showing_graphics_ = false;
   bool redraw_ = true;          // resized, exposed
+  bool dirty_ = true;           // a change to show
   bool waiting_frame_ = false;  // a change not shown yet (frame limit)
-  uint64_t text_generation_ = 0;
-  uint64_t graphics_generation_ = 0;
+  // What the pictures were made of: a program that draws the same thing
+  // again and again (a crosshair at rest) costs no drawing.
+  uint64_t text_generation_ = ~0ull;
+  uint64_t graphics_generation_ = ~0ull;
+  std::array<uint8_t, TextScreen::kBytes> shown_cells_{};
+  std::array<int, 4> shown_cursor_{};  // row, column, start, end
+  std::vector<uint8_t> shown_framebuffer_;
   window::TextLook look_;
   bool blink_matters_ = false;
   uint64_t blink_checked_generation_ = ~0ull;
   window::TextLook blink_checked_look_;
   uint64_t last_show_ms_ = 0;
+  uint64_t pictures_shown_ = 0;
 
   // Keys waiting for room in the BIOS buffer, as its bytes.
   std::deque<uint8_t> keys_;
