@@ -127,8 +127,12 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
     error = kDerivative;
     return 0;
   }
-  std::array<double, 9> letters{};
-  if (block != nullptr) std::copy(block, block + 6, letters.begin());
+  std::array<double, 9> letters;
+  if (block != nullptr) {
+    std::copy(block, block + 6, letters.begin());
+  } else {
+    std::fill(letters.begin(), letters.begin() + 6, 0.0);
+  }
   letters[kStepLetterX] = x;
   letters[kStepLetterY] = y;
   letters[kStepLetterZ] = z;
