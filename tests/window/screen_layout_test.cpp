@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace korvelan::window {
 namespace {
 
@@ -94,6 +96,22 @@ TEST(ScreenLayoutTest, DriverToPointerAndBack) {
         EXPECT_EQ(OutputToDriver(area, true, 640, 480, x, y), p) << gx << "," << gy;
       }
   }
+}
+
+TEST(ScreenLayoutTest, ChangedRect) {
+  const int w = 16, h = 10;
+  std::vector<uint32_t> before(w * h, 1), after(w * h, 1);
+  EXPECT_EQ(ChangedRect(before, after, w, h), Rect{});
+  after[3 * w + 5] = 2;
+  EXPECT_EQ(ChangedRect(before, after, w, h), (Rect{5, 3, 1, 1}));
+  after[7 * w + 2] = 2;
+  after[4 * w + 15] = 2;
+  EXPECT_EQ(ChangedRect(before, after, w, h), (Rect{2, 3, 14, 5}));
+  after[0] = 2;
+  after[w * h - 1] = 2;
+  EXPECT_EQ(ChangedRect(before, after, w, h), (Rect{0, 0, w, h}));
+  // Pictures of the wrong size count as changed everywhere.
+  EXPECT_EQ(ChangedRect(std::vector<uint32_t>(3), after, w, h), (Rect{0, 0, w, h}));
 }
 
 TEST(ScreenLayoutTest, SourcePixels) {

@@ -68,19 +68,19 @@ TEST_F(TextRendererTest, BlinkingCharacters) {
   EXPECT_TRUE(ShowsGlyph(3, 6, 'Y', kWhite, kBlack));
 }
 
-TEST_F(TextRendererTest, BlinkMattersOnlyWithSomethingBlinking) {
-  EXPECT_FALSE(BlinkMatters(text_, look_));
-  text_.Put(1, 1, 'a', 0x87);
-  EXPECT_TRUE(BlinkMatters(text_, look_));
-  text_.Put(1, 1, 'a', 0x07);
+TEST_F(TextRendererTest, WhatBlinks) {
+  EXPECT_EQ(WhatBlinks(text_, look_), (BlinkNeeds{false, false}));
+  text_.Put(24, 79, 'a', 0x87);
+  EXPECT_EQ(WhatBlinks(text_, look_), (BlinkNeeds{false, true}));
+  text_.Put(24, 79, 'a', 0x07);
   text_.SetCursorShape(6, 7);
-  EXPECT_TRUE(BlinkMatters(text_, look_));
+  EXPECT_EQ(WhatBlinks(text_, look_), (BlinkNeeds{true, false}));
   text_.SetCursor(25, 0);  // off the screen
-  EXPECT_FALSE(BlinkMatters(text_, look_));
+  EXPECT_EQ(WhatBlinks(text_, look_), (BlinkNeeds{false, false}));
   // The mouse cursor's mask can make its cell blink.
   look_.mouse_visible = true;
   look_.cursor_mask = 0x8000;
-  EXPECT_TRUE(BlinkMatters(text_, look_));
+  EXPECT_EQ(WhatBlinks(text_, look_), (BlinkNeeds{false, true}));
 }
 
 struct CursorCase {

@@ -250,6 +250,27 @@ TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
   EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
 }
 
+// In a larger window the picture is enlarged in two steps; a change sends
+// and enlarges only its own part again, and the rest stays as it was.
+TEST_F(WindowFrontendTest, ChangesInALargerWindow) {
+  TextScreen& text = machine_->text();
+  for (int r = 10; r <= 14; ++r)
+    for (int c = 37; c <= 43; ++c) text.Put(r, c, 0xDB, 0x04);
+  text.SetCursorShape(0x20, 0);
+  SDL_SetWindowSize(SDL_GetWindowFromID(fe_->Canvas().WindowId()), 1280, 960);
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ASSERT_EQ(fe_->Canvas().Area(), (window::Rect{0, 0, 1280, 960}));
+  // Cell (12, 40): source pixels 320..327 x 192..207, twice as wide and
+  // 2.4 times as high here.
+  EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[4]);
+  text.Put(12, 40, 0xDB, 0x02);
+  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[2]);
+  EXPECT_EQ(WindowPixel(632, 480), window::kPcPalette[4]);  // cell (12, 39)
+  EXPECT_EQ(WindowPixel(664, 442), window::kPcPalette[4]);  // cell (11, 41)
+  EXPECT_EQ(WindowPixel(100, 100), window::kPcPalette[0]);
+}
+
 // Drawing the same thing again (a crosshair at rest, a screen composed
 // anew) shows nothing new; a real change is shown once the frame is due.
 TEST_F(WindowFrontendTest, OnlyChangesAreShown) {

@@ -38,6 +38,27 @@ Rect FitScreen(int out_w, int out_h) {
   return r;
 }
 
+Rect ChangedRect(std::span<const uint32_t> before, std::span<const uint32_t> after, int w, int h) {
+  const size_t count = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+  if (before.size() < count || after.size() < count) return {0, 0, std::max(w, 0), std::max(h, 0)};
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* a = before.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const uint32_t* b = after.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    if (std::equal(a, a + w, b)) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int x0 = 0;
+    while (a[x0] == b[x0]) ++x0;
+    int x1 = w - 1;
+    while (a[x1] == b[x1]) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+  }
+  if (bottom < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 void PrescaleFactors(const Rect& area, int src_w, int src_h, int& factor_x, int& factor_y) {
   factor_x = std::max(1, area.w / std::max(src_w, 1));
   factor_y = std::max(1, area.h / std::max(src_h, 1));

@@ -5,6 +5,9 @@
 // window with black bands. Pure functions over sizes in pixels of the
 // window's drawable ("output") area.
 
+#include <cstdint>
+#include <span>
+
 namespace korvelan::window {
 
 struct Rect {
@@ -18,6 +21,11 @@ struct Rect {
 // The largest 4:3 area centred in an output of `out_w` x `out_h` pixels
 // (at least 1 x 1).
 Rect FitScreen(int out_w, int out_h);
+
+// The smallest rectangle of a `w` x `h` picture holding every pixel that
+// differs between `before` and `after` (empty, w = h = 0, when none does),
+// so that only that part is sent to the window again.
+Rect ChangedRect(std::span<const uint32_t> before, std::span<const uint32_t> after, int w, int h);
 
 // The whole multiples of a `src_w` x `src_h` picture that fit `area` (at
 // least 1 each way): the picture is first enlarged by these with sharp

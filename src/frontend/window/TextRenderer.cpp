@@ -34,13 +34,17 @@ CursorLines CursorLinesOf(int start, int end) {
   return {true, std::min(start, kCellHeightPx - 1), std::min(end, kCellHeightPx - 1)};
 }
 
-bool BlinkMatters(const TextScreen& text, const TextLook& look) {
-  if (CursorOnScreen(text) && CursorLinesOf(text.CursorStart(), text.CursorEnd()).visible)
-    return true;
-  for (int row = 0; row < TextScreen::kRows; ++row)
+BlinkNeeds WhatBlinks(const TextScreen& text, const TextLook& look) {
+  BlinkNeeds needs;
+  needs.cursor =
+      CursorOnScreen(text) && CursorLinesOf(text.CursorStart(), text.CursorEnd()).visible;
+  for (int row = 0; row < TextScreen::kRows && !needs.characters; ++row)
     for (int column = 0; column < TextScreen::kColumns; ++column)
-      if (ShownCell(text, look, row, column) & 0x8000) return true;
-  return false;
+      if (ShownCell(text, look, row, column) & 0x8000) {
+        needs.characters = true;
+        break;
+      }
+  return needs;
 }
 
 void RenderText(const TextScreen& text, const TextLook& look, std::span<uint32_t> pixels) {

@@ -59,9 +59,15 @@ inline uint16_t MouseCursorCell(uint16_t cell, uint16_t screen_mask, uint16_t cu
   return static_cast<uint16_t>((cell & screen_mask) ^ cursor_mask);
 }
 
-// Whether the blink phases change anything in the picture of `text` with
-// `look`: a cell with the blink bit, or a cursor that shows.
-bool BlinkMatters(const TextScreen& text, const TextLook& look);
+// What blinks in the picture of `text` with `look`: the hardware cursor
+// (when it shows on the screen), characters (a cell with the blink bit,
+// the mouse cursor's included). Nothing blinking, time changes nothing.
+struct BlinkNeeds {
+  bool cursor = false;
+  bool characters = false;
+  bool operator==(const BlinkNeeds&) const = default;
+};
+BlinkNeeds WhatBlinks(const TextScreen& text, const TextLook& look);
 
 // Draws `text` into `pixels` (kTextWidthPx * kTextHeightPx). The attribute
 // gives the foreground (bits 0-3) and background (bits 4-6) colours; bit 7

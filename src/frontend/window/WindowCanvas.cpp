@@ -36,6 +36,7 @@ void WindowCanvas::DestroyTextures() {
   if (prescaled_) SDL_DestroyTexture(prescaled_);
   source_ = prescaled_ = nullptr;
   source_w_ = source_h_ = prescaled_w_ = prescaled_h_ = 0;
+  uploaded_valid_ = prescaled_valid_ = false;
 }
 
 void WindowCanvas::Close() {
@@ -72,6 +73,7 @@ SDL_Texture* WindowCanvas::SourceTexture(int src_w, int src_h) {
                               src_w, src_h);
   source_w_ = src_w;
   source_h_ = src_h;
+  uploaded_valid_ = prescaled_valid_ = false;
   if (source_) SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
   return source_;
 }
@@ -84,6 +86,7 @@ SDL_Texture* WindowCanvas::PrescaledTexture(int w, int h) {
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   prescaled_w_ = w;
   prescaled_h_ = h;
+  prescaled_valid_ = false;
   if (prescaled_)
     SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
   else
@@ -95,15 +98,34 @@ void WindowCanvas::Show(std::span<const uint32_t> pixels, int src_w, int src_h) 
   if (!renderer_ || pixels.size() < static_cast<size_t>(src_w) * static_cast<size_t>(src_h)) return;
   SDL_Texture* source = SourceTexture(src_w, src_h);
   if (!source) return;
-  SDL_UpdateTexture(source, nullptr, pixels.data(), src_w * static_cast<int>(sizeof(uint32_t)));
+  const int pitch = src_w * static_cast<int>(sizeof(uint32_t));
+  const size_t count = static_cast<size_t>(src_w) * static_cast<size_t>(src_h);
+  Rect changed{0, 0, src_w, src_h};
+  if (uploaded_valid_ && uploaded_.size() == count)
+    changed = ChangedRect(uploaded_, pixels.first(count), src_w, src_h);
+  if (changed.w > 0) {
+    const SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+    const size_t first = static_cast<size_t>(changed.y) * static_cast<size_t>(src_w) +
+                         static_cast<size_t>(changed.x);
+    SDL_UpdateTexture(source, &rect, pixels.data() + first, pitch);
+    uploaded_.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  uploaded_valid_ = true;
   int fx = 1, fy = 1;
   PrescaleFactors(area_, src_w, src_h, fx, fy);
   const SDL_Rect dest{area_.x, area_.y, area_.w, area_.h};
   SDL_Texture* big = (fx > 1 || fy > 1) ? PrescaledTexture(src_w * fx, src_h * fy) : nullptr;
   SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
   if (big && SDL_SetRenderTarget(renderer_, big) == 0) {
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    // Only the part that changed is enlarged again.
+    if (!prescaled_valid_) changed = {0, 0, src_w, src_h};
+    if (changed.w > 0) {
+      const SDL_Rect from{changed.x, changed.y, changed.w, changed.h};
+      const SDL_Rect to{changed.x * fx, changed.y * fy, changed.w * fx, changed.h * fy};
+      SDL_RenderCopy(renderer_, source, &from, &to);
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
+    prescaled_valid_ = true;
     source = big;
   } else {
     if (big) targets_work_ = false;

@@ -63,6 +63,11 @@ class WindowCanvas {
   int source_w_ = 0, source_h_ = 0;
   SDL_Texture* prescaled_ = nullptr;
   int prescaled_w_ = 0, prescaled_h_ = 0;
+  // What the source texture holds, so that only what changed is sent again
+  // and enlarged again; the enlarged copy is valid while both stay.
+  std::vector<uint32_t> uploaded_;
+  bool uploaded_valid_ = false;
+  bool prescaled_valid_ = false;
   bool targets_work_ = true;
   int window_w_ = 1, window_h_ = 1;
   int output_w_ = 1, output_h_ = 1;

@@ -136,9 +136,11 @@ int WindowFrontend::WaitBudgetMs(int wanted_ms) const {
     const uint64_t due = last_show_ms_ + kFrameMs;
     budget = std::min(budget, due > now ? due - now : 0);
   }
-  if (blink_matters_ && !showing_graphics_) {
-    for (uint64_t half : {kCursorBlinkMs, kCharacterBlinkMs})
-      budget = std::min(budget, (now / half + 1) * half - now);
+  if (!showing_graphics_) {
+    if (blink_needs_.cursor && focused_)
+      budget = std::min(budget, (now / kCursorBlinkMs + 1) * kCursorBlinkMs - now);
+    if (blink_needs_.characters)
+      budget = std::min(budget, (now / kCharacterBlinkMs + 1) * kCharacterBlinkMs - now);
   }
   // Input still waiting for the program: look again soon.
   if (!keys_.empty() || !mouse_events_.empty()) budget = std::min<uint64_t>(budget, 1);
@@ -159,15 +161,13 @@ TextLook WindowFrontend::LookNow(Machine& machine) {
   // The phases count only while something blinks; otherwise the picture
   // does not change with time.
   if (text.Generation() != blink_checked_generation_ || !(look == blink_checked_look_)) {
-    blink_matters_ = window::BlinkMatters(text, look);
+    blink_needs_ = window::WhatBlinks(text, look);
     blink_checked_generation_ = text.Generation();
     blink_checked_look_ = look;
   }
-  if (blink_matters_) {
-    const uint64_t now = NowMs();
-    look.cursor_shown = (now / kCursorBlinkMs) % 2 == 0;
-    look.blink_shown = (now / kCharacterBlinkMs) % 2 == 0;
-  }
+  const uint64_t now = NowMs();
+  if (blink_needs_.cursor && focused_) look.cursor_shown = (now / kCursorBlinkMs) % 2 == 0;
+  if (blink_needs_.characters) look.blink_shown = (now / kCharacterBlinkMs) % 2 == 0;
   return look;
 }
 

@@ -44,7 +44,8 @@ class WindowFrontend : public Frontend {
   // The screen is drawn again at most this often.
   static constexpr uint64_t kFrameMs = 16;
   // Half periods of the blinking: the cursor, then the characters, as fast
-  // as the VGA blinked them.
+  // as the VGA blinked them. The cursor stands still while another window
+  // has the keyboard, as a terminal's does.
   static constexpr uint64_t kCursorBlinkMs = 133;
   static constexpr uint64_t kCharacterBlinkMs = 267;
   // A second close of the window within this time ends the program.
@@ -126,7 +127,8 @@ class WindowFrontend : public Frontend {
   std::array<int, 4> shown_cursor_{};  // row, column, start, end
   std::vector<uint8_t> shown_framebuffer_;
   window::TextLook look_;
-  bool blink_matters_ = false;
+  window::BlinkNeeds blink_needs_;
+  bool focused_ = true;  // the hardware cursor blinks only in the window in use
   uint64_t blink_checked_generation_ = ~0ull;
   window::TextLook blink_checked_look_;
   uint64_t last_show_ms_ = 0;

@@ -122,7 +122,11 @@ void WindowFrontend::HandleWindowEvent(Machine& machine, const SDL_WindowEvent& 
     case SDL_WINDOWEVENT_CLOSE:
       CloseRequested(machine);
       break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
       // A release outside the window never comes back: the buttons are up.
       swallow_text_ = false;
       if (host_buttons_ != 0) {
