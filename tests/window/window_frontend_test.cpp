@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -170,6 +173,15 @@ TEST_F(WindowFrontendTest, QuitFromSdlIsAnOrderlyEnd) {
   EXPECT_TRUE(machine_->ShutdownRequested());
 }
 
+TEST_F(WindowFrontendTest, HangUpIsAnOrderlyEnd) {
+  struct sigaction now {};
+  sigaction(SIGHUP, nullptr, &now);
+  if (now.sa_handler == SIG_IGN) GTEST_SKIP() << "started with SIGHUP ignored (nohup)";
+  std::raise(SIGHUP);
+  fe_->Pump(*machine_, 0);
+  EXPECT_TRUE(machine_->ShutdownRequested());
+}
+
 TEST_F(WindowFrontendTest, MouseInDriverUnits) {
   // The dummy display opens the window at 640 x 480: the text screen's
   // rows are 19.2 pixels high there.
@@ -191,6 +203,9 @@ TEST_F(WindowFrontendTest, MouseInDriverUnits) {
   EXPECT_EQ(status.buttons, 2);
   EXPECT_EQ(status.x, 632);
   EXPECT_EQ(status.y, 192);
+  // The middle button was not the PC's.
+  Button(true, SDL_BUTTON_MIDDLE, 639, 479);
+  EXPECT_EQ(mouse.Read().buttons, 2);
   // Losing the focus lets go of the buttons (their release never comes).
   WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_EQ(mouse.Read().buttons, 0);

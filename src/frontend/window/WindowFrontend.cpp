@@ -1,6 +1,7 @@
 #include "frontend/window/WindowFrontend.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,12 +30,38 @@ int OpeningScale() {
   return scale;
 }
 
+volatile std::sig_atomic_t g_hang_up = 0;
+bool g_hang_up_handled = false;
+
+extern "C" void OnHangUp(int) {
+  g_hang_up = 1;
+}
+
 bool MouseRefused() {
   const char* no_mouse = std::getenv("KORVELAN_NO_MOUSE");
   return no_mouse && *no_mouse && std::strcmp(no_mouse, "0") != 0;
 }
 
 }  // namespace
+
+void WindowFrontend::InstallHangUpHandler() {
+  g_hang_up = 0;
+  // A program started with nohup keeps ignoring the signal.
+  if (std::signal(SIGHUP, OnHangUp) == SIG_IGN) {
+    std::signal(SIGHUP, SIG_IGN);
+    return;
+  }
+  g_hang_up_handled = true;
+}
+
+void WindowFrontend::RemoveHangUpHandler() {
+  if (g_hang_up_handled) std::signal(SIGHUP, SIG_DFL);
+  g_hang_up_handled = false;
+}
+
+bool WindowFrontend::HangUpReceived() {
+  return g_hang_up != 0;
+}
 
 std::unique_ptr<WindowFrontend> WindowFrontend::Create(std::string& error_fr) {
   std::unique_ptr<WindowFrontend> frontend(new WindowFrontend());
@@ -64,6 +91,7 @@ bool WindowFrontend::Start(std::string& error_fr) {
   mouse_enabled_ = !MouseRefused();
   audio_.Open();
   SDL_StartTextInput();
+  InstallHangUpHandler();
   started_ = true;
   return true;
 }
@@ -71,6 +99,7 @@ bool WindowFrontend::Start(std::string& error_fr) {
 void WindowFrontend::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
+  if (started_) RemoveHangUpHandler();
   audio_.Close();
   canvas_.Close();
   if (sdl_video_) {

@@ -83,6 +83,11 @@ class WindowFrontend : public Frontend {
 
   WindowFrontend() = default;
   bool Start(std::string& error_fr);
+  // SIGHUP (the terminal that started the program went away) ends it in
+  // good order, as SIGINT and SIGTERM do through SDL_QUIT.
+  static void InstallHangUpHandler();
+  static void RemoveHangUpHandler();
+  static bool HangUpReceived();
 
   // Screen (WindowFrontend.cpp).
   void PresentScreen(Machine& machine);

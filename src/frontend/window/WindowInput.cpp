@@ -27,9 +27,7 @@ int ButtonBit(uint8_t sdl_button) {
       return 1;
     case SDL_BUTTON_RIGHT:
       return 2;
-    case SDL_BUTTON_MIDDLE:
-      return 4;
-    default:
+    default:  // the PC's mouse had two buttons
       return 0;
   }
 }
@@ -37,6 +35,7 @@ int ButtonBit(uint8_t sdl_button) {
 }  // namespace
 
 void WindowFrontend::CollectInput(Machine& machine, int wait_ms) {
+  if (HangUpReceived()) machine.RequestShutdown();
   SDL_Event event;
   bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
   while (got) {
