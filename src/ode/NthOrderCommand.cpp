@@ -42,8 +42,10 @@ std::string LeftSide(int order) {
 // single blank; a new order empties the equation, which was not typed for it.
 int16_t AskOrder() {
   AppState& app = App();
-  const std::string prompt = std::string("Entrer l'Ordre n ? (rien = même ordre : "_cp) +
-                             OrderText(app.OdeOrder) + std::string(" ) :"_cp);
+  std::string prompt;
+  prompt.append("Entrer l'Ordre n ? (rien = même ordre : "_cp);
+  prompt.append(OrderText(app.OdeOrder));
+  prompt.append(" ) :"_cp);
   for (;;) {
     crt().GotoXY(kOdePromptColumn, kOrderRow);
     crt().Write(prompt);
@@ -83,16 +85,20 @@ void AskInitialValues(int order, double* initial) {
   AskReal(kY0Row, "entrer la valeur initiale Y0 ?"_cp, initial[0]);
   AskReal(kDerivativeRow, "entrer la valeur initiale Y'(0) ?"_cp, initial[1]);
   for (int k = 2; k < order; ++k) {
-    const std::string prompt =
-        std::string("entrer la valeur initiale Y("_cp) + OrderText(k) + std::string(") (0) ?"_cp);
+    std::string prompt;
+    prompt.append("entrer la valeur initiale Y("_cp);
+    prompt.append(OrderText(k));
+    prompt.append(") (0) ?"_cp);
     AskReal(k + kHigherValueRowOffset, prompt, initial[k]);
   }
 }
 
 // nn, 1..n (0 is taken as 1): the point table keeps y(nn-1).
 int AskStoredComponent(int order) {
-  const std::string prompt = std::string("selectionner l' ordre visualise Y(nn-1) (nn=< "_cp) +
-                             OrderText(order) + std::string(") [nn=1]"_cp);
+  std::string prompt;
+  prompt.append("selectionner l' ordre visualise Y(nn-1) (nn=< "_cp);
+  prompt.append(OrderText(order));
+  prompt.append(") [nn=1]"_cp);
   int16_t stored = 1;
   do {
     AskInteger(kStoredRow, prompt, stored);
