@@ -318,6 +318,25 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   EXPECT_EQ(fe_->PicturesShown(), graphics_first + 1);
 }
 
+// Without a display SDL would fall back on a driver that shows nothing: a
+// window nobody sees is refused unless that driver is asked for.
+TEST(WindowFrontendCreateTest, NoInvisibleWindowWithoutBeingAskedFor) {
+  unsetenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved_display = display ? display : "";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string saved_wayland = wayland ? wayland : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  std::unique_ptr<WindowFrontend> fe = WindowFrontend::Create(error);
+  if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
+  if (!saved_wayland.empty()) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (fe) GTEST_SKIP() << "a display answered all the same (a console with KMS)";
+  EXPECT_EQ(error.rfind("impossible d'ouvrir une fenêtre", 0), 0u) << error;
+}
+
 TEST(WindowFrontendCreateTest, NoDisplayGivesAFrenchMessage) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   std::string error;

@@ -37,6 +37,16 @@ extern "C" void OnHangUp(int) {
   g_hang_up = 1;
 }
 
+// SDL falls back on drivers that show nothing when no display answers;
+// those are for tests, and only when asked for by name.
+bool InvisibleDriverNotAskedFor() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
+
 bool MouseRefused() {
   const char* no_mouse = std::getenv("KORVELAN_NO_MOUSE");
   return no_mouse && *no_mouse && std::strcmp(no_mouse, "0") != 0;
@@ -86,6 +96,12 @@ bool WindowFrontend::Start(std::string& error_fr) {
     return false;
   }
   sdl_video_ = true;
+  if (InvisibleDriverNotAskedFor()) {
+    error_fr =
+        "impossible d'ouvrir une fenêtre : aucun écran graphique n'est accessible "
+        "(variables DISPLAY et WAYLAND_DISPLAY).";
+    return false;
+  }
   start_ms_ = SDL_GetTicks64();
   if (!canvas_.Open(kTitle, OpeningScale(), error_fr)) return false;
   mouse_enabled_ = !MouseRefused();
