@@ -2,23 +2,36 @@
 // front-end and are taken away before the program sees its own parameters,
 // so "/s" still has to be the first of those.
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
-#include "platform/Machine.h"
-// While the terminal front-end and the start-up are being built, the binary
-// still links (it then only says so).
-#if __has_include("frontend/terminal/TerminalFrontend.h") && __has_include("shell/StartUp.h")
-#define KORVELAN_COMPLETE 1
 #include "frontend/terminal/TerminalFrontend.h"
+#include "platform/Machine.h"
 #include "shell/StartUp.h"
+#ifdef KORVELAN_HAVE_WINDOW
+#include "frontend/window/WindowFrontend.h"
 #endif
 
 using namespace korvelan;
+
+namespace {
+
+std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::string& error) {
+  if (options.window) {
+#ifdef KORVELAN_HAVE_WINDOW
+    return WindowFrontend::Create(error);
+#else
+    error = "le mode fenêtre (--window) n'est pas disponible dans cette version.";
+    return nullptr;
+#endif
+  }
+  return TerminalFrontend::Create(error);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   FrontendOptions options = ParseFrontendOptions(argc, argv);
@@ -34,17 +47,12 @@ int main(int argc, char** argv) {
     std::printf("KORVELAN %s\n", KORVELAN_VERSION);
     return 0;
   }
-  if (options.window) {
-    std::fprintf(
-        stderr, "KORVELAN : le mode fenêtre (--window) n'est pas disponible dans cette version.\n");
-    return 1;
+  if (options.window && options.terminal) {
+    std::fprintf(stderr, "KORVELAN : choisir --terminal ou --window, pas les deux.\n");
+    return 2;
   }
-#ifndef KORVELAN_COMPLETE
-  std::fprintf(stderr, "KORVELAN : programme incomplet.\n");
-  return 1;
-#else
   std::string error;
-  std::unique_ptr<TerminalFrontend> frontend = TerminalFrontend::Create(error);
+  std::unique_ptr<Frontend> frontend = MakeFrontend(options, error);
   if (!frontend) {
     std::fprintf(stderr, "KORVELAN : %s\n", error.c_str());
     return 1;
@@ -59,5 +67,4 @@ int main(int argc, char** argv) {
   }
   frontend->Shutdown();
   return code;
-#endif
 }
