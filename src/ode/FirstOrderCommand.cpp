@@ -17,34 +17,17 @@ namespace korvelan {
 
 namespace {
 
-constexpr int kEquationRow = 10;
 constexpr int kY0Row = 7;
 constexpr int kFinenessRow = 9;
 constexpr int kIntervalRow = 11;
-
-// The equation may use only X, Y and Z: the value block is out of its reach.
-constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
-
-// Until it compiles; gives the normalised equation.
-std::string AskEquation() {
-  AppState& app = App();
-  std::string equation;
-  do {
-    crt().ClrScr();
-    crt().GotoXY(kOdePromptColumn, kEquationRow);
-    crt().Write("entrer l'equation differentielle : Y'="_cp);
-    int16_t error = 0;
-    ReadLine(app.OdeText1, error);
-  } while (!CompileEquation(app.OdeText1, CompileEquationXYZ, equation));
-  return equation;
-}
 
 }  // namespace
 
 void SolveFirstOrderCommand() {
   if (!ConfirmErase()) return;
   BeginEquationRun();
-  ShowEquationLine("Y'="_cp, AskEquation());
+  ShowEquationLine("Y'="_cp,
+                   AskXyzEquation("entrer l'equation differentielle : Y'="_cp, App().OdeText1));
   OdeGrid grid;
   AskInterval(grid);
   double y0 = 0;

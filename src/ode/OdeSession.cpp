@@ -3,10 +3,12 @@
 #include <cstddef>
 
 #include "formula/Compiler.h"
+#include "ode/OdePrompts.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
 #include "shell/AppState.h"
+#include "ui/FieldInput.h"
 #include "ui/Input.h"
 
 namespace korvelan {
@@ -51,6 +53,19 @@ void CompileFunctionAgain() {
   AppState& app = App();
   int16_t error = 0;
   CompileFunction(app.FormulaText, app.CoefficientCount, error);
+}
+
+std::string AskXyzEquation(std::string_view prompt, std::string& stored) {
+  constexpr int kEquationRow = 10;
+  std::string equation;
+  do {
+    crt().ClrScr();
+    crt().GotoXY(kOdePromptColumn, kEquationRow);
+    crt().Write(prompt);
+    int16_t error = 0;
+    ReadLine(stored, error);
+  } while (!CompileEquation(stored, CompileEquationXYZ, equation));
+  return equation;
 }
 
 }  // namespace korvelan

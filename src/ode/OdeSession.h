@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ode/RungeKutta.h"
 
@@ -31,6 +32,15 @@ using EquationCompiler = void (*)(std::string& text, int16_t& count, int16_t& er
 // it compiled.
 bool CompileEquation(const std::string& equation, EquationCompiler compile,
                      std::string& normalised);
+
+// Asks for a y' or y'' equation at its row (prompt at column 5 of row 10)
+// until it compiles with only X, Y and Z; `stored` keeps the typed text for
+// the next time. Gives the normalised equation.
+std::string AskXyzEquation(std::string_view prompt, std::string& stored);
+
+// The value block handed to a y' or y'' equation: its letters A to F are
+// refused by the compiler, so nothing reads it.
+inline constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
 
 // The point table takes the solution's points, each rounded to what a 6-byte
 // real holds; a solution without any point leaves PointsMissing at 1.

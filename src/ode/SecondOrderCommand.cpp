@@ -17,35 +17,19 @@ namespace korvelan {
 
 namespace {
 
-constexpr int kEquationRow = 10;
 constexpr int kY0Row = 7;
 constexpr int kDerivativeRow = 9;
 constexpr int kFinenessRow = 11;
 constexpr int kIntervalRow = 13;
-
-// The equation may use only X, Y and Z: the value block is out of its reach.
-constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
-
-// Until it compiles; gives the normalised equation.
-std::string AskEquation() {
-  AppState& app = App();
-  std::string equation;
-  do {
-    crt().ClrScr();
-    crt().GotoXY(kOdePromptColumn, kEquationRow);
-    crt().Write("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp);
-    int16_t error = 0;
-    ReadLine(app.OdeText2, error);
-  } while (!CompileEquation(app.OdeText2, CompileEquationXYZ, equation));
-  return equation;
-}
 
 }  // namespace
 
 void SolveSecondOrderCommand() {
   if (!ConfirmErase()) return;
   BeginEquationRun();
-  ShowEquationLine("Y''="_cp, AskEquation());
+  ShowEquationLine(
+      "Y''="_cp,
+      AskXyzEquation("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp, App().OdeText2));
   OdeGrid grid;
   AskInterval(grid);
   double y0 = 0;
