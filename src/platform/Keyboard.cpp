@@ -30,6 +30,20 @@ void Keyboard::PushExtended(uint8_t scan_code) {
   machine_.NoteInput();
 }
 
+void Keyboard::FeedFrom(std::deque<uint8_t>& pending) {
+  while (!pending.empty()) {
+    if (pending.front() == 0) {
+      if (pending.size() < 2 || buffer_.size() + 2 > kCapacity) return;
+      pending.pop_front();
+      PushExtended(pending.front());
+    } else {
+      if (buffer_.size() + 1 > kCapacity) return;
+      PushChar(pending.front());
+    }
+    pending.pop_front();
+  }
+}
+
 uint8_t AltScanCode(char letter) {
   // PC keyboard scan codes of the letter keys, A to Z.
   static constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,

@@ -25,6 +25,9 @@ class Keyboard {
   // Used by the front-ends.
   void PushChar(uint8_t ch);
   void PushExtended(uint8_t scan_code);
+  // Moves keys a front-end queued (plain bytes, or 0 then a scan code) into
+  // the buffer as far as it has room, never splitting an extended key.
+  void FeedFrom(std::deque<uint8_t>& pending);
   bool Empty() const { return buffer_.empty(); }
   size_t Waiting() const { return buffer_.size(); }
   void Clear() { buffer_.clear(); }

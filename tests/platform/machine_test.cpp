@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
 
@@ -102,6 +104,26 @@ TEST(Keyboard, NamedKeys) {
     }
     EXPECT_EQ(got, c.bytes) << c.name;
   }
+}
+
+TEST(Keyboard, FeedingFromAFrontEndQueueNeverSplitsAnExtendedKey) {
+  HeadlessPc pc;
+  std::deque<uint8_t> pending;
+  for (size_t i = 0; i + 1 < Keyboard::kCapacity; ++i) pending.push_back('a');
+  pending.push_back(0);
+  pending.push_back(0x48);
+  keyboard().FeedFrom(pending);
+  EXPECT_EQ(keyboard().Waiting(), Keyboard::kCapacity - 1);  // no room for both bytes
+  ASSERT_EQ(pending.size(), 2u);
+  keyboard().ReadKey();
+  keyboard().FeedFrom(pending);
+  EXPECT_TRUE(pending.empty());
+  EXPECT_EQ(keyboard().Waiting(), Keyboard::kCapacity);
+  std::deque<uint8_t> lone_zero{0};
+  keyboard().Clear();
+  keyboard().FeedFrom(lone_zero);  // its scan code has not come yet
+  EXPECT_TRUE(keyboard().Empty());
+  EXPECT_EQ(lone_zero.size(), 1u);
 }
 
 TEST(Headless, ExhaustedScriptEndsAWaitInsteadOfHanging) {

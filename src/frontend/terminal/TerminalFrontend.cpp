@@ -379,18 +379,7 @@ void TerminalFrontend::Deliver(Machine& machine, const term::InputEvent& event) 
 }
 
 void TerminalFrontend::FeedKeyboard(Machine& machine) {
-  Keyboard& keyboard = machine.keyboard();
-  while (!keys_.empty()) {
-    if (keys_.front() == 0) {
-      if (keys_.size() < 2 || keyboard.Waiting() + 2 > Keyboard::kCapacity) return;
-      keys_.pop_front();
-      keyboard.PushExtended(keys_.front());
-    } else {
-      if (keyboard.Waiting() + 1 > Keyboard::kCapacity) return;
-      keyboard.PushChar(keys_.front());
-    }
-    keys_.pop_front();
-  }
+  machine.keyboard().FeedFrom(keys_);
 }
 
 void TerminalFrontend::FeedMouse(Machine& machine) {

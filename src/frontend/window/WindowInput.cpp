@@ -171,18 +171,7 @@ void WindowFrontend::QueueMouse(int x, int y, int buttons, bool move) {
 }
 
 void WindowFrontend::FeedKeyboard(Machine& machine) {
-  Keyboard& keyboard = machine.keyboard();
-  while (!keys_.empty()) {
-    if (keys_.front() == 0) {
-      if (keys_.size() < 2 || keyboard.Waiting() + 2 > Keyboard::kCapacity) return;
-      keys_.pop_front();
-      keyboard.PushExtended(keys_.front());
-    } else {
-      if (keyboard.Waiting() + 1 > Keyboard::kCapacity) return;
-      keyboard.PushChar(keys_.front());
-    }
-    keys_.pop_front();
-  }
+  machine.keyboard().FeedFrom(keys_);
 }
 
 void WindowFrontend::FeedMouse(Machine& machine) {
