@@ -90,6 +90,8 @@ sleep 0.2
 tm send-keys -l $'\e[<0;20;1m'
 wait_for '╔' || fail "the click did not open a menu"
 screen | grep -q 'FONCTION' || fail "the click did not open APPROXIMATION"
+echo "--- capture: APPROXIMATION opened by a mouse click ---"
+screen
 tm send-keys Escape
 wait_for '!' '╔' || fail "Esc did not close the clicked menu"
 echo "ok: mouse click opens a menu"
