@@ -36,7 +36,7 @@ int Dispatch() {
   if (entry == nullptr) return run.CurrentMenuCode;
   if (entry->refused != nullptr && entry->refused(App())) {
     Beep();
-  } else if (entry->command != nullptr) {
+  } else {
     BusyBanner();
     if (entry->save_state_first) SaveState();
     entry->command();

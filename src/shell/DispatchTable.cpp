@@ -47,8 +47,7 @@ constexpr bool kNoSave = false;
 constexpr bool kMouse = true;  // mouse set-up after the command
 constexpr bool kKeepMouse = false;
 
-// 204 and 206 are not here: they always open their submenu. A null command
-// is one that is not wired in yet.
+// 204 and 206 are not here: they always open their submenu.
 constexpr DispatchEntry kDispatchTable[] = {
     // code, command, refused when, save first, close menu, mouse, returns
     {101, PointEditor, nullptr, kNoSave, 0, kMouse, 101},

@@ -1,8 +1,6 @@
 #pragma once
 // The table that maps each MenuCode to its command, the state in which the
-// command is refused, and the code from which the menu goes on. Commands are
-// wired in DispatchTable.cpp as they exist; a code whose command is null is
-// still checked (and refused with a beep) but otherwise does nothing.
+// command is refused, and the code from which the menu goes on.
 
 #include <cstdint>
 #include <span>

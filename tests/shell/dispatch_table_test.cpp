@@ -12,6 +12,10 @@
 namespace korvelan {
 namespace {
 
+TEST(DispatchTableTest, EveryEntryRunsACommand) {
+  for (const DispatchEntry& e : DispatchTable()) EXPECT_NE(e.command, nullptr) << e.code;
+}
+
 TEST(DispatchTableTest, EveryCommandItemHasExactlyOneEntry) {
   std::map<int, int> seen;
   for (const DispatchEntry& e : DispatchTable()) ++seen[e.code];
