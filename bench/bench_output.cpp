@@ -14,7 +14,7 @@
 #include "output/PageImage.h"
 #include "output/PrintCommand.h"
 #include "output/PrinterSetup.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace {
 

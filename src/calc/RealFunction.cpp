@@ -4,7 +4,7 @@
 
 #include "formula/Evaluator.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -9,7 +9,7 @@
 #include "calc/ValueCommands.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/NumberDisplay.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

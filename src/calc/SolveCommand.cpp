@@ -11,9 +11,9 @@
 #include "graph/GraphViewer.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

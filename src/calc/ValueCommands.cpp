@@ -10,8 +10,8 @@
 #include "calc/RealFunction.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

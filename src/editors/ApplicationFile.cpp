@@ -5,7 +5,7 @@
 #include "editors/EditorInput.h"
 #include "formula/Compiler.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FileSelector.h"
 
 namespace korvelan {

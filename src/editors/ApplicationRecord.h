@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

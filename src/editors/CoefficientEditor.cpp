@@ -3,8 +3,8 @@
 #include "editors/CoefficientEditorInternal.h"
 #include "editors/EditorInput.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/Menu.h"
+#include "state/AppState.h"
+#include "ui/Feedback.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
 

@@ -6,7 +6,7 @@
 #include "editors/EditorInput.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FileSelector.h"
 
 namespace korvelan {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

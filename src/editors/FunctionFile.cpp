@@ -6,7 +6,7 @@
 #include "editors/FunctionRecord.h"
 #include "formula/Compiler.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FileSelector.h"
 
 namespace korvelan {

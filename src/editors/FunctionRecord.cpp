@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Real6.h"
-#include "shell/StateRecord.h"
+#include "state/StateRecord.h"
 
 namespace korvelan {
 

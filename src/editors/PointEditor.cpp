@@ -5,8 +5,8 @@
 #include "editors/EditorInput.h"
 #include "editors/PointEditorInternal.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/Menu.h"
+#include "state/AppState.h"
+#include "ui/Feedback.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
 

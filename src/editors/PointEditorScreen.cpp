@@ -1,7 +1,7 @@
 #include "editors/PointEditorInternal.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 #include "ui/ShadowScreen.h"
 
 namespace korvelan {

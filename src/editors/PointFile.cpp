@@ -4,7 +4,7 @@
 #include "editors/EditorInput.h"
 #include "editors/PointFileFormat.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FileSelector.h"
 #include "ui/Input.h"
 

@@ -1,6 +1,6 @@
 #include "editors/PointFileFormat.h"
 
-#include "shell/NumberDisplay.h"
+#include "ui/NumberDisplay.h"
 #include "ui/NumberSyntax.h"
 
 namespace korvelan {

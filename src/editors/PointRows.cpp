@@ -1,5 +1,5 @@
 #include "editors/PointEditorInternal.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

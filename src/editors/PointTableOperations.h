@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -1,7 +1,7 @@
 #include "editors/ResetApplication.h"
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -11,10 +11,10 @@
 #include "fit/LevenbergMarquardtEngine.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
-#include "shell/StateFiles.h"
+#include "state/AppState.h"
+#include "state/StateFiles.h"
 #include "ui/Input.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

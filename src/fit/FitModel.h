@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/AppState.h"
+#include "limits/Limits.h"
 
 namespace korvelan {
 

@@ -5,8 +5,8 @@
 
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

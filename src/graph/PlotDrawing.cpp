@@ -8,8 +8,8 @@
 #include "graph/PlotterSpace.h"
 #include "graph/ScreenBanner.h"
 #include "platform/Graph.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

@@ -5,8 +5,8 @@
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
 #include "smooth/SmoothCommand.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

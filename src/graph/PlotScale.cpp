@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -6,8 +6,8 @@
 #include "graph/PlotScale.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/NumberDisplay.h"
 #include "ui/FieldInput.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

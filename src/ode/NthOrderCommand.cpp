@@ -11,7 +11,7 @@
 #include "ode/RungeKutta.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FieldInput.h"
 #include "ui/Input.h"
 

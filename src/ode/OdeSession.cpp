@@ -7,7 +7,7 @@
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FieldInput.h"
 #include "ui/Input.h"
 

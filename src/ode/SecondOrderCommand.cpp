@@ -10,7 +10,7 @@
 #include "ode/RungeKutta.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FieldInput.h"
 
 namespace korvelan {

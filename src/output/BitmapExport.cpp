@@ -12,7 +12,7 @@
 #include "output/PageRaster.h"
 #include "output/RasterHeap.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -9,8 +9,8 @@
 
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 

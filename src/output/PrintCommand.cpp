@@ -8,7 +8,7 @@
 #include "output/OutputScreens.h"
 #include "output/PageImage.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -1,7 +1,7 @@
 #include "output/PrinterSetup.h"
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -1,11 +1,12 @@
 #include "shell/Dispatch.h"
 
-#include "shell/AppState.h"
 #include "shell/DispatchTable.h"
 #include "shell/Menu.h"
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
-#include "shell/StateFiles.h"
+#include "state/AppState.h"
+#include "state/StateFiles.h"
+#include "ui/Feedback.h"
 
 namespace korvelan {
 

@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
 #include "shell/Dispatch.h"
 #include "shell/Menu.h"
 #include "shell/MenuModel.h"
+#include "state/AppState.h"
+#include "ui/Feedback.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
 
@@ -91,24 +92,6 @@ int QuitFromMenu(int m) {
 MenuRunState& MenuRun() {
   static MenuRunState state;
   return state;
-}
-
-MenuCells& MenuBuffer() {
-  static MenuCells cells{};
-  return cells;
-}
-
-void ShowMenuBuffer() {
-  ShowCells(MenuBuffer());
-}
-
-void Beep() {
-  crt().Write('\a');
-}
-
-void BusyBanner() {
-  ComposeBusyBanner(MenuBuffer());
-  ShowMenuBuffer();
 }
 
 void SetUpMenuMouse() {

@@ -1,5 +1,5 @@
 #pragma once
-// The inside of the menu loop: its run-time state, its own cell buffer and
+// The inside of the menu loop: its run-time state and
 // the steps MainLoop is made of. Dispatch and the tests use them.
 
 #include <array>
@@ -30,8 +30,6 @@ struct MenuRunState {
 };
 
 MenuRunState& MenuRun();
-MenuCells& MenuBuffer();
-void ShowMenuBuffer();
 
 // Waits for a mouse event or a key while menu m is open (0 = none) and gives
 // a menu number, a negative menu number (a title clicked in a menu), 10000

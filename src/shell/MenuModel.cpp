@@ -1,7 +1,7 @@
 #include "shell/MenuModel.h"
 
 #include "platform/Cp437.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -7,15 +7,11 @@ namespace korvelan {
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kRows = 25;
 constexpr int kStatusRow = 25;
 constexpr int kBarRow = 1;
-constexpr int kBusyRow = 23;
-constexpr int kBusyColumn = 22;
 
 constexpr std::string_view kCaption = "Flèches,Entrée:choisir  Echap:fermer"_cp;
 static_assert(kCaption.size() == kStatusCaptionWidth);
-constexpr std::string_view kBusyText = "OPERATION EN COURS - VEUILLEZ PATIENTER";
 
 // Status indicators.
 constexpr int kExponentColumn = 71;
@@ -31,40 +27,10 @@ struct FrameGlyphs {
 constexpr FrameGlyphs kDoubleFrame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 constexpr FrameGlyphs kSingleFrame = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
 
-size_t CellIndex(int row, int column) {
-  return static_cast<size_t>(((row - 1) * kColumns + (column - 1)) * 2);
-}
-
-bool OnScreen(int row, int column) {
-  return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
-}
-
-void PutCell(MenuCells& cells, int row, int column, uint8_t ch, uint8_t attr) {
-  if (!OnScreen(row, column)) return;
-  cells[CellIndex(row, column)] = ch;
-  cells[CellIndex(row, column) + 1] = attr;
-}
-
 }  // namespace
 
 std::string_view StatusCaption() {
   return kCaption;
-}
-
-void PutMenuText(MenuCells& cells, int row, int column, std::string_view cp437, uint8_t attr) {
-  for (char c : cp437) PutCell(cells, row, column++, static_cast<uint8_t>(c), attr);
-}
-
-void SetMenuAttr(MenuCells& cells, int row, int column, uint8_t attr) {
-  if (OnScreen(row, column)) cells[CellIndex(row, column) + 1] = attr;
-}
-
-uint8_t MenuChar(const MenuCells& cells, int row, int column) {
-  return OnScreen(row, column) ? cells[CellIndex(row, column)] : ' ';
-}
-
-uint8_t MenuAttr(const MenuCells& cells, int row, int column) {
-  return OnScreen(row, column) ? cells[CellIndex(row, column) + 1] : menu_attr::kNormal;
 }
 
 void ComposeBackground(MenuCells& cells) {
@@ -78,10 +44,10 @@ void ComposeStatusLine(MenuCells& cells, const AppState& state) {
   const uint8_t attr = menu_attr::kInverse;
   PutMenuText(cells, kStatusRow, 1, std::string(kColumns, ' '), attr);
   PutMenuText(cells, kStatusRow, kStatusCaptionColumn, kCaption, attr);
-  if (state.ExponentDisplay) PutCell(cells, kStatusRow, kExponentColumn, kEpsilon, attr);
-  if (state.BeepAfterCalc) PutCell(cells, kStatusRow, kBeepColumn, kOmega, attr);
-  PutCell(cells, kStatusRow, kDriveColumn, static_cast<uint8_t>(state.DefaultDrive), attr);
-  PutCell(cells, kStatusRow, kDriveColumn + 1, ':', attr);
+  if (state.ExponentDisplay) PutMenuCell(cells, kStatusRow, kExponentColumn, kEpsilon, attr);
+  if (state.BeepAfterCalc) PutMenuCell(cells, kStatusRow, kBeepColumn, kOmega, attr);
+  PutMenuCell(cells, kStatusRow, kDriveColumn, static_cast<uint8_t>(state.DefaultDrive), attr);
+  PutMenuCell(cells, kStatusRow, kDriveColumn + 1, ':', attr);
   const struct {
     bool present;
     char letter;
@@ -93,7 +59,8 @@ void ComposeStatusLine(MenuCells& cells, const AppState& state) {
   };
   int column = kFlagsColumn;
   for (const auto& flag : flags)
-    if (flag.present) PutCell(cells, kStatusRow, column++, static_cast<uint8_t>(flag.letter), attr);
+    if (flag.present)
+      PutMenuCell(cells, kStatusRow, column++, static_cast<uint8_t>(flag.letter), attr);
 }
 
 void ComposeBar(MenuCells& cells, const MenuBar& bar) {
@@ -120,17 +87,17 @@ void DrawFrame(MenuCells& cells, int row, int column, int width, int height, int
   const int right = column + width - 1;
   const int bottom = row + height - 1;
   for (int c = column + 1; c < right; ++c) {
-    PutCell(cells, row, c, g.horizontal, attr);
-    PutCell(cells, bottom, c, g.horizontal, attr);
+    PutMenuCell(cells, row, c, g.horizontal, attr);
+    PutMenuCell(cells, bottom, c, g.horizontal, attr);
   }
   for (int r = row + 1; r < bottom; ++r) {
-    PutCell(cells, r, column, g.vertical, attr);
-    PutCell(cells, r, right, g.vertical, attr);
+    PutMenuCell(cells, r, column, g.vertical, attr);
+    PutMenuCell(cells, r, right, g.vertical, attr);
   }
-  PutCell(cells, row, column, g.top_left, attr);
-  PutCell(cells, row, right, g.top_right, attr);
-  PutCell(cells, bottom, column, g.bottom_left, attr);
-  PutCell(cells, bottom, right, g.bottom_right, attr);
+  PutMenuCell(cells, row, column, g.top_left, attr);
+  PutMenuCell(cells, row, right, g.top_right, attr);
+  PutMenuCell(cells, bottom, column, g.bottom_left, attr);
+  PutMenuCell(cells, bottom, right, g.bottom_right, attr);
 }
 
 void DrawMenu(MenuCells& cells, const MenuDef& menu) {
@@ -146,11 +113,6 @@ void DrawMenu(MenuCells& cells, const MenuDef& menu) {
 void HighlightItem(MenuCells& cells, const MenuDef& menu, int row) {
   for (int c = 0; c < menu.TextWidth; ++c)
     SetMenuAttr(cells, row, menu.LeftColumn + 2 + c, menu_attr::kInverse);
-}
-
-void ComposeBusyBanner(MenuCells& cells) {
-  PutMenuText(cells, kBusyRow, 1, std::string(kColumns, ' '), menu_attr::kInverse);
-  PutMenuText(cells, kBusyRow, kBusyColumn, kBusyText, menu_attr::kBusyText);
 }
 
 }  // namespace korvelan

@@ -1,8 +1,8 @@
 #include "shell/ShellCommands.h"
 
-#include "shell/AppState.h"
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

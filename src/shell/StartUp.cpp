@@ -1,9 +1,10 @@
 #include "shell/StartUp.h"
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
 #include "shell/Menu.h"
-#include "shell/StateFiles.h"
+#include "shell/RestoreState.h"
+#include "state/AppState.h"
+#include "state/StateFiles.h"
 #include "ui/Input.h"
 #include "ui/TitleScreen.h"
 

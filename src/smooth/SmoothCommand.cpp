@@ -6,8 +6,8 @@
 #include "platform/Cp437.h"
 #include "platform/Crt.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
 #include "smooth/SmoothingCurve.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/AppState.h"
+#include "limits/Limits.h"
 
 namespace korvelan {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 #include "ui/NumberSyntax.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/FileSelectorScreen.h"
 #include "ui/FileSelectorView.h"
 #include "ui/Input.h"

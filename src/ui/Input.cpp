@@ -1,7 +1,7 @@
 #include "ui/Input.h"
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

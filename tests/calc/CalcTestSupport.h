@@ -15,7 +15,7 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan::calctest {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontend/headless/Headless.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan::editor_test {
 

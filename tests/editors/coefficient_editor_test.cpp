@@ -9,7 +9,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

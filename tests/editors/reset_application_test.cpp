@@ -8,7 +8,7 @@
 #include "EditorTestSupport.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

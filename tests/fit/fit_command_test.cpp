@@ -17,8 +17,8 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
-#include "shell/StateRecord.h"
+#include "state/AppState.h"
+#include "state/StateRecord.h"
 #include "ui/Input.h"
 
 namespace korvelan {

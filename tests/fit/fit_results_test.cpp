@@ -8,7 +8,7 @@
 #include "fit/FitResults.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

@@ -11,7 +11,7 @@
 #include "graph/GraphMenu.h"
 #include "graph/GraphicsMode.h"
 #include "graph_pixels.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

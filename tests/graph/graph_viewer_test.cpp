@@ -13,7 +13,7 @@
 #include "graph/PlotterSpace.h"
 #include "graph/ScaleDialog.h"
 #include "graph_pixels.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

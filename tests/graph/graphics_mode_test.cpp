@@ -11,7 +11,7 @@
 #include "frontend/headless/Headless.h"
 #include "graph/GraphicsMode.h"
 #include "platform/Cp437.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

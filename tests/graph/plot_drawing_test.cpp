@@ -14,8 +14,8 @@
 #include "graph/PlotterSpace.h"
 #include "graph/ScreenBanner.h"
 #include "graph_pixels.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 namespace {

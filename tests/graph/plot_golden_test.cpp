@@ -16,7 +16,7 @@
 #include "graph/PlotterSpace.h"
 #include "graph_pixels.h"
 #include "platform/GraphDump.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

@@ -7,8 +7,8 @@
 #include "frontend/headless/Headless.h"
 #include "graph/PlotScale.h"
 #include "graph/ScaleDialog.h"
-#include "shell/AppState.h"
-#include "shell/NumberDisplay.h"
+#include "state/AppState.h"
+#include "ui/NumberDisplay.h"
 
 namespace korvelan {
 namespace {

@@ -9,7 +9,7 @@
 #include "frontend/headless/Headless.h"
 #include "graph/GraphicsMode.h"
 #include "graph/ZoomSelect.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -15,7 +15,7 @@
 #include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan::odetest {
 

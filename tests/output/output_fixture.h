@@ -12,7 +12,7 @@
 #include "graph/PlotScale.h"
 #include "output/PrinterSetup.h"
 #include "output/RasterHeap.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -14,7 +14,7 @@
 #include "graph/PlotScale.h"
 #include "output/PageImage.h"
 #include "page_pixels.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

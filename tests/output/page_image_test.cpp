@@ -11,7 +11,7 @@
 
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

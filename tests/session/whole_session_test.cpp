@@ -12,9 +12,9 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
 #include "shell/StartUp.h"
-#include "shell/StateRecord.h"
+#include "state/AppState.h"
+#include "state/StateRecord.h"
 
 namespace korvelan {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "shell/AppState.h"
 #include "shell/DispatchTable.h"
 #include "shell/MenuModel.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

@@ -11,10 +11,11 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
-#include "shell/AppState.h"
 #include "shell/Menu.h"
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
+#include "state/AppState.h"
+#include "ui/Feedback.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "platform/Cp437.h"
-#include "shell/AppState.h"
 #include "shell/MenuModel.h"
 #include "shell/MenuScreen.h"
+#include "state/AppState.h"
+#include "ui/Feedback.h"
 
 namespace korvelan {
 namespace {

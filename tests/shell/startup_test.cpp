@@ -14,10 +14,10 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Real6.h"
-#include "shell/AppState.h"
 #include "shell/StartUp.h"
-#include "shell/StateFiles.h"
-#include "shell/StateRecord.h"
+#include "state/AppState.h"
+#include "state/StateFiles.h"
+#include "state/StateRecord.h"
 
 namespace korvelan {
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/Graph.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
 #include "smooth/SmoothCommand.h"
 #include "smooth/SmoothingCurve.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -19,7 +19,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

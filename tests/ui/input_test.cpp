@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/headless/Headless.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
 

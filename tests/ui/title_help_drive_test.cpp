@@ -8,7 +8,7 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/DriveSetting.h"
 #include "ui/HelpViewer.h"
 #include "ui/Input.h"

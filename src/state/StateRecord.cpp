@@ -1,4 +1,4 @@
-#include "shell/StateRecord.h"
+#include "state/StateRecord.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/NumberDisplay.h"
+#include "ui/NumberDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

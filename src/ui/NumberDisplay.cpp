@@ -1,4 +1,4 @@
-#include "shell/NumberDisplay.h"
+#include "ui/NumberDisplay.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/Real6.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

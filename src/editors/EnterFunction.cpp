@@ -1,13 +1,13 @@
-#include "formula/EnterFunction.h"
+#include "editors/EnterFunction.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "editors/FormulaEditor.h"
 #include "formula/Compiler.h"
-#include "formula/FormulaEditor.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -1,4 +1,7 @@
 #pragma once
+// state/: the working state at the bottom of the program, its record layouts
+// and the files that keep it between runs.
+//
 // The working state of the program: one global record that every command
 // reads and changes. Arrays keep the program's 1-based indexing: element 0
 // is unused, PointX[1..100], Coefficients[1..6].
@@ -10,11 +13,9 @@
 #include <cstdint>
 #include <string>
 
-namespace korvelan {
+#include "limits/Limits.h"
 
-inline constexpr int kMaxPoints = 100;
-inline constexpr int kMaxCoefficients = 6;
-inline constexpr size_t kMaxStringLength = 255;
+namespace korvelan {
 
 struct AppState {
   std::string FormulaText;  // CP437, at most 255 characters

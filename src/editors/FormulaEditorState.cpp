@@ -1,4 +1,4 @@
-#include "formula/FormulaEditorState.h"
+#include "editors/FormulaEditorState.h"
 
 #include <utility>
 

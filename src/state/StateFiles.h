@@ -10,12 +10,12 @@ namespace korvelan {
 inline constexpr std::string_view kStateFileName = "FONC-DE.F";
 inline constexpr std::string_view kEquationFileName = "EQUADIF.DEF";
 
-// Fills AppState from the two files after the start-up pause, then compiles
-// FormulaText (which sets CoefficientCount) and loads the printer set-up. A
-// state file that cannot be opened, is short, or holds counts beyond the
-// arrays leaves the empty state; an unreadable equation file leaves the
-// equation texts empty and the order 0.
-void RestoreState();
+struct AppState;
+
+// Fills `state` from the two files. A state file that cannot be opened, is
+// short, or holds counts beyond the arrays leaves the empty state; an
+// unreadable equation file leaves the equation texts empty and the order 0.
+void ReadStateFiles(AppState& state);
 
 // Writes the state file and the equation file from AppState. Each file is
 // written under a temporary name and then renamed over the old one, so a

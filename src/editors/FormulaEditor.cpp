@@ -1,12 +1,12 @@
-#include "formula/FormulaEditor.h"
+#include "editors/FormulaEditor.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "formula/FormulaEditorState.h"
+#include "editors/FormulaEditorState.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -1,7 +1,7 @@
 // The formula editor: its editing rules one key at a time, and the editor on
 // the screen with the keyboard and the mouse, with a golden screen dump.
 
-#include "formula/FormulaEditor.h"
+#include "editors/FormulaEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "formula/FormulaEditorState.h"
+#include "editors/FormulaEditorState.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "ui/Input.h"
 
 namespace korvelan {

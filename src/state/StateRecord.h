@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 

@@ -1,12 +1,12 @@
-#include "shell/StateFiles.h"
+#include "state/StateFiles.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "platform/Machine.h"
-#include "shell/AppState.h"
-#include "shell/StateRecord.h"
+#include "state/AppState.h"
+#include "state/StateRecord.h"
 
 namespace korvelan {
 
@@ -29,7 +29,34 @@ void WriteOneRecordSafely(std::string_view name, std::string_view temp_name,
   if (error != dos_error::kOk) fs.Erase(temp_name);
 }
 
+// Reads the first record of a typed file; false when the file cannot be
+// opened or the record is short.
+template <size_t N>
+bool ReadOneRecord(std::string_view name, std::array<uint8_t, N>& record) {
+  TypedFile file;
+  if (file.Open(dosFs(), name, N) != dos_error::kOk) return false;
+  const bool read = file.Read(record) == dos_error::kOk;
+  file.Close();
+  return read;
+}
+
 }  // namespace
+
+void ReadStateFiles(AppState& state) {
+  std::array<uint8_t, kStateRecordSize> record{};
+  if (!ReadOneRecord(kStateFileName, record) || !TakeStateRecord(record, state))
+    SetEmptyStateItems(state);
+
+  std::array<uint8_t, kEquationRecordSize> equations{};
+  if (ReadOneRecord(kEquationFileName, equations)) {
+    TakeEquationRecord(equations, state);
+  } else {
+    state.OdeText1.clear();
+    state.OdeText2.clear();
+    state.OdeTextN.clear();
+    state.OdeOrder = 0;
+  }
+}
 
 void SaveState() {
   AppState& state = App();

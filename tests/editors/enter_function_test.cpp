@@ -2,7 +2,7 @@
 // emptied, the compile error screen, the coefficients the formula brings in
 // and the availability flags.
 
-#include "formula/EnterFunction.h"
+#include "editors/EnterFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 namespace korvelan {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Real6.h"
-#include "shell/AppState.h"
-#include "shell/StateRecord.h"
+#include "state/AppState.h"
+#include "state/StateRecord.h"
 
 namespace korvelan {
 namespace {
