@@ -74,7 +74,7 @@ inline bool LoadProblem(const std::string& path, Problem& p) {
 }
 
 inline std::string ProblemPath(const std::string& name) {
-  return std::string(KORVELAN_SHARED_DATA_DIR) + "/strd/" + name + ".txt";
+  return std::string(KORVELAN_TEST_DATA_DIR) + "/strd/" + name + ".txt";
 }
 
 // The evaluator's rules that matter to these formulas: EXP above 80 is
