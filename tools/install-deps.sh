@@ -4,8 +4,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
-while read -r pkg; do
+# A line is a package name, optionally followed by "optional": such a
+# package is installed only where this Debian has it.
+while read -r pkg flag; do
   case "$pkg" in ''|'#'*) continue ;; esac
+  if [ "${flag:-}" = optional ] && ! apt-cache show "$pkg" >/dev/null 2>&1; then
+    echo "Paquet $pkg absent de cette Debian : ignore" >&2
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi

@@ -33,6 +33,23 @@ class WindowFrontendTest : public ::testing::Test {
     fe_.reset();
   }
 
+  // Runs the front-end until every change of the screen has been shown: a
+  // frame presented, however long the machine takes to get there. The
+  // bound only keeps a broken front-end from hanging the test.
+  void ShowChanges() {
+    for (int i = 0; i < kMaxWaits; ++i) {
+      fe_->Delay(*machine_, 1);
+      if (!fe_->ChangeWaiting()) return;
+    }
+    ADD_FAILURE() << "a change of the screen was never shown";
+  }
+  // Runs the front-end until the window has the given area (a resize is an
+  // event the window system sends when it likes).
+  void WaitForArea(const window::Rect& area) {
+    for (int i = 0; i < kMaxWaits && !(fe_->Canvas().Area() == area); ++i) fe_->Delay(*machine_, 1);
+  }
+  static constexpr int kMaxWaits = 100000;
+
   void Push(SDL_Event event) {
     event.common.timestamp = SDL_GetTicks();
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
@@ -253,14 +270,14 @@ TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
   Graph& graph = machine_->graph();
   graph.InitGraph(driver, mode, "");
   graph.SetPixel(320, 240, Graph::kWhite);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   EXPECT_TRUE(fe_->ShowingGraphics());
   EXPECT_EQ(WindowPixel(320, 240), window::kPcPalette[15]);
   EXPECT_EQ(WindowPixel(321, 240), window::kPcPalette[0]);
 
   // Back to text: the text screen again.
   graph.CloseGraph();
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   EXPECT_FALSE(fe_->ShowingGraphics());
   EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
 }
@@ -273,13 +290,14 @@ TEST_F(WindowFrontendTest, ChangesInALargerWindow) {
     for (int c = 37; c <= 43; ++c) text.Put(r, c, 0xDB, 0x04);
   text.SetCursorShape(0x20, 0);
   SDL_SetWindowSize(SDL_GetWindowFromID(fe_->Canvas().WindowId()), 1280, 960);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  WaitForArea(window::Rect{0, 0, 1280, 960});
+  ShowChanges();
   ASSERT_EQ(fe_->Canvas().Area(), (window::Rect{0, 0, 1280, 960}));
   // Cell (12, 40): source pixels 320..327 x 192..207, twice as wide and
   // 2.4 times as high here.
   EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[4]);
   text.Put(12, 40, 0xDB, 0x02);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[2]);
   EXPECT_EQ(WindowPixel(632, 480), window::kPcPalette[4]);  // cell (12, 39)
   EXPECT_EQ(WindowPixel(664, 442), window::kPcPalette[4]);  // cell (11, 41)
@@ -293,7 +311,7 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   text.SetCursorShape(0x20, 0);  // no blinking cursor
   text.Put(5, 5, ' ', 0x07);
   // The window's own first events (shown, exposed) are drawn for first.
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   const uint64_t first = fe_->PicturesShown();
   for (int i = 0; i < 100; ++i) {
     text.Put(5, 5, 'a', 0x07);
@@ -302,18 +320,19 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   }
   EXPECT_EQ(fe_->PicturesShown(), first);
   text.Put(5, 5, 'b', 0x07);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   EXPECT_EQ(fe_->PicturesShown(), first + 1);
 
   int driver = bgi::Detect, mode = 0;
   Graph& graph = machine_->graph();
   graph.InitGraph(driver, mode, "");
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  ShowChanges();
   const uint64_t graphics_first = fe_->PicturesShown();
   for (int i = 0; i < 100; ++i) {
     graph.Line(0, 10, 639, 10);
     fe_->Delay(*machine_, 1);
   }
+  ShowChanges();
   // The line appears once; drawing it again changes no pixel.
   EXPECT_EQ(fe_->PicturesShown(), graphics_first + 1);
 }

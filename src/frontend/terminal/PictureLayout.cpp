@@ -62,9 +62,9 @@ std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, 
     return ((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF) + 1;
   };
   // The source block of each output pixel: [first, last) on each axis.
-  auto block = [](int out, int out_size, int size, int& first, int& last) {
-    first = static_cast<int>(static_cast<long long>(out) * size / out_size);
-    last = static_cast<int>(static_cast<long long>(out + 1) * size / out_size);
+  auto block = [](int cell, int out_size, int size, int& first, int& last) {
+    first = static_cast<int>(static_cast<long long>(cell) * size / out_size);
+    last = static_cast<int>(static_cast<long long>(cell + 1) * size / out_size);
     last = std::clamp(last, first + 1, size);
   };
   for (int oy = 0; oy < out_height; ++oy) {

@@ -65,6 +65,10 @@ class WindowFrontend : public Frontend {
   void Present(Machine& machine) override;
   void Shutdown() override;
 
+  // True while a change of the screen has not been shown yet (the frame
+  // limit holds it back): tests wait on this, not on the clock.
+  bool ChangeWaiting() const { return dirty_; }
+
   // The picture last shown (text 640 x 400 or graphics 640 x 480), and the
   // window, for the tests.
   std::span<const uint32_t> Picture() const;
