@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/fit/StrdProblems.h"
+#include "support/StrdProblems.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"

@@ -18,7 +18,7 @@
 #include <limits>
 #include <string>
 
-#include "../tests/formula/reference_evaluator.h"
+#include "support/ReferenceEvaluator.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"

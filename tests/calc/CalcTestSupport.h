@@ -16,6 +16,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
+#include "support/KeyScript.h"
 #include "ui/Input.h"
 
 namespace korvelan::calctest {
@@ -52,19 +53,10 @@ class CalcCommandTest : public ::testing::Test {
     app.PointsMissing = 0;
   }
 
-  // "Enter" and "Esc" are keys, "@left" and "@right" clicks, anything else
-  // is typed.
+  // Key names are keys, "@left" and "@right" clicks, anything else is typed
+  // (the tests' one script dialect).
   void Script(std::initializer_list<std::string_view> tokens) {
-    for (std::string_view t : tokens) {
-      if (t == "Enter" || t == "Esc")
-        pc.fe().Key(t);
-      else if (t == "@left")
-        pc.fe().ClickCell(1, 1, 1);
-      else if (t == "@right")
-        pc.fe().ClickCell(1, 1, 2);
-      else
-        pc.fe().Type(t);
-    }
+    test_support::PlayScript(pc.fe(), tokens);
   }
 
   // Runs the command on the script; true when it returned by itself.

@@ -13,17 +13,15 @@
 
 #include "frontend/headless/Headless.h"
 #include "state/AppState.h"
+#include "support/Golden.h"
+#include "support/KeyScript.h"
 
 namespace korvelan::editor_test {
 
-// Each item is a key name ("Tab", "F3") or, after '=', text typed key by key.
+// Each item is a key name ("Tab", "F3") or, after '=', text typed key by key
+// (the tests' one script dialect).
 inline void Script(HeadlessFrontend& fe, const std::vector<std::string>& items) {
-  for (const std::string& item : items) {
-    if (!item.empty() && item[0] == '=')
-      fe.Type(item.substr(1));
-    else
-      fe.Key(item);
-  }
+  test_support::PlayScript(fe, items);
 }
 
 inline void SetPoints(const std::vector<std::pair<double, double>>& points) {
@@ -53,16 +51,9 @@ inline std::string GoldenPath(const std::string& name) {
   return std::string(KORVELAN_GOLDEN_DIR) + "/../editors/golden/" + name;
 }
 
-// KORVELAN_UPDATE_GOLDEN=1 writes the golden file from the current screen.
+// This folder's golden screens (KORVELAN_UPDATE_GOLDEN=1 writes them anew).
 inline void CompareWithGolden(const std::string& name, const std::string& actual) {
-  if (std::getenv("KORVELAN_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(GoldenPath(name), std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(GoldenPath(name), std::ios::binary);
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "expected:\n" << expected.str() << "\nactual:\n" << actual;
+  test_support::CompareWithGoldenFile(GoldenPath(name), actual);
 }
 
 }  // namespace korvelan::editor_test

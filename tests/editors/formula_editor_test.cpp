@@ -15,6 +15,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
+#include "support/Golden.h"
 #include "ui/Input.h"
 
 namespace korvelan {
@@ -299,22 +300,7 @@ TEST_F(FormulaEditorMouseTest, AKeyWaitingWinsOverTheButton) {
 
 // ---- Golden screen -------------------------------------------------------
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// KORVELAN_UPDATE_GOLDEN=1 writes the golden files from the current screen.
-void CompareWithGolden(const std::string& name, const std::string& actual) {
-  if (std::getenv("KORVELAN_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary) << actual;
-    return;
-  }
-  const std::string expected = ReadGolden(name);
-  EXPECT_EQ(actual, expected) << "expected:\n" << expected << "\nactual:\n" << actual;
-}
+using test_support::CompareWithGolden;
 
 TEST_F(FormulaEditorMouseTest, TheEditorScreenMatchesTheGoldenDump) {
   pc.fe().Key("Ins").Type("1+");

@@ -13,7 +13,7 @@
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "formula_test_util.h"
-#include "reference_evaluator.h"
+#include "support/ReferenceEvaluator.h"
 
 namespace korvelan {
 namespace {

@@ -13,6 +13,7 @@
 #include "output/PrinterSetup.h"
 #include "output/RasterHeap.h"
 #include "state/AppState.h"
+#include "support/ReferencePlot.h"
 #include "ui/Input.h"
 
 namespace korvelan {
@@ -20,27 +21,8 @@ namespace korvelan {
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    test_support::MakeReferencePlotState();
     AppState& app = App();
-    const double xs[] = {1, 2, 3, 4, 5, 6};
-    const double ys[] = {2.1, 3.9, 6.2, 7.8, 10.1, 12.0};
-    app.PointCount = 6;
-    for (int i = 0; i < 6; ++i) {
-      app.PointX[static_cast<size_t>(i + 1)] = xs[i];
-      app.PointY[static_cast<size_t>(i + 1)] = ys[i];
-    }
-    app.PointsMissing = 0;
-    app.FormulaText = "A*X+B";
-    int16_t count = 0, error = 0;
-    CompileFunction(app.FormulaText, count, error);
-    ASSERT_EQ(error, 0);
-    app.CoefficientCount = count;
-    app.Coefficients[1] = 1.98;
-    app.Coefficients[2] = 0.04;
-    app.FunctionMissing = 0;
-    app.CoefficientsMissing = 0;
-    app.FitState = 0;
-    app.FitDistance = 0.0123;
     app.DefaultDrive = 'C';
     app.PrinterSetup = DefaultPrinterSetup();
     ComputeAutoScale();

@@ -12,38 +12,14 @@
 #include <vector>
 
 #include "platform/DosFs.h"
+#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
 
 namespace fsys = std::filesystem;
 
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/korvelan-dosfs-XXXXXX";
-    root_ = ::mkdtemp(templ);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fsys::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Dir(const std::string& relative) const { fsys::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
- private:
-  std::string root_;
-};
+using test_support::TempTree;
 
 class DosFilesTest : public ::testing::Test {
  protected:

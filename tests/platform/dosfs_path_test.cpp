@@ -10,33 +10,14 @@
 #include <string>
 
 #include "platform/DosFs.h"
+#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
 
 namespace fsys = std::filesystem;
 
-// A fresh host directory tree, removed at the end of the test.
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/korvelan-dosfs-XXXXXX";
-    root_ = ::mkdtemp(templ);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fsys::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Dir(const std::string& relative) const { fsys::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-
- private:
-  std::string root_;
-};
+using test_support::TempTree;
 
 class DosPathTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
 #include "state/AppState.h"
+#include "support/Golden.h"
 #include "ui/Feedback.h"
 #include "ui/Input.h"
 
@@ -342,22 +343,7 @@ TEST_F(MenuLoopTest, TheMouseIsSetUpWithTheTriangleCursorAtFiveFive) {
   EXPECT_EQ(mouse().CursorMask(), 0x0F1E);
 }
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// KORVELAN_UPDATE_GOLDEN=1 writes the golden files from the current screen.
-void CompareWithGolden(const std::string& name, const std::string& actual) {
-  if (std::getenv("KORVELAN_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary) << actual;
-    return;
-  }
-  const std::string expected = ReadGolden(name);
-  EXPECT_EQ(actual, expected) << "expected:\n" << expected << "actual:\n" << actual;
-}
+using test_support::CompareWithGolden;
 
 TEST_F(MenuLoopTest, TheMainScreenWithFichiersOpenMatchesTheGoldenDump) {
   pc.fe().Key("Enter");

@@ -20,6 +20,7 @@
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
+#include "support/Golden.h"
 
 namespace korvelan {
 namespace {
@@ -658,22 +659,7 @@ TEST_F(VanishingDirectoryTest, AVanishedCurrentDirectoryGivesWayToItsParent) {
   EXPECT_EQ(machine->fs().CurrentDrive(), 2);
 }
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// KORVELAN_UPDATE_GOLDEN=1 writes the golden files from the current screen.
-void CompareWithGolden(const std::string& name, const std::string& actual) {
-  if (std::getenv("KORVELAN_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(std::string(KORVELAN_GOLDEN_DIR) + "/" + name, std::ios::binary) << actual;
-    return;
-  }
-  const std::string expected = ReadGolden(name);
-  EXPECT_EQ(actual, expected) << "expected:\n" << expected << "actual:\n" << actual;
-}
+using test_support::CompareWithGolden;
 
 TEST_F(FileSelectorTest, TheLoadDialogMatchesTheGoldenScreen) {
   MakeDir("MESURES/ARCHIVES");

@@ -32,22 +32,35 @@ constexpr NamedKey kNamedKeys[] = {
     {"Del", true, 0x53},     {"Alt+F4", true, 0x6B},
 };
 
-std::vector<uint8_t> KeyBytes(std::string_view name) {
+// The bytes of a named key; false for a name the script cannot use.
+bool LookUpKey(std::string_view name, std::vector<uint8_t>& bytes) {
   for (const NamedKey& k : kNamedKeys) {
     if (k.name == name) {
-      if (k.extended) return {0, k.code};
-      return {k.code};
+      bytes = k.extended ? std::vector<uint8_t>{0, k.code} : std::vector<uint8_t>{k.code};
+      return true;
     }
   }
   if (name.size() == 5 && name.substr(0, 4) == "Alt+") {
     uint8_t scan = AltScanCode(name[4]);
-    if (scan != 0) return {0, scan};
+    if (scan != 0) {
+      bytes = {0, scan};
+      return true;
+    }
   }
   if (name.size() == 6 && name.substr(0, 5) == "Ctrl+") {
     char c = name[5];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return {static_cast<uint8_t>(c - 'A' + 1)};
+    if (c >= 'A' && c <= 'Z') {
+      bytes = {static_cast<uint8_t>(c - 'A' + 1)};
+      return true;
+    }
   }
+  return false;
+}
+
+std::vector<uint8_t> KeyBytes(std::string_view name) {
+  std::vector<uint8_t> bytes;
+  if (LookUpKey(name, bytes)) return bytes;
   std::fprintf(stderr, "touche inconnue dans le script : %.*s\n", static_cast<int>(name.size()),
                name.data());
   std::abort();
@@ -63,6 +76,11 @@ HeadlessFrontend& HeadlessFrontend::Push(Event e) {
 HeadlessFrontend& HeadlessFrontend::Type(std::string_view utf8_text) {
   for (char c : Utf8ToCp437(utf8_text)) Push({Event::kKeys, {static_cast<uint8_t>(c)}});
   return *this;
+}
+
+bool HeadlessFrontend::KnowsKey(std::string_view name) {
+  std::vector<uint8_t> bytes;
+  return LookUpKey(name, bytes);
 }
 
 HeadlessFrontend& HeadlessFrontend::Key(std::string_view name) {

@@ -53,6 +53,8 @@ class HeadlessFrontend : public Frontend {
   // "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del",
   // "Alt+F4", "Alt+X" (any letter), "Ctrl+S" (any letter). Unknown names abort.
   HeadlessFrontend& Key(std::string_view name);
+  // True when Key() knows the name.
+  static bool KnowsKey(std::string_view name);
   // Several keys (UTF-8 text) waiting in the buffer at the same time.
   HeadlessFrontend& Burst(std::string_view utf8_text);
   // Raw bytes pushed at once (for odd keys: a lone 0, an untranslated scan code).

@@ -1,0 +1,47 @@
+#pragma once
+// A fresh host directory tree for one test, removed at its end.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace korvelan::test_support {
+
+class TempTree {
+ public:
+  TempTree() {
+    char templ[] = "/tmp/korvelan-test-XXXXXX";
+    const char* made = ::mkdtemp(templ);
+    root_ = made != nullptr ? made : "";
+  }
+  ~TempTree() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  void Dir(const std::string& relative) const {
+    std::filesystem::create_directories(Path(relative));
+  }
+  void File(const std::string& relative, const std::string& content = "x") const {
+    std::ofstream(Path(relative), std::ios::binary) << content;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+ private:
+  std::string root_;
+};
+
+}  // namespace korvelan::test_support
