@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/StrdProblems.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
 #include "fit/NormalEquations.h"
 #include "formula/Compiler.h"
+#include "support/StrdProblems.h"
 
 namespace {
 

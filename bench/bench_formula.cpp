@@ -1,9 +1,12 @@
 // Speed of the formula evaluator: the same formulas and inputs through
-//   (1) our compiler and evaluator (EvaluateFormula, as the fit calls it),
-//   (2) muparser (when the build found it),
-//   (3) hand-written C++,
-// in ns per evaluation, with the ratios. Each evaluation goes through one
-// call that is not inlined, for all three.
+//   ours      our compiler and evaluator (EvaluateFormula, as the fit calls it),
+//   muparser  muparser (when the build found it),
+//   cpp       plain hand-written C++,
+//   floor     hand-written C++ with the program's own guarded operations
+//             (GuardedFloor.h): what the evaluator cannot avoid doing,
+// in ns per evaluation (medians of the rounds, with min and max), and the
+// ratios ours/floor, ours/muparser, ours/cpp. Each evaluation goes through one
+// call that is not inlined, for all four.
 //
 //   bench_formula [milliseconds per measurement, default 1400]
 
@@ -16,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
+#include "GuardedFloor.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
@@ -29,8 +34,6 @@ using namespace korvelan;
 namespace {
 
 volatile double g_sink;
-// Measurements per formula and implementation; the best one counts.
-constexpr int kRounds = 7;
 
 struct Inputs {
   double block[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
@@ -39,26 +42,116 @@ struct Inputs {
 
 using HandWritten = double (*)(double x, const double* k);
 
+// ---- Plain C++ ----------------------------------------------------------
+
 [[gnu::noinline]] double Linear(double x, const double* k) {
   return k[0] * x + k[1];
 }
-
 [[gnu::noinline]] double Decay(double x, const double* k) {
   return k[0] * std::exp(-k[1] * x) + k[2];
 }
-
 [[gnu::noinline]] double Waves(double x, const double* k) {
   return k[0] * std::sin(k[1] * x + k[2]) + k[3] * std::cos(k[4] * x) + k[5];
 }
-
 [[gnu::noinline]] double Rational(double x, const double* k) {
   return (k[0] + k[1] * x + k[2] * x * x) / (1 + k[3] * x + k[4] * x * x);
 }
-
 [[gnu::noinline]] double Mixed(double x, const double* k) {
   return k[0] * std::sqrt(std::fabs(x)) + k[1] * std::log(1 + x * x) - k[2] * std::atan(x / k[3]) +
          k[4] * x * x * x / (10 + std::exp(-x)) + k[5] * std::sqrt(std::cosh(x / 10)) +
          std::sin(x) * std::sin(x) - std::tanh(x) * x * x;
+}
+[[gnu::noinline]] double Gaussian(double x, const double* k) {
+  const double u = (x - k[1]) / k[2];
+  return k[0] * std::exp(-(u * u));
+}
+[[gnu::noinline]] double Rational32(double x, const double* k) {
+  return (k[0] + k[1] * x + k[2] * x * x + k[3] * x * x * x) / (1 + k[4] * x + k[5] * x * x);
+}
+[[gnu::noinline]] double ThreeExp(double x, const double* k) {
+  return k[0] * std::exp(-k[1] * x) + k[2] * std::exp(-k[3] * x) + k[4] * std::exp(-k[5] * x);
+}
+[[gnu::noinline]] double PowerLaw(double x, const double* k) {
+  return k[0] * std::pow(x, k[1]);
+}
+[[gnu::noinline]] double Sine(double x, const double* k) {
+  return k[0] * std::sin(k[1] * x + k[2]);
+}
+
+// ---- The floor: the same with the program's guarded operations -----------
+
+using floor::Guarded;
+
+[[gnu::noinline]] double LinearFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 2)) return 0;
+  return g.Final(g.Add(g.Mul(k[0], x), k[1]));
+}
+[[gnu::noinline]] double DecayFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 3)) return 0;
+  return g.Final(g.Add(g.Mul(k[0], g.Exp(g.Mul(-k[1], x))), k[2]));
+}
+[[gnu::noinline]] double WavesFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 6)) return 0;
+  const double s = g.Mul(k[0], g.Sin(g.Add(g.Mul(k[1], x), k[2])));
+  const double c = g.Mul(k[3], g.Cos(g.Mul(k[4], x)));
+  return g.Final(g.Add(g.Add(s, c), k[5]));
+}
+[[gnu::noinline]] double RationalFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 5)) return 0;
+  const double x2 = g.Pow(x, 2);
+  const double num = g.Add(g.Add(k[0], g.Mul(k[1], x)), g.Mul(k[2], x2));
+  const double den = g.Add(g.Add(1, g.Mul(k[3], x)), g.Mul(k[4], x2));
+  return g.Final(g.Div(num, den));
+}
+[[gnu::noinline]] double MixedFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 6)) return 0;
+  const double x2 = g.Pow(x, 2);
+  double r = g.Mul(k[0], g.Sqrt(g.Abs(x)));
+  r = g.Add(r, g.Mul(k[1], g.Ln(g.Add(1, x2))));
+  r = g.Sub(r, g.Mul(k[2], g.Atan(g.Div(x, k[3]))));
+  r = g.Add(r, g.Div(g.Mul(k[4], g.Pow(x, 3)), g.Add(10, g.Exp(-x))));
+  r = g.Add(r, g.Mul(k[5], g.Pow(g.Cosh(g.Div(x, 10)), 0.5)));
+  r = g.Add(r, g.Pow(g.Sin(x), 2));
+  r = g.Sub(r, g.Mul(g.Tanh(x), x2));
+  return g.Final(r);
+}
+[[gnu::noinline]] double GaussianFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 3)) return 0;
+  const double u = g.Div(g.Sub(x, k[1]), k[2]);
+  return g.Final(g.Mul(k[0], g.Exp(-g.Pow(u, 2))));
+}
+[[gnu::noinline]] double Rational32Floor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 6)) return 0;
+  const double x2 = g.Pow(x, 2);
+  const double num =
+      g.Add(g.Add(g.Add(k[0], g.Mul(k[1], x)), g.Mul(k[2], x2)), g.Mul(k[3], g.Pow(x, 3)));
+  const double den = g.Add(g.Add(1, g.Mul(k[4], x)), g.Mul(k[5], x2));
+  return g.Final(g.Div(num, den));
+}
+[[gnu::noinline]] double ThreeExpFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 6)) return 0;
+  double r = g.Mul(k[0], g.Exp(g.Mul(-k[1], x)));
+  r = g.Add(r, g.Mul(k[2], g.Exp(g.Mul(-k[3], x))));
+  r = g.Add(r, g.Mul(k[4], g.Exp(g.Mul(-k[5], x))));
+  return g.Final(r);
+}
+[[gnu::noinline]] double PowerLawFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 2)) return 0;
+  return g.Final(g.Mul(k[0], g.Pow(x, k[1])));
+}
+[[gnu::noinline]] double SineFloor(double x, const double* k) {
+  Guarded g;
+  if (!g.Inputs(x, k, 3)) return 0;
+  return g.Final(g.Mul(k[0], g.Sin(g.Add(g.Mul(k[1], x), k[2]))));
 }
 
 struct FormulaCase {
@@ -66,20 +159,30 @@ struct FormulaCase {
   const char* ours;
   const char* muparser;
   HandWritten hand;
-  bool plain;  // no function calls: the interpreter's overhead shows in full
+  HandWritten floor;
+  const char* kind;  // "functions" (dominated by EXP, SIN, ...), "arithmetic", "power"
 };
 
 const FormulaCase kCases[] = {
-    {"linear", "A*X+B", "A*X+B", Linear, true},
-    {"decay", "A*EXP(-B*X)+C", "A*exp(-B*X)+C", Decay, false},
-    {"waves", "A*SIN(B*X+C)+D*COS(E*X)+F", "A*sin(B*X+C)+D*cos(E*X)+F", Waves, false},
-    {"rational", "(A+B*X+C*X**2)/(1+D*X+E*X**2)", "(A+B*X+C*X^2)/(1+D*X+E*X^2)", Rational, true},
+    {"linear", "A*X+B", "A*X+B", Linear, LinearFloor, "arithmetic"},
+    {"decay", "A*EXP(-B*X)+C", "A*exp(-B*X)+C", Decay, DecayFloor, "functions"},
+    {"waves", "A*SIN(B*X+C)+D*COS(E*X)+F", "A*sin(B*X+C)+D*cos(E*X)+F", Waves, WavesFloor,
+     "functions"},
+    {"rational", "(A+B*X+C*X**2)/(1+D*X+E*X**2)", "(A+B*X+C*X^2)/(1+D*X+E*X^2)", Rational,
+     RationalFloor, "power"},
     {"mixed",
      "A*SQRT(ABS(X))+B*LN(1+X**2)-C*ATAN(X/D)+E*X**3/(10+EXP(-X))+F*COSH(X/"
      "10)**0.5+SIN(X)**2-TANH(X)*X**2",
      "A*sqrt(abs(X))+B*ln(1+X^2)-C*atan(X/D)+E*X^3/(10+exp(-X))+F*cosh(X/"
      "10)^0.5+sin(X)^2-tanh(X)*X^2",
-     Mixed, false},
+     Mixed, MixedFloor, "power"},
+    {"gaussian", "A*EXP(-((X-B)/C)**2)", "A*exp(-(((X-B)/C)^2))", Gaussian, GaussianFloor, "power"},
+    {"rational32", "(A+B*X+C*X**2+D*X**3)/(1+E*X+F*X**2)", "(A+B*X+C*X^2+D*X^3)/(1+E*X+F*X^2)",
+     Rational32, Rational32Floor, "power"},
+    {"three_exp", "A*EXP(-B*X)+C*EXP(-D*X)+E*EXP(-F*X)", "A*exp(-B*X)+C*exp(-D*X)+E*exp(-F*X)",
+     ThreeExp, ThreeExpFloor, "functions"},
+    {"power_law", "A*X**B", "A*X^B", PowerLaw, PowerLawFloor, "power"},
+    {"sine", "A*SIN(B*X+C)", "A*sin(B*X+C)", Sine, SineFloor, "functions"},
 };
 
 // Runs `evaluate` over all inputs until `budget_ms` has passed; ns per call.
@@ -105,17 +208,17 @@ double NanosecondsPerEvaluation(const Inputs& in, int budget_ms, Evaluate evalua
   return EvaluateFormula(0, x, block, error);
 }
 
+double RelativeDifference(double a, double b) {
+  return std::fabs(a - b) / std::max(1e-300, std::fabs(b));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int budget_ms = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1400;
   Inputs in;
   for (int i = 0; i < 1000; ++i) in.xs.push_back(0.01 + i * 0.01);
-
-  std::printf("formula evaluation, ns per evaluation (%d x values, best of %d rounds in %d ms)\n",
-              static_cast<int>(in.xs.size()), kRounds, budget_ms);
-  std::printf("%-10s %5s %9s %9s %9s %11s %11s  %s\n", "formula", "codes", "ours", "muparser",
-              "C++", "ours/mupar", "ours/C++", "max rel. difference");
+  const int rounds = bench::kMinRounds;
 
   for (const FormulaCase& c : kCases) {
     std::string text = c.ours;
@@ -123,20 +226,21 @@ int main(int argc, char** argv) {
     int16_t error = 0;
     CompileFunction(text, count, error);
     if (error != 0) {
-      std::printf("%s: compile error %d\n", c.name, error);
+      std::printf("bench=formula case=%s compile_error=%d\n", c.name, error);
       return 1;
     }
-    // The three must agree before their speeds mean anything.
-    double worst = 0;
+    // All must agree before their speeds mean anything; the floor must give
+    // the evaluator's very value.
+    double worst = 0, worst_floor = 0;
     for (double x : in.xs) {
       int16_t e = 0;
       const double ours = EvaluateFormula(0, x, in.block, e);
-      const double hand = c.hand(x, in.block);
       if (e != 0) {
-        std::printf("%s: run-time error %d at x = %g\n", c.name, e, x);
+        std::printf("bench=formula case=%s runtime_error=%d x=%g\n", c.name, e, x);
         return 1;
       }
-      worst = std::max(worst, std::fabs(ours - hand) / std::max(1e-300, std::fabs(hand)));
+      worst = std::max(worst, RelativeDifference(ours, c.hand(x, in.block)));
+      worst_floor = std::max(worst_floor, RelativeDifference(ours, c.floor(x, in.block)));
     }
 
 #if KORVELAN_HAVE_MUPARSER
@@ -151,38 +255,40 @@ int main(int argc, char** argv) {
     parser.SetExpr(c.muparser);
     for (double x : in.xs) {
       vars[6] = x;
-      const double hand = c.hand(x, in.block);
-      worst = std::max(worst, std::fabs(parser.Eval() - hand) / std::max(1e-300, std::fabs(hand)));
+      worst = std::max(worst, RelativeDifference(parser.Eval(), c.hand(x, in.block)));
     }
 #endif
-    // The machine may be shared: the three take turns, and the best round
-    // of each counts.
-    const int slice_ms = std::max(1, budget_ms / kRounds);
-    double ns_ours = 1e300;
-    double ns_hand = 1e300;
-    double ns_mu = 0;
-    for (int round = 0; round < kRounds; ++round) {
-      ns_ours = std::min(ns_ours, NanosecondsPerEvaluation(
-                                      in, slice_ms, [&](double x) { return Ours(x, in.block); }));
-      ns_hand = std::min(ns_hand, NanosecondsPerEvaluation(
-                                      in, slice_ms, [&](double x) { return c.hand(x, in.block); }));
+    // The machine may be shared: the four take turns in every round.
+    const int slice_ms = std::max(1, budget_ms / rounds);
+    std::vector<double> ours, hand, floor_ns, mu;
+    for (int round = 0; round < rounds; ++round) {
+      ours.push_back(
+          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return Ours(x, in.block); }));
+      hand.push_back(
+          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return c.hand(x, in.block); }));
+      floor_ns.push_back(
+          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return c.floor(x, in.block); }));
 #if KORVELAN_HAVE_MUPARSER
-      const double mu_round = NanosecondsPerEvaluation(in, slice_ms, [&](double x) {
+      mu.push_back(NanosecondsPerEvaluation(in, slice_ms, [&](double x) {
         vars[6] = x;
         return parser.Eval();
-      });
-      ns_mu = round == 0 ? mu_round : std::min(ns_mu, mu_round);
+      }));
 #endif
     }
-    char mu_text[32] = "-";
-    char ratio_mu[32] = "-";
-    if (ns_mu > 0) {
-      std::snprintf(mu_text, sizeof mu_text, "%.1f", ns_mu);
-      std::snprintf(ratio_mu, sizeof ratio_mu, "%.2f", ns_ours / ns_mu);
-    }
-    std::printf("%-10s %5d %9.1f %9s %9.1f %11s %11.2f  %.1e%s\n", c.name,
-                TheCompiledFormula().CodeLength, ns_ours, mu_text, ns_hand, ratio_mu,
-                ns_ours / ns_hand, worst, c.plain ? "  (plain)" : "");
+    const bench::Spread s_ours = bench::SpreadOf(ours), s_hand = bench::SpreadOf(hand),
+                        s_floor = bench::SpreadOf(floor_ns), s_mu = bench::SpreadOf(mu);
+    bench::Line line("formula", c.name);
+    line.Text("kind", c.kind)
+        .Number("codes", TheCompiledFormula().CodeLength, "%.0f")
+        .Figure("ours_ns", s_ours, "%.1f")
+        .Figure("floor_ns", s_floor, "%.1f")
+        .Figure("cpp_ns", s_hand, "%.1f");
+    if (!mu.empty()) line.Figure("muparser_ns", s_mu, "%.1f");
+    line.Number("ours_floor", s_ours.median / s_floor.median, "%.2f")
+        .Number("ours_cpp", s_ours.median / s_hand.median, "%.2f");
+    if (!mu.empty()) line.Number("ours_muparser", s_ours.median / s_mu.median, "%.2f");
+    line.Number("max_rel_diff", worst, "%.1e").Number("floor_rel_diff", worst_floor, "%.1e");
+    line.Print();
   }
   return 0;
 }

@@ -1,0 +1,67 @@
+#pragma once
+// What every benchmark prints: one line per case,
+//   bench=NAME case=CASE key=value ...
+// where a timed figure is the median of its rounds, with their min and max,
+// so that a script can read the figures and a noisy round does not decide.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvelan::bench {
+
+inline constexpr int kMinRounds = 7;
+
+struct Spread {
+  double median = 0, min = 0, max = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> rounds) {
+  Spread s;
+  if (rounds.empty()) return s;
+  std::sort(rounds.begin(), rounds.end());
+  const size_t n = rounds.size();
+  s.median = n % 2 == 1 ? rounds[n / 2] : (rounds[n / 2 - 1] + rounds[n / 2]) / 2;
+  s.min = rounds.front();
+  s.max = rounds.back();
+  return s;
+}
+
+// Milliseconds of one call of f.
+template <typename F>
+double MillisecondsOf(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// A line under construction: bench=NAME case=CASE, then the figures.
+class Line {
+ public:
+  Line(const std::string& name, const std::string& case_name)
+      : text_("bench=" + name + " case=" + case_name) {}
+  Line& Text(const std::string& key, const std::string& value) {
+    text_ += " " + key + "=" + value;
+    return *this;
+  }
+  Line& Number(const std::string& key, double value, const char* format = "%.4g") {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return Text(key, buffer);
+  }
+  // key=median key_min=min key_max=max
+  Line& Figure(const std::string& key, const Spread& s, const char* format = "%.4g") {
+    return Number(key, s.median, format)
+        .Number(key + "_min", s.min, format)
+        .Number(key + "_max", s.max, format);
+  }
+  void Print() const { std::printf("%s\n", text_.c_str()); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace korvelan::bench
