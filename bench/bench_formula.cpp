@@ -24,7 +24,6 @@
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
-#include "formula/MathOperations.h"
 
 #if KORVELAN_HAVE_MUPARSER
 #include <muParser.h>
@@ -209,9 +208,10 @@ double NanosecondsPerEvaluation(const Inputs& in, int budget_ms, Evaluate evalua
   return EvaluateFormula(0, x, block, error);
 }
 
-// A value below 1E-36 is 0 for the evaluator: no difference there.
+// The evaluator gives 0 for EXP below -80 (about 1.8E-35) and for a value
+// below 1E-36: no difference there.
 double RelativeDifference(double a, double b) {
-  if (a == 0 && std::fabs(b) < kTinyMagnitude) return 0;
+  if (a == 0 && std::fabs(b) < 1e-33) return 0;
   return std::fabs(a - b) / std::max(1e-300, std::fabs(b));
 }
 
