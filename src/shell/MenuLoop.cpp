@@ -16,8 +16,8 @@ namespace korvelan {
 namespace {
 
 constexpr int kRightClickPause_ms = 1000;
-constexpr int kEsc = 27;
-constexpr int kEnter = 13;
+constexpr int kEsc = rawkey::kEsc;
+constexpr int kEnter = rawkey::kEnter;
 constexpr int kIdle = 32;  // a key code that does nothing in a menu
 
 // Bar titles answer a click on rows 1 and 2, in slots of 15 columns.
@@ -30,24 +30,6 @@ constexpr uint16_t kMouseCursorMask = 0x0F1E;
 
 int ParentMenu(int m) {
   return TheMenuBar()[m].ParentCode / 100;
-}
-
-// Waits until both buttons are up, so that one click is one choice even when
-// the command it runs returns before the button is released.
-void WaitForButtonsUp() {
-  int column = 0, row = 0;
-  bool left = true, right = true;
-  while (left || right) ReadMouse(column, row, left, right);
-}
-
-// A key as the menu reads it: the character, plus 256 times a second code
-// that is already in the keyboard buffer (an extended key is 256 times its
-// scan code). Only the buffer is looked at for the second code: polling the
-// keyboard again would take the next key the user types.
-int ReadMenuKey() {
-  int r = keyboard().ReadKey();
-  if (!keyboard().Empty()) r += 256 * keyboard().ReadKey();
-  return r;
 }
 
 // A left click: a bar title, or an item of the open menu or of one of its
@@ -112,6 +94,8 @@ int WaitMenuEvent(int m) {
     ReadMouse(column, row, left, right);
     if (left && !right) {
       r = LeftClickResult(m, column, row);
+      // One click is one choice even when the command it runs returns
+      // before the button is released.
       if (r != 0) WaitForButtonsUp();
     } else if (right && !left) {
       timer().Delay(kRightClickPause_ms);
@@ -121,7 +105,7 @@ int WaitMenuEvent(int m) {
     }
     if (keyboard().KeyPressed()) {
       // Two plain keys waiting at once make one code that no menu knows.
-      r = ReadMenuKey();
+      r = ReadRawKey(RawKeyRead::kJoinWaitingByte);
       if (m == 0 && r != kEsc && r != rawkey::kAltF4) r = run.CurrentBarMenu;
       if (r == rawkey::kAltF4) r = QuitFromMenu(m);
     }

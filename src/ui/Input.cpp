@@ -22,6 +22,16 @@ constexpr ScanTranslation kScanTable[] = {
 
 constexpr int kCellUnits = 8;  // driver units per text cell
 
+// The buttons as the program tells them apart: bit 0 is the left one; the
+// right one counts only as 2 or 3 (with the left), so a middle button held
+// with it hides it.
+bool LeftDown(int buttons) {
+  return (buttons & 1) != 0;
+}
+bool RightDown(int buttons) {
+  return buttons / 2 == 1;
+}
+
 char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -45,10 +55,14 @@ uint8_t ReadKeyCode() {
   return b;
 }
 
-int ReadRawKey() {
-  int r = keyboard().ReadKey();
-  if (!keyboard().Empty()) r += 256 * keyboard().ReadKey();
-  return r;
+int ReadRawKey(RawKeyRead read) {
+  const int first = keyboard().ReadKey();
+  if (read == RawKeyRead::kExtendedOnly) {
+    if (first == 0 && keyboard().KeyPressed()) return 256 * keyboard().ReadKey();
+    return first;
+  }
+  if (keyboard().Empty()) return first;
+  return first + 256 * keyboard().ReadKey();
 }
 
 bool PollInput() {
@@ -76,8 +90,8 @@ void ReadMouse(int& column, int& row, bool& left, bool& right) {
   MouseStatus st = mouse().Read();
   column = st.x / kCellUnits + 1;
   row = st.y / kCellUnits + 1;
-  left = (st.buttons & 1) != 0;
-  right = st.buttons / 2 == 1;
+  left = LeftDown(st.buttons);
+  right = RightDown(st.buttons);
 }
 
 void MoveMouse(int column, int row) {
@@ -107,6 +121,26 @@ void SetUpDialogMouse() {
   ShowMouseCursor(true);
 }
 
+void WaitForButtonsUp(ButtonsUp which) {
+  if (!App().MousePresent) return;
+  for (;;) {
+    const int buttons = mouse().Read().buttons;
+    const bool left = LeftDown(buttons);
+    const bool right = RightDown(buttons);
+    switch (which) {
+      case ButtonsUp::kLeftAndRight:
+        if (!left && !right) return;
+        break;
+      case ButtonsUp::kLeft:
+        if (!left) return;
+        break;
+      case ButtonsUp::kAnyButton:
+        if (buttons == 0) return;
+        break;
+    }
+  }
+}
+
 bool MouseChoice(char left_answer, char right_answer, char& answer) {
   if (!App().MousePresent) return false;
   int column = 0, row = 0;
@@ -114,9 +148,7 @@ bool MouseChoice(char left_answer, char right_answer, char& answer) {
   ReadMouse(column, row, left, right);
   if (!left && !right) return false;
   answer = left ? left_answer : right_answer;
-  do {
-    ReadMouse(column, row, left, right);
-  } while (left || right);
+  WaitForButtonsUp();
   return true;
 }
 
