@@ -112,7 +112,7 @@ class Stepper {
     if (s_.QuitCode != 0) return End();
     if (next.kind == Answer::kMenu && next.value > 0 && next.value <= kMenuCount)
       return OpenMenu(next.value, item);
-    StartWait(0);
+    StartWait(0, 0);
   }
 
   // Menu m opens with `item` highlighted.
@@ -134,8 +134,7 @@ class Stepper {
     Do(Effect::kDrawMenu, m, row);
     if (key.kind == Answer::kChosen) return Turn(kChosen);
     Do(Effect::kShowMenuBuffer);
-    s_.Row = row;
-    StartWait(m);
+    StartWait(m, row);
   }
 
   void AfterMenuWait(MenuAnswer key) {
@@ -162,10 +161,12 @@ class Stepper {
     Turn(kClose);
   }
 
-  // A wait for a choice in menu m (0: at the bar).
-  void StartWait(int m) {
+  // A wait for a choice in menu m with the highlight on `row` (0, 0: at the
+  // bar).
+  void StartWait(int m, int row) {
     Do(Effect::kShowMouse);
     s_.WaitingIn = m;
+    s_.Row = row;
     Look();
   }
   void Look() {
