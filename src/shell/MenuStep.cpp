@@ -30,8 +30,8 @@ bool IsKey(const MenuAnswer& a, int key) {
   return a.kind == Answer::kKey && a.value == key;
 }
 
-// One step: the state is changed in place and the action written as the
-// loop of the old program would have gone on, up to its next wait.
+// One step: the state changes in place, and the action collects the effects
+// on the way to the next wait.
 class Stepper {
  public:
   Stepper(const MenuState& state, const MenuBar& bar) : s_(state), bar_(bar) {}
