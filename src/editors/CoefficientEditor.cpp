@@ -13,7 +13,6 @@ namespace korvelan {
 namespace {
 
 constexpr int kKeyBackspace = 8, kKeyDelete127 = 127;
-constexpr int kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
 constexpr int kFocusCount = 4;
 
 bool OnCoefficientRow(const CoefficientEditorState& s) {
@@ -115,7 +114,7 @@ void HandleKey(CoefficientEditorState& s, int key) {
     case rawkey::kDown:
       if (OnCoefficientRow(s)) MoveRow(s, key == rawkey::kUp ? -1 : 1);
       break;
-    case kKeyEnter:
+    case rawkey::kEnter:
       if (s.Focus == kFocusValue) {
         if (CommitOrBeep(s) && s.CoefRow < LastCoefRow()) {
           ++s.CoefRow;
@@ -127,13 +126,13 @@ void HandleKey(CoefficientEditorState& s, int key) {
         RunButton(s, s.Focus);
       }
       break;
-    case kKeyTab:
+    case rawkey::kTab:
       MoveFocus(s, s.Focus % kFocusCount + 1);
       break;
     case rawkey::kShiftTab:
       MoveFocus(s, (s.Focus + 2) % kFocusCount + 1);
       break;
-    case kKeyEsc:
+    case rawkey::kEsc:
       if (CommitOrBeep(s)) s.Leave = true;
       break;
     default:
@@ -170,7 +169,7 @@ void HandleMouse(CoefficientEditorState& s) {
   ReadMouse(column, row, left, right);
   if (!left) return;
   HandleClick(s, column, row);
-  WaitForMouseRelease();
+  WaitForButtonsUp(ButtonsUp::kLeft);
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ void CoefficientEditor() {
 
   while (!s.Leave) {
     HandleMouse(s);
-    if (!s.Leave && keyboard().KeyPressed()) HandleKey(s, ReadEditorKey());
+    if (!s.Leave && keyboard().KeyPressed()) HandleKey(s, ReadRawKey(RawKeyRead::kExtendedOnly));
     PlaceCoefficientCursor(s);
   }
 

@@ -5,15 +5,6 @@
 
 namespace korvelan {
 
-// Reads one key as the editors see it: a plain character as itself, an
-// extended key (a 0 byte followed by its scan code) as 256 x the scan code.
-// A second plain character already waiting is left for the next read, so
-// keys typed quickly are never merged into one unknown code.
-int ReadEditorKey();
-
-// Waits until the left mouse button is up (after a click has been handled).
-void WaitForMouseRelease();
-
 // Waits for a key or a click of either button.
 void WaitForKeyOrClick();
 

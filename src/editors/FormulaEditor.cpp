@@ -102,16 +102,6 @@ void PlaceCursor(const FormulaEditState& edit) {
   crt().GotoXY(kFrameColumn + edit.column, kFrameTopRow + edit.row);
 }
 
-// Both buttons up again, so that the click that ended the editing is not
-// also taken by the next wait (an error screen's "Taper une touche").
-void WaitForButtonsUp() {
-  int column = 0, row = 0;
-  bool left = false, right = false;
-  do {
-    ReadMouse(column, row, left, right);
-  } while (left || right);
-}
-
 // Waits for a key or a click that ends the editing. A left click on a text
 // row moves the cursor there and the wait goes on; a left click on " FIN "
 // or the right button anywhere gives Enter. A waiting key wins.
@@ -126,6 +116,8 @@ uint8_t WaitForKey(FormulaEditState& edit) {
       edit.MoveTo(row - kFrameTopRow, column - kFrameColumn);
       PlaceCursor(edit);
     } else if ((left && OnButton(column, row)) || right) {
+      // Both buttons up again, so that the click that ended the editing is
+      // not also taken by the next wait (an error screen's "Taper une touche").
       WaitForButtonsUp();
       key = keycode::kEnter;
       break;

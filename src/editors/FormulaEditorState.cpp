@@ -2,23 +2,9 @@
 
 #include <utility>
 
-#include "ui/Input.h"
+#include "ui/Keys.h"
 
 namespace korvelan {
-
-namespace {
-
-// Control keys that act like the extended keys of the same meaning.
-constexpr uint8_t kCtrlD = 0x04;  // right
-constexpr uint8_t kCtrlE = 0x05;  // down
-constexpr uint8_t kRawBackspace = 0x08;
-constexpr uint8_t kCtrlS = 0x13;  // left
-constexpr uint8_t kCtrlX = 0x18;  // up
-constexpr uint8_t kCtrlZ = 0x1A;  // end
-constexpr uint8_t kFirstTyped = 0x20;
-constexpr uint8_t kLastTyped = 0x7D;  // the tilde and above cannot be typed
-
-}  // namespace
 
 FormulaEditState::FormulaEditState(std::string initial) : text(std::move(initial)) {
   if (static_cast<int>(text.size()) > kMaxLength) text.resize(kMaxLength);
@@ -74,7 +60,7 @@ bool FormulaEditState::Apply(uint8_t key) {
       insert_mode = !insert_mode;
       return false;
     case keycode::kBackspace:
-    case kRawBackspace:
+    case keycode::kBackspaceChar:
       if (Position() > 1) {
         DeleteAt(Position() - 1);
         MoveLeft();
@@ -84,29 +70,29 @@ bool FormulaEditState::Apply(uint8_t key) {
       DeleteAt(Position());
       return false;
     case keycode::kDown:
-    case kCtrlE:
+    case keycode::kCtrlE:
       if (row == 1) row = 2;
       return false;
     case keycode::kUp:
-    case kCtrlX:
+    case keycode::kCtrlX:
       if (row == 2) row = 1;
       return false;
     case keycode::kLeft:
-    case kCtrlS:
+    case keycode::kCtrlS:
       MoveLeft();
       return false;
     case keycode::kRight:
-    case kCtrlD:
+    case keycode::kCtrlD:
       MoveRight();
       return false;
     case keycode::kEnter:
     case keycode::kEsc:
-    case kCtrlZ:
+    case keycode::kCtrlZ:
       return true;
     default:
       break;
   }
-  if (key >= kFirstTyped && key <= kLastTyped) Type(static_cast<char>(key));
+  if (key >= keycode::kFirstTyped && key <= keycode::kLastTyped) Type(static_cast<char>(key));
   return false;
 }
 

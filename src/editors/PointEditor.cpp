@@ -15,7 +15,6 @@ namespace korvelan {
 namespace {
 
 constexpr int kKeyBackspace = 8, kKeyDelete127 = 127;
-constexpr int kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
 constexpr int kPageSize = 21;  // points on the screen
 
 bool InTable(const PointEditorState& s) {
@@ -93,7 +92,7 @@ void EnterFocus(PointEditorState& s) {
 // Tab, Shift+Tab and Esc act the same on the fields and on the buttons.
 bool HandleCommonKey(PointEditorState& s, int key) {
   switch (key) {
-    case kKeyTab:
+    case rawkey::kTab:
       if (s.Focus == kFocusY && !CommitOrBeep(s)) return true;
       s.Focus = s.Focus % kButtonEnd + 1;
       EnterFocus(s);
@@ -103,7 +102,7 @@ bool HandleCommonKey(PointEditorState& s, int key) {
       s.Focus = (s.Focus + 12) % kButtonEnd + 1;
       EnterFocus(s);
       return true;
-    case kKeyEsc:
+    case rawkey::kEsc:
       if (CommitOrBeep(s)) s.Action = kButtonEnd;
       return true;
     default:
@@ -157,7 +156,7 @@ void HandleFieldKey(PointEditorState& s, int key) {
     case rawkey::kPgDn:
       if (CommitOrBeep(s)) PageDown(s);
       break;
-    case kKeyEnter:
+    case rawkey::kEnter:
       if (s.Focus == kFocusX) {
         s.Focus = s.Action = kFocusY;
         s.CursorColumn = kYStartColumn;
@@ -188,7 +187,7 @@ void HandleButtonKey(PointEditorState& s, int key) {
     case rawkey::kRight:
       if (focus % 2 == 1) ++focus;
       break;
-    case kKeyEnter:
+    case rawkey::kEnter:
       s.Action = s.Focus;
       return;
     default:
@@ -235,7 +234,7 @@ void HandleMouse(PointEditorState& s) {
   ReadMouse(column, row, left, right);
   if (!left) return;
   HandleClick(s, column, row);
-  WaitForMouseRelease();
+  WaitForButtonsUp(ButtonsUp::kLeft);
 }
 
 }  // namespace
@@ -253,7 +252,7 @@ void PointEditor() {
   while (s.Action != kButtonEnd) {
     HandleMouse(s);
     if (s.Action < kFirstPointButton && keyboard().KeyPressed()) {
-      const int key = ReadEditorKey();
+      const int key = ReadRawKey(RawKeyRead::kExtendedOnly);
       if (InTable(s))
         HandleFieldKey(s, key);
       else

@@ -39,14 +39,6 @@ std::vector<uint8_t> OpenBox(Graph& g, const DialogBox& b) {
   return saved;
 }
 
-void WaitForNoButton() {
-  int column = 0, row = 0;
-  bool left = false, right = false;
-  do {
-    ReadMouse(column, row, left, right);
-  } while (left || right);
-}
-
 }  // namespace
 
 char GraphQuestion(std::string_view title, std::string_view question, char yes, char no,
@@ -58,7 +50,7 @@ char GraphQuestion(std::string_view title, std::string_view question, char yes, 
   g.Rectangle(b.left + 1, cy - b.th + 5, b.right - 1, cy + 2 * b.th - 1);
   g.OutTextXY(b.left + 5, cy - 2 * b.th + 3, title);
   g.OutTextXY(b.left + 5, cy + 3, question);
-  WaitForNoButton();
+  WaitForButtonsUp();
   char answer = 0;
   for (;;) {
     if (keyboard().KeyPressed()) {

@@ -98,9 +98,7 @@ char GraphMenu() {
         choice = left ? LetterOf(current) : 'F';
         // The click ends here, so that the command chosen does not take the
         // button still held as its own first click.
-        do {
-          ReadMouse(column, row, left, right);
-        } while (left || right);
+        WaitForButtonsUp();
         break;
       }
     }

@@ -59,12 +59,6 @@ class SavedLines {
   std::vector<Strip> strips_;
 };
 
-void WaitForNoButton() {
-  if (!App().MousePresent) return;
-  while (mouse().Read().buttons != 0) {
-  }
-}
-
 int AcceleratedAxis(int current, int target, int low, int high) {
   int d = target - current;
   int moved = std::abs(d) >= 2 ? current + (d > 0 ? d * d : -d * d) : target;
@@ -125,7 +119,7 @@ ZoomInput TrackCorner(Graph& g, ZoomPoint& p, const ZoomArea& area, Draw draw, L
 
 // The rubber band from the fixed corner `fixed`; `moving` starts on it.
 ZoomInput SecondCorner(Graph& g, ZoomPoint fixed, ZoomPoint& moving, const ZoomArea& area) {
-  WaitForNoButton();
+  WaitForButtonsUp(ButtonsUp::kAnyButton);
   moving = fixed;
   ZoomInput input = TrackCorner(
       g, moving, area,
@@ -138,7 +132,7 @@ ZoomInput SecondCorner(Graph& g, ZoomPoint fixed, ZoomPoint& moving, const ZoomA
       [&](SavedLines& saved) {
         saved.Save(g, {fixed, moving});
       });
-  WaitForNoButton();
+  WaitForButtonsUp(ButtonsUp::kAnyButton);
   return input;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/PcKeys.h"  // the codes the buffer holds
+
 namespace korvelan {
 
 class Machine;
@@ -37,27 +39,4 @@ class Keyboard {
   std::deque<uint8_t> buffer_;
 };
 
-// Scan codes of the extended keys the program uses.
-namespace scan {
-inline constexpr uint8_t kShiftTab = 0x0F;
-inline constexpr uint8_t kF1 = 0x3B;
-inline constexpr uint8_t kF10 = 0x44;
-inline constexpr uint8_t kHome = 0x47;
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kPgUp = 0x49;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kEnd = 0x4F;
-inline constexpr uint8_t kDown = 0x50;
-inline constexpr uint8_t kPgDn = 0x51;
-inline constexpr uint8_t kIns = 0x52;
-inline constexpr uint8_t kDel = 0x53;
-inline constexpr uint8_t kAltF4 = 0x6B;
-}  // namespace scan
-
-}  // namespace korvelan
-
-namespace korvelan {
-// The scan code of Alt + a letter (A..Z, either case), 0 for anything else.
-uint8_t AltScanCode(char letter);
 }  // namespace korvelan

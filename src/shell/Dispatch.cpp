@@ -2,39 +2,15 @@
 
 #include "shell/DispatchTable.h"
 #include "shell/Menu.h"
-#include "shell/MenuLoop.h"
-#include "shell/MenuModel.h"
 #include "state/AppState.h"
 #include "state/StateFiles.h"
 #include "ui/Feedback.h"
 
 namespace korvelan {
 
-namespace {
-
-// The submenu that CurrentMenuCode opens, or 0.
-int SubmenuOf(int code) {
-  for (int k = 1; k <= kMenuCount; ++k)
-    if (TheMenuBar()[k].ParentCode == code) return k;
-  return 0;
-}
-
-}  // namespace
-
-int Dispatch() {
-  MenuRunState& run = MenuRun();
-  const int submenu = SubmenuOf(run.CurrentMenuCode);
-  if (submenu != 0 && run.OpenDepth + 1 < kMaxOpenDepth) {
-    run.ParentStack[run.OpenDepth] = run.CurrentMenuCode;
-    ++run.OpenDepth;
-    run.ParentStack[run.OpenDepth] = static_cast<int16_t>(submenu * 100 + 1);
-    run.CurrentBarMenu = submenu;
-    run.CurrentMenuCode = static_cast<int16_t>(submenu * 100 + 1);
-    return run.CurrentMenuCode;
-  }
-
-  const DispatchEntry* entry = FindDispatchEntry(run.CurrentMenuCode);
-  if (entry == nullptr) return run.CurrentMenuCode;
+CommandOutcome DispatchCommand(int code) {
+  const DispatchEntry* entry = FindDispatchEntry(code);
+  if (entry == nullptr) return {static_cast<int16_t>(code), 0, false, false};
   if (entry->refused != nullptr && entry->refused(App())) {
     Beep();
   } else {
@@ -42,9 +18,7 @@ int Dispatch() {
     if (entry->save_state_first) SaveState();
     entry->command();
   }
-  if (entry->close_menu != 0) CloseMenu(entry->close_menu);
-  if (entry->mouse_setup_after) SetUpMenuMouse();
-  return entry->returns;
+  return {entry->returns, entry->close_menu, entry->mouse_setup_after, false};
 }
 
 }  // namespace korvelan

@@ -7,7 +7,7 @@
 namespace korvelan {
 
 void QuitCommand() {
-  MenuRun().QuitCode = 109;
+  EndMenuLoop();
 }
 
 void ToggleBeepCommand() {

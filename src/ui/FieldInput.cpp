@@ -19,13 +19,6 @@ constexpr int kLastEditPos = kMaxLength + 1;
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
-constexpr uint8_t kCtrlD = 0x04;
-constexpr uint8_t kRawBackspace = 0x08;
-constexpr uint8_t kCtrlS = 0x13;
-constexpr uint8_t kCtrlZ = 0x1A;
-constexpr uint8_t kFirstTyped = 0x20;
-constexpr uint8_t kLastTyped = 0x7D;  // the tilde and above cannot be typed
-
 void CutToMaximum(std::string& text) {
   if (static_cast<int>(text.size()) > kMaxLength) text.resize(kMaxLength);
 }
@@ -71,7 +64,7 @@ bool LineEdit::Apply(uint8_t key) {
       insert_mode = !insert_mode;
       return false;
     case keycode::kBackspace:
-    case kRawBackspace:
+    case keycode::kBackspaceChar:
       if (edit_pos > 1) {
         DeleteAt(text, edit_pos - 1);
         --edit_pos;
@@ -81,20 +74,20 @@ bool LineEdit::Apply(uint8_t key) {
       DeleteAt(text, edit_pos);
       return false;
     case keycode::kLeft:
-    case kCtrlS:
+    case keycode::kCtrlS:
       if (edit_pos > 1) --edit_pos;
       return false;
     case keycode::kRight:
-    case kCtrlD:
+    case keycode::kCtrlD:
       if (edit_pos < kRightLimit) ++edit_pos;
       return false;
     case keycode::kEnter:
-    case kCtrlZ:
+    case keycode::kCtrlZ:
       return true;
     default:
       break;
   }
-  if (key < kFirstTyped || key > kLastTyped) return false;
+  if (key < keycode::kFirstTyped || key > keycode::kLastTyped) return false;
   const char ch = static_cast<char>(key);
   if (edit_pos <= kMaxLength) {
     if (insert_mode) {

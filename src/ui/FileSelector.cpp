@@ -42,12 +42,6 @@ std::string CurrentDirectory() {
 // One key: the character, or 256 times the scan code after a zero byte. A
 // plain key never takes the next key with it, so keys typed faster than the
 // dialog reads them (a paste) all arrive.
-int ReadSelectorKey() {
-  const int first = keyboard().ReadKey();
-  if (first == 0 && keyboard().KeyPressed()) return 256 * keyboard().ReadKey();
-  return first;
-}
-
 // The pause between two steps of a held scroll arrow; a release during it
 // ends the pause, so a short click scrolls once.
 void PauseWhileHeld() {
@@ -58,14 +52,6 @@ void PauseWhileHeld() {
     if (!left) return;
     timer().Delay(kScrollRepeatMs / kScrollRepeatSteps);
   }
-}
-
-void WaitForButtonRelease() {
-  int column = 0, row = 0;
-  bool left = true, right = false;
-  do {
-    ReadMouse(column, row, left, right);
-  } while (left || right);
 }
 
 class Dialog {
@@ -105,7 +91,8 @@ class Dialog {
   int16_t WaitForAction(bool& on_scroll_arrow) {
     on_scroll_arrow = false;
     for (;;) {
-      if (keyboard().KeyPressed()) return ApplySelectorKey(view_, ReadSelectorKey());
+      if (keyboard().KeyPressed())
+        return ApplySelectorKey(view_, ReadRawKey(RawKeyRead::kExtendedOnly));
       int column = 0, row = 0;
       bool left = false, right = false;
       ReadMouse(column, row, left, right);
@@ -113,7 +100,7 @@ class Dialog {
       const int16_t pending = ApplySelectorClick(view_, column, row, on_scroll_arrow);
       // The arrows repeat while the button stays down; every other click
       // counts once.
-      if (!on_scroll_arrow) WaitForButtonRelease();
+      if (!on_scroll_arrow) WaitForButtonsUp();
       return pending;
     }
   }

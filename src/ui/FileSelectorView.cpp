@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ui/FileSelectorView.h"
+#include "ui/Keys.h"
 
 namespace korvelan {
 
@@ -13,7 +14,7 @@ namespace {
 namespace focus = selector_focus;
 namespace action = selector_action;
 namespace layout = selector_layout;
-namespace key = selector_key;
+namespace key = rawkey;
 
 constexpr int kPageUpStep = 19;
 constexpr int kPageDownStep = 21;

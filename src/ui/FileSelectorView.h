@@ -67,24 +67,6 @@ inline constexpr int kButtonCursorColumn = 69;
 inline constexpr int kButtonRows[] = {6, 9, 12, 15, 18, 21};
 }  // namespace selector_layout
 
-// Raw key values the dialog reads: the character, or 256 times the scan
-// code of an extended key.
-namespace selector_key {
-inline constexpr int kBackspace = 0x08;
-inline constexpr int kBackspaceDel = 0x7F;  // what a terminal's Backspace may send
-inline constexpr int kTab = 0x09;
-inline constexpr int kEnter = 0x0D;
-inline constexpr int kEsc = 0x1B;
-inline constexpr int kShiftTab = 0x0F00;
-inline constexpr int kUp = 0x4800;
-inline constexpr int kPgUp = 0x4900;
-inline constexpr int kLeft = 0x4B00;
-inline constexpr int kRight = 0x4D00;
-inline constexpr int kDown = 0x5000;
-inline constexpr int kPgDn = 0x5100;
-inline constexpr int kDel = 0x5300;
-}  // namespace selector_key
-
 struct SelectorView {
   SelectorLists lists;
   int FileFirst = 1;  // index (from 1) of the entry on the first list row

@@ -7,20 +7,46 @@ namespace korvelan {
 
 namespace {
 
-struct ScanTranslation {
-  uint8_t scan;
+struct KeyTranslation {
+  PcKey key;
   uint8_t code;
 };
 
 // Extended keys the program knows by a key code of its own.
-constexpr ScanTranslation kScanTable[] = {
-    {0x3B, 0x81}, {0x3C, 0x82}, {0x3D, 0x83}, {0x3E, 0x84}, {0x3F, 0x85},
-    {0x40, 0x86}, {0x41, 0x87}, {0x42, 0x88}, {0x43, 0x89}, {0x44, 0x80},
-    {0x48, 0xF0}, {0x50, 0xF1}, {0x4B, 0xF2}, {0x4D, 0xF3}, {0x49, 0xF4},
-    {0x51, 0xF5}, {0x47, 0xF8}, {0x4F, 0xF9}, {0x52, 0x16}, {0x53, 0x10},
+constexpr KeyTranslation kKeyTranslations[] = {
+    {PcKey::kF1, keycode::kF1},
+    {PcKey::kF2, 0x82},
+    {PcKey::kF3, keycode::kF3},
+    {PcKey::kF4, 0x84},
+    {PcKey::kF5, 0x85},
+    {PcKey::kF6, 0x86},
+    {PcKey::kF7, 0x87},
+    {PcKey::kF8, 0x88},
+    {PcKey::kF9, 0x89},
+    {PcKey::kF10, keycode::kF10},
+    {PcKey::kUp, keycode::kUp},
+    {PcKey::kDown, keycode::kDown},
+    {PcKey::kLeft, keycode::kLeft},
+    {PcKey::kRight, keycode::kRight},
+    {PcKey::kPgUp, keycode::kPgUp},
+    {PcKey::kPgDn, keycode::kPgDn},
+    {PcKey::kHome, keycode::kHome},
+    {PcKey::kEnd, keycode::kEnd},
+    {PcKey::kIns, keycode::kInsert},
+    {PcKey::kDel, keycode::kDelete},
 };
 
 constexpr int kCellUnits = 8;  // driver units per text cell
+
+// The buttons as the program tells them apart: bit 0 is the left one; the
+// right one counts only as 2 or 3 (with the left), so a middle button held
+// with it hides it.
+bool LeftDown(int buttons) {
+  return (buttons & 1) != 0;
+}
+bool RightDown(int buttons) {
+  return buttons / 2 == 1;
+}
 
 char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -29,8 +55,8 @@ char Upper(char c) {
 }  // namespace
 
 uint8_t TranslateScanCode(uint8_t scan_code) {
-  for (const ScanTranslation& t : kScanTable)
-    if (t.scan == scan_code) return t.code;
+  for (const KeyTranslation& t : kKeyTranslations)
+    if (ScanCodeOf(t.key) == scan_code) return t.code;
   return scan_code;
 }
 
@@ -41,14 +67,18 @@ uint8_t ReadKeyCode() {
     if (!keyboard().Empty()) return TranslateScanCode(keyboard().ReadKey());
     return 0;
   }
-  if (b == 8) return keycode::kBackspace;
+  if (b == keycode::kBackspaceChar) return keycode::kBackspace;
   return b;
 }
 
-int ReadRawKey() {
-  int r = keyboard().ReadKey();
-  if (!keyboard().Empty()) r += 256 * keyboard().ReadKey();
-  return r;
+int ReadRawKey(RawKeyRead read) {
+  const int first = keyboard().ReadKey();
+  if (read == RawKeyRead::kExtendedOnly) {
+    if (first == 0 && keyboard().KeyPressed()) return 256 * keyboard().ReadKey();
+    return first;
+  }
+  if (keyboard().Empty()) return first;
+  return first + 256 * keyboard().ReadKey();
 }
 
 bool PollInput() {
@@ -76,8 +106,8 @@ void ReadMouse(int& column, int& row, bool& left, bool& right) {
   MouseStatus st = mouse().Read();
   column = st.x / kCellUnits + 1;
   row = st.y / kCellUnits + 1;
-  left = (st.buttons & 1) != 0;
-  right = st.buttons / 2 == 1;
+  left = LeftDown(st.buttons);
+  right = RightDown(st.buttons);
 }
 
 void MoveMouse(int column, int row) {
@@ -107,6 +137,26 @@ void SetUpDialogMouse() {
   ShowMouseCursor(true);
 }
 
+void WaitForButtonsUp(ButtonsUp which) {
+  if (!App().MousePresent) return;
+  for (;;) {
+    const int buttons = mouse().Read().buttons;
+    const bool left = LeftDown(buttons);
+    const bool right = RightDown(buttons);
+    switch (which) {
+      case ButtonsUp::kLeftAndRight:
+        if (!left && !right) return;
+        break;
+      case ButtonsUp::kLeft:
+        if (!left) return;
+        break;
+      case ButtonsUp::kAnyButton:
+        if (buttons == 0) return;
+        break;
+    }
+  }
+}
+
 bool MouseChoice(char left_answer, char right_answer, char& answer) {
   if (!App().MousePresent) return false;
   int column = 0, row = 0;
@@ -114,9 +164,7 @@ bool MouseChoice(char left_answer, char right_answer, char& answer) {
   ReadMouse(column, row, left, right);
   if (!left && !right) return false;
   answer = left ? left_answer : right_answer;
-  do {
-    ReadMouse(column, row, left, right);
-  } while (left || right);
+  WaitForButtonsUp();
   return true;
 }
 

@@ -7,46 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/Keys.h"
+
 namespace korvelan {
-
-// Key codes of the extended keys (plain keys keep their CP437 character).
-namespace keycode {
-inline constexpr uint8_t kF1 = 0x81;  // F1..F9 are 0x81..0x89
-inline constexpr uint8_t kF3 = 0x83;
-inline constexpr uint8_t kF10 = 0x80;
-inline constexpr uint8_t kUp = 0xF0;
-inline constexpr uint8_t kDown = 0xF1;
-inline constexpr uint8_t kLeft = 0xF2;
-inline constexpr uint8_t kRight = 0xF3;
-inline constexpr uint8_t kPgUp = 0xF4;
-inline constexpr uint8_t kPgDn = 0xF5;
-inline constexpr uint8_t kHome = 0xF8;
-inline constexpr uint8_t kEnd = 0xF9;
-inline constexpr uint8_t kInsert = 0x16;
-inline constexpr uint8_t kDelete = 0x10;
-inline constexpr uint8_t kBackspace = 0x7F;
-inline constexpr uint8_t kEnter = 0x0D;
-inline constexpr uint8_t kEsc = 0x1B;
-inline constexpr uint8_t kTab = 0x09;
-}  // namespace keycode
-
-// Raw key codes as the menu and the editors read them: the character, plus
-// 256 times the second code when one is already waiting.
-namespace rawkey {
-inline constexpr int kShiftTab = 0x0F00;
-inline constexpr int kF3 = 0x3D00;
-inline constexpr int kHome = 0x4700;
-inline constexpr int kUp = 0x4800;
-inline constexpr int kPgUp = 0x4900;
-inline constexpr int kLeft = 0x4B00;
-inline constexpr int kRight = 0x4D00;
-inline constexpr int kEnd = 0x4F00;
-inline constexpr int kDown = 0x5000;
-inline constexpr int kPgDn = 0x5100;
-inline constexpr int kIns = 0x5200;
-inline constexpr int kDel = 0x5300;
-inline constexpr int kAltF4 = 0x6B00;
-}  // namespace rawkey
 
 // The key code of an extended key's scan code (the scan code itself when it
 // has no translation).
@@ -54,8 +17,20 @@ uint8_t TranslateScanCode(uint8_t scan_code);
 
 // Waits for a key and gives its key code (Backspace 8 and 127 give 0x7F).
 uint8_t ReadKeyCode();
+// How a raw key takes a second byte.
+enum class RawKeyRead : uint8_t {
+  // Any byte already in the keyboard buffer joins the first (as 256 times
+  // it), so two plain keys waiting at once make one code that no menu knows.
+  // Only the buffer is looked at: polling again would take the next key the
+  // user types. The menu reads its keys so.
+  kJoinWaitingByte,
+  // Only a 0 byte takes the next one (the scan code) with it; a second plain
+  // character waiting is left for the next read, so keys typed quickly are
+  // never merged. The editors and the file selector read their keys so.
+  kExtendedOnly,
+};
 // Waits for a key and gives it raw (see rawkey).
-int ReadRawKey();
+int ReadRawKey(RawKeyRead read = RawKeyRead::kJoinWaitingByte);
 // Never waits for a key: true when a key was waiting (it is read and
 // discarded) or a mouse button was down (after its release).
 bool PollInput();
@@ -71,6 +46,15 @@ void ShowMouseCursor(bool visible);
 // The mouse of a full-screen dialog: detected again and, when present, put at
 // the top left corner, free over the whole screen and shown.
 void SetUpDialogMouse();
+// Which buttons WaitForButtonsUp waits for.
+enum class ButtonsUp : uint8_t {
+  kLeftAndRight,  // left and right as ReadMouse sees them
+  kLeft,          // the left one only (the editors act on left clicks only)
+  kAnyButton,     // every button bit of the driver (the zoom reads it directly)
+};
+// Waits until the buttons are up, so that the click just handled is not
+// taken again by the next wait. Does nothing without a mouse.
+void WaitForButtonsUp(ButtonsUp which = ButtonsUp::kLeftAndRight);
 // With the left (right) button down: waits until both are up and gives the
 // left (right) answer.
 bool MouseChoice(char left_answer, char right_answer, char& answer);

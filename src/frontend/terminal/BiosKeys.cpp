@@ -1,70 +1,33 @@
 #include "frontend/terminal/BiosKeys.h"
 
-#include <array>
-
-#include "platform/Keyboard.h"
-
 namespace korvelan::term {
 
 namespace {
 
-struct ScanCodes {
-  uint8_t plain, shift, ctrl, alt;
+// The bytes a terminal sends for the control keys of the main block.
+struct ControlByte {
+  uint8_t byte;
+  PcKey key;
 };
-
-// One row per NamedKey, in its order.
-constexpr std::array<ScanCodes, static_cast<size_t>(NamedKey::kCount)> kNamedScanCodes = {{
-    {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},  // F2
-    {0x3D, 0x56, 0x60, 0x6A},  // F3
-    {0x3E, 0x57, 0x61, 0x6B},  // F4
-    {0x3F, 0x58, 0x62, 0x6C},  // F5
-    {0x40, 0x59, 0x63, 0x6D},  // F6
-    {0x41, 0x5A, 0x64, 0x6E},  // F7
-    {0x42, 0x5B, 0x65, 0x6F},  // F8
-    {0x43, 0x5C, 0x66, 0x70},  // F9
-    {0x44, 0x5D, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x52, 0x92, 0xA2},  // Ins
-    {0x53, 0x53, 0x93, 0xA3},  // Del
-    {0x0F, 0x0F, 0x0F, 0x0F},  // Shift+Tab
-}};
-
-struct AltChar {
-  uint8_t ch, scan;
-};
-
-// Alt with the keys of the main block that are not letters.
-constexpr AltChar kAltChars[] = {
-    {'1', 0x78},  {'2', 0x79},  {'3', 0x7A},  {'4', 0x7B},  {'5', 0x7C},  {'6', 0x7D}, {'7', 0x7E},
-    {'8', 0x7F},  {'9', 0x80},  {'0', 0x81},  {'-', 0x82},  {'=', 0x83},  {'[', 0x1A}, {']', 0x1B},
-    {';', 0x27},  {'\'', 0x28}, {'`', 0x29},  {'\\', 0x2B}, {',', 0x33},  {'.', 0x34}, {'/', 0x35},
-    {'\r', 0x1C}, {0x7F, 0x0E}, {0x08, 0x0E}, {0x1B, 0x01}, {'\t', 0xA5},
+constexpr ControlByte kControlBytes[] = {
+    {'\r', PcKey::kEnter}, {0x7F, PcKey::kBackspace}, {0x08, PcKey::kBackspace},
+    {0x1B, PcKey::kEsc},   {'\t', PcKey::kTab},
 };
 
 }  // namespace
 
-uint8_t NamedKeyScanCode(NamedKey key, int modifiers) {
-  const ScanCodes& codes = kNamedScanCodes[static_cast<size_t>(key)];
-  if (modifiers & (kModAlt | kModMeta)) return codes.alt;
-  if (modifiers & kModCtrl) return codes.ctrl;
-  if (modifiers & kModShift) return codes.shift;
-  return codes.plain;
+uint8_t ExtendedScanCode(PcKey key, int modifiers) {
+  return CodeWith(key, (modifiers & kModShift) != 0, (modifiers & kModCtrl) != 0,
+                  (modifiers & (kModAlt | kModMeta)) != 0)
+      .code;
 }
 
 uint8_t AltCharScanCode(uint8_t ch) {
   if (uint8_t letter = AltScanCode(static_cast<char>(ch)); letter != 0) return letter;
-  for (const AltChar& entry : kAltChars)
-    if (entry.ch == ch) return entry.scan;
+  if (ch < 0x80)
+    if (const MainBlockKey* key = FindMainBlockKey(static_cast<char>(ch))) return key->alt_scan;
+  for (const ControlByte& entry : kControlBytes)
+    if (entry.byte == ch) return CodesOf(entry.key).alt.code;
   return 0;
 }
 

@@ -9,7 +9,7 @@ namespace korvelan::term {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEsc = 0x1B;  // the byte that starts every sequence
 // A control sequence longer than this is garbage: it is dropped.
 constexpr size_t kMaxSequence = 64;
 
@@ -32,9 +32,43 @@ InputEvent Ignored() {
   return InputEvent{};
 }
 
-InputEvent Named(NamedKey key, int modifiers) {
-  return ExtendedKey(NamedKeyScanCode(key, modifiers));
+InputEvent Named(PcKey key, int modifiers) {
+  return ExtendedKey(ExtendedScanCode(key, modifiers));
 }
+
+// ESC [ n ~ : the key numbered n, and the modifier the number itself
+// carries (rxvt and the Linux console number Shift+F3..F10 on from 25).
+struct TildeCode {
+  int n;
+  PcKey key;
+  int modifiers;
+};
+constexpr TildeCode kTildeCodes[] = {
+    {1, PcKey::kHome, 0},         {2, PcKey::kIns, 0},         {3, PcKey::kDel, 0},
+    {4, PcKey::kEnd, 0},          {5, PcKey::kPgUp, 0},        {6, PcKey::kPgDn, 0},
+    {7, PcKey::kHome, 0},         {8, PcKey::kEnd, 0},         {11, PcKey::kF1, 0},
+    {12, PcKey::kF2, 0},          {13, PcKey::kF3, 0},         {14, PcKey::kF4, 0},
+    {15, PcKey::kF5, 0},          {17, PcKey::kF6, 0},         {18, PcKey::kF7, 0},
+    {19, PcKey::kF8, 0},          {20, PcKey::kF9, 0},         {21, PcKey::kF10, 0},
+    {23, PcKey::kF11, 0},         {24, PcKey::kF12, 0},        {25, PcKey::kF3, kModShift},
+    {26, PcKey::kF4, kModShift},  {28, PcKey::kF5, kModShift}, {29, PcKey::kF6, kModShift},
+    {31, PcKey::kF7, kModShift},  {32, PcKey::kF8, kModShift}, {33, PcKey::kF9, kModShift},
+    {34, PcKey::kF10, kModShift},
+};
+
+// The keys named by a letter after ESC [ or ESC O.
+struct LetterCode {
+  uint8_t final;
+  PcKey key;
+};
+constexpr LetterCode kLetterCodes[] = {
+    {'A', PcKey::kUp},   {'B', PcKey::kDown}, {'C', PcKey::kRight}, {'D', PcKey::kLeft},
+    {'H', PcKey::kHome}, {'F', PcKey::kEnd},  {'P', PcKey::kF1},    {'Q', PcKey::kF2},
+    {'R', PcKey::kF3},   {'S', PcKey::kF4},
+};
+
+// rxvt's arrows with a modifier, by the final letters a .. d.
+constexpr PcKey kRxvtArrows[] = {PcKey::kUp, PcKey::kDown, PcKey::kRight, PcKey::kLeft};
 
 // A byte below 0x80 typed without Alt: terminals send DEL (or BS) for the
 // Backspace key, which the BIOS gives as 8; NUL (Ctrl+Space) has no PC code.
@@ -106,47 +140,9 @@ InputEvent TildeKey(const Csi& csi) {
   if (csi.final == '$') modifiers |= kModShift;
   if (csi.final == '^') modifiers |= kModCtrl;
   if (csi.final == '@') modifiers |= kModShift | kModCtrl;
-  int n = Param(csi, 0, 0);
-  switch (n) {
-    case 1:
-    case 7:
-      return Named(NamedKey::kHome, modifiers);
-    case 2:
-      return Named(NamedKey::kIns, modifiers);
-    case 3:
-      return Named(NamedKey::kDel, modifiers);
-    case 4:
-    case 8:
-      return Named(NamedKey::kEnd, modifiers);
-    case 5:
-      return Named(NamedKey::kPgUp, modifiers);
-    case 6:
-      return Named(NamedKey::kPgDn, modifiers);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return Named(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 11), modifiers);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return Named(static_cast<NamedKey>(static_cast<int>(NamedKey::kF6) + n - 17), modifiers);
-    case 23:
-      return Named(NamedKey::kF11, modifiers);
-    case 24:
-      return Named(NamedKey::kF12, modifiers);
-    default:
-      break;
-  }
-  // rxvt and the Linux console number Shift+F3..F10 on from 25.
-  static constexpr int kShiftedF[] = {25, 26, 28, 29, 31, 32, 33, 34};
-  for (int k = 0; k < 8; ++k)
-    if (kShiftedF[k] == n)
-      return Named(static_cast<NamedKey>(static_cast<int>(NamedKey::kF3) + k),
-                   modifiers | kModShift);
+  const int n = Param(csi, 0, 0);
+  for (const TildeCode& code : kTildeCodes)
+    if (code.n == n) return Named(code.key, modifiers | code.modifiers);
   if (n == 27 && csi.params.size() >= 3) {
     // xterm's modifyOtherKeys: ESC [ 27 ; modifiers ; code ~
     int code = csi.params[2];
@@ -160,40 +156,13 @@ InputEvent TildeKey(const Csi& csi) {
 
 // A key named by a letter after ESC [ or ESC O (arrows, Home, End, F1..F4).
 bool LetterKey(uint8_t final, int modifiers, InputEvent& event) {
-  switch (final) {
-    case 'A':
-      event = Named(NamedKey::kUp, modifiers);
+  for (const LetterCode& code : kLetterCodes) {
+    if (code.final == final) {
+      event = Named(code.key, modifiers);
       return true;
-    case 'B':
-      event = Named(NamedKey::kDown, modifiers);
-      return true;
-    case 'C':
-      event = Named(NamedKey::kRight, modifiers);
-      return true;
-    case 'D':
-      event = Named(NamedKey::kLeft, modifiers);
-      return true;
-    case 'H':
-      event = Named(NamedKey::kHome, modifiers);
-      return true;
-    case 'F':
-      event = Named(NamedKey::kEnd, modifiers);
-      return true;
-    case 'P':
-      event = Named(NamedKey::kF1, modifiers);
-      return true;
-    case 'Q':
-      event = Named(NamedKey::kF2, modifiers);
-      return true;
-    case 'R':
-      event = Named(NamedKey::kF3, modifiers);
-      return true;
-    case 'S':
-      event = Named(NamedKey::kF4, modifiers);
-      return true;
-    default:
-      return false;
+    }
   }
+  return false;
 }
 
 InputEvent MouseEvent(int button_bits, int column, int row, bool release_final) {
@@ -236,13 +205,9 @@ InputEvent FromCsi(const Csi& csi) {
   }
   if (csi.final == '~' || csi.final == '$' || csi.final == '^' || csi.final == '@')
     return TildeKey(csi);
-  if (csi.final == 'Z') return Named(NamedKey::kShiftTab, 0);
-  if (csi.final >= 'a' && csi.final <= 'd')  // rxvt: Shift + arrow
-    return Named(static_cast<NamedKey>(csi.final == 'a'   ? NamedKey::kUp
-                                       : csi.final == 'b' ? NamedKey::kDown
-                                       : csi.final == 'c' ? NamedKey::kRight
-                                                          : NamedKey::kLeft),
-                 kModShift);
+  if (csi.final == 'Z') return ExtendedKey(scan::kShiftTab);  // whatever else is held
+  if (csi.final >= 'a' && csi.final <= 'd')                   // rxvt: Shift + arrow
+    return Named(kRxvtArrows[csi.final - 'a'], kModShift);
   if (csi.final == 'u' && !csi.params.empty() && csi.params[0] < 0x80) {
     // The "fixterms" form of a key with modifiers: ESC [ code ; modifiers u
     uint8_t code = static_cast<uint8_t>(csi.params[0]);
@@ -277,11 +242,7 @@ DecodeStatus DecodeSs3(std::string_view bytes, size_t start, bool no_more_coming
   if (final == 'M') {
     event = CharKey('\r');
   } else if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl + arrow
-    NamedKey key = final == 'a'   ? NamedKey::kUp
-                   : final == 'b' ? NamedKey::kDown
-                   : final == 'c' ? NamedKey::kRight
-                                  : NamedKey::kLeft;
-    event = Named(key, kModCtrl);
+    event = Named(kRxvtArrows[final - 'a'], kModCtrl);
   } else if (size_t k = kKeypad.find(static_cast<char>(final)); k != std::string_view::npos) {
     event = CharKey(static_cast<uint8_t>('0' + k));
   } else if (final == 'j' || final == 'k' || final == 'm' || final == 'n' || final == 'o' ||
@@ -311,7 +272,7 @@ DecodeStatus DecodeIntroduced(std::string_view bytes, size_t esc_at, bool no_mor
     uint8_t c = static_cast<uint8_t>(bytes[start + 1]);
     consumed = start + 2;
     event = (c >= 'A' && c <= 'E')
-                ? Named(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + c - 'A'), 0)
+                ? Named(static_cast<PcKey>(static_cast<int>(PcKey::kF1) + c - 'A'), 0)
                 : Ignored();
     return DecodeStatus::kEvent;
   }
@@ -374,11 +335,11 @@ DecodeStatus DecodeEscape(std::string_view bytes, bool no_more_coming, InputEven
       if (status == DecodeStatus::kNeedMore) return status;
       if (event.kind == InputEvent::Kind::kKey && event.extended) {
         // The same key with Alt: look the scan code up again.
-        for (int k = 0; k < static_cast<int>(NamedKey::kCount); ++k) {
-          NamedKey key = static_cast<NamedKey>(k);
+        for (int k = 0; k <= static_cast<int>(kLastExtendedPcKey); ++k) {
+          const PcKey key = static_cast<PcKey>(k);
           for (int m : {0, kModShift, kModCtrl})
-            if (NamedKeyScanCode(key, m) == event.code) {
-              event.code = NamedKeyScanCode(key, m | kModAlt);
+            if (ExtendedScanCode(key, m) == event.code) {
+              event.code = ExtendedScanCode(key, m | kModAlt);
               return DecodeStatus::kEvent;
             }
         }

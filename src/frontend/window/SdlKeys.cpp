@@ -1,59 +1,30 @@
 #include "frontend/window/SdlKeys.h"
 
 #include "platform/Cp437.h"
-#include "platform/Keyboard.h"
 
 namespace korvelan::window {
 
 namespace {
 
-using Kind = BiosKey::Kind;
-
-constexpr BiosKey Char(uint8_t code) {
-  return {Kind::kChar, code};
-}
-constexpr BiosKey Ext(uint8_t scan) {
-  return {Kind::kExtended, scan};
-}
+using pc_key_detail::Char;
+using pc_key_detail::Ext;
 constexpr BiosKey kNothing{};
 
-// A key as the BIOS reported it alone and with Shift, Ctrl or Alt held
-// (Alt wins over Ctrl, Ctrl over Shift, as on the PC).
-struct KeyRow {
+// The keys that type no character, by the PC key each one is.
+struct ControlKeyRow {
   SDL_Keycode sym;
-  BiosKey plain, shift, ctrl, alt;
+  PcKey key;
 };
-
-// The keys that type no character. Ctrl+Up and Ctrl+Down, Ctrl+Ins and
-// Ctrl+Del are the enhanced keyboard's codes.
-constexpr KeyRow kControlKeys[] = {
-    {SDLK_F1, Ext(0x3B), Ext(0x54), Ext(0x5E), Ext(0x68)},
-    {SDLK_F2, Ext(0x3C), Ext(0x55), Ext(0x5F), Ext(0x69)},
-    {SDLK_F3, Ext(0x3D), Ext(0x56), Ext(0x60), Ext(0x6A)},
-    {SDLK_F4, Ext(0x3E), Ext(0x57), Ext(0x61), Ext(0x6B)},
-    {SDLK_F5, Ext(0x3F), Ext(0x58), Ext(0x62), Ext(0x6C)},
-    {SDLK_F6, Ext(0x40), Ext(0x59), Ext(0x63), Ext(0x6D)},
-    {SDLK_F7, Ext(0x41), Ext(0x5A), Ext(0x64), Ext(0x6E)},
-    {SDLK_F8, Ext(0x42), Ext(0x5B), Ext(0x65), Ext(0x6F)},
-    {SDLK_F9, Ext(0x43), Ext(0x5C), Ext(0x66), Ext(0x70)},
-    {SDLK_F10, Ext(0x44), Ext(0x5D), Ext(0x67), Ext(0x71)},
-    {SDLK_F11, Ext(0x85), Ext(0x87), Ext(0x89), Ext(0x8B)},
-    {SDLK_F12, Ext(0x86), Ext(0x88), Ext(0x8A), Ext(0x8C)},
-    {SDLK_HOME, Ext(0x47), Ext(0x47), Ext(0x77), Ext(0x97)},
-    {SDLK_UP, Ext(0x48), Ext(0x48), Ext(0x8D), Ext(0x98)},
-    {SDLK_PAGEUP, Ext(0x49), Ext(0x49), Ext(0x84), Ext(0x99)},
-    {SDLK_LEFT, Ext(0x4B), Ext(0x4B), Ext(0x73), Ext(0x9B)},
-    {SDLK_RIGHT, Ext(0x4D), Ext(0x4D), Ext(0x74), Ext(0x9D)},
-    {SDLK_END, Ext(0x4F), Ext(0x4F), Ext(0x75), Ext(0x9F)},
-    {SDLK_DOWN, Ext(0x50), Ext(0x50), Ext(0x91), Ext(0xA0)},
-    {SDLK_PAGEDOWN, Ext(0x51), Ext(0x51), Ext(0x76), Ext(0xA1)},
-    {SDLK_INSERT, Ext(0x52), Ext(0x52), Ext(0x92), Ext(0xA2)},
-    {SDLK_DELETE, Ext(0x53), Ext(0x53), Ext(0x93), Ext(0xA3)},
-    {SDLK_RETURN, Char(13), Char(13), Char(10), Ext(0x1C)},
-    {SDLK_KP_ENTER, Char(13), Char(13), Char(10), Ext(0xA6)},
-    {SDLK_ESCAPE, Char(27), Char(27), Char(27), Ext(0x01)},
-    {SDLK_TAB, Char(9), Ext(0x0F), Ext(0x94), Ext(0xA5)},
-    {SDLK_BACKSPACE, Char(8), Char(8), Char(127), Ext(0x0E)},
+constexpr ControlKeyRow kControlKeys[] = {
+    {SDLK_F1, PcKey::kF1},      {SDLK_F2, PcKey::kF2},         {SDLK_F3, PcKey::kF3},
+    {SDLK_F4, PcKey::kF4},      {SDLK_F5, PcKey::kF5},         {SDLK_F6, PcKey::kF6},
+    {SDLK_F7, PcKey::kF7},      {SDLK_F8, PcKey::kF8},         {SDLK_F9, PcKey::kF9},
+    {SDLK_F10, PcKey::kF10},    {SDLK_F11, PcKey::kF11},       {SDLK_F12, PcKey::kF12},
+    {SDLK_HOME, PcKey::kHome},  {SDLK_UP, PcKey::kUp},         {SDLK_PAGEUP, PcKey::kPgUp},
+    {SDLK_LEFT, PcKey::kLeft},  {SDLK_RIGHT, PcKey::kRight},   {SDLK_END, PcKey::kEnd},
+    {SDLK_DOWN, PcKey::kDown},  {SDLK_PAGEDOWN, PcKey::kPgDn}, {SDLK_INSERT, PcKey::kIns},
+    {SDLK_DELETE, PcKey::kDel}, {SDLK_RETURN, PcKey::kEnter},  {SDLK_KP_ENTER, PcKey::kKeypadEnter},
+    {SDLK_ESCAPE, PcKey::kEsc}, {SDLK_TAB, PcKey::kTab},       {SDLK_BACKSPACE, PcKey::kBackspace},
 };
 
 // The keypad without Num Lock: the editing keys it is labelled with.
@@ -68,47 +39,17 @@ constexpr KeypadRow kKeypad[] = {
     {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
-// The character keys of the main block that are not letters, with Alt and
-// with Ctrl (most had no Ctrl code).
-struct CharKeyRow {
-  SDL_Keycode sym;
-  BiosKey ctrl, alt;
-};
-constexpr CharKeyRow kCharKeys[] = {
-    {SDLK_1, kNothing, Ext(0x78)},
-    {SDLK_2, Ext(0x03), Ext(0x79)},
-    {SDLK_3, kNothing, Ext(0x7A)},
-    {SDLK_4, kNothing, Ext(0x7B)},
-    {SDLK_5, kNothing, Ext(0x7C)},
-    {SDLK_6, Char(0x1E), Ext(0x7D)},
-    {SDLK_7, kNothing, Ext(0x7E)},
-    {SDLK_8, kNothing, Ext(0x7F)},
-    {SDLK_9, kNothing, Ext(0x80)},
-    {SDLK_0, kNothing, Ext(0x81)},
-    {SDLK_MINUS, Char(0x1F), Ext(0x82)},
-    {SDLK_EQUALS, kNothing, Ext(0x83)},
-    {SDLK_LEFTBRACKET, Char(0x1B), Ext(0x1A)},
-    {SDLK_RIGHTBRACKET, Char(0x1D), Ext(0x1B)},
-    {SDLK_SEMICOLON, kNothing, Ext(0x27)},
-    {SDLK_QUOTE, kNothing, Ext(0x28)},
-    {SDLK_BACKQUOTE, kNothing, Ext(0x29)},
-    {SDLK_BACKSLASH, Char(0x1C), Ext(0x2B)},
-    {SDLK_COMMA, kNothing, Ext(0x33)},
-    {SDLK_PERIOD, kNothing, Ext(0x34)},
-    {SDLK_SLASH, kNothing, Ext(0x35)},
-};
-
-BiosKey ControlKey(const KeyRow& row, uint16_t mod) {
-  if (mod & KMOD_ALT) return row.alt;
-  if (mod & KMOD_CTRL) return row.ctrl;
-  if (mod & KMOD_SHIFT) return row.shift;
-  return row.plain;
-}
-
-const KeyRow* FindControlKey(SDL_Keycode sym) {
-  for (const KeyRow& row : kControlKeys)
+const ControlKeyRow* FindControlKey(SDL_Keycode sym) {
+  for (const ControlKeyRow& row : kControlKeys)
     if (row.sym == sym) return &row;
   return nullptr;
+}
+
+// The main block keys that are not letters: SDL names them by the character
+// they type unshifted.
+const MainBlockKey* FindMainBlockSym(SDL_Keycode sym) {
+  if (sym < 0x20 || sym >= 0x80) return nullptr;
+  return FindMainBlockKey(static_cast<char>(sym));
 }
 
 }  // namespace
@@ -118,7 +59,9 @@ BiosKey BiosKeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
     for (const KeypadRow& row : kKeypad)
       if (row.sym == sym) sym = row.as;
   }
-  if (const KeyRow* row = FindControlKey(sym)) return ControlKey(*row, mod);
+  if (const ControlKeyRow* row = FindControlKey(sym))
+    return CodeWith(row->key, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
+                    (mod & KMOD_ALT) != 0);
 
   // Keys that type characters: the text event brings the character, unless
   // Ctrl or the left Alt makes a code of its own. The right Alt is AltGr.
@@ -129,8 +72,7 @@ BiosKey BiosKeyOfKeyDown(SDL_Keycode sym, uint16_t mod) {
     if (alt) return Ext(AltScanCode(static_cast<char>(sym)));
     return Char(static_cast<uint8_t>(sym - SDLK_a + 1));
   }
-  for (const CharKeyRow& row : kCharKeys)
-    if (row.sym == sym) return alt ? row.alt : row.ctrl;
+  if (const MainBlockKey* key = FindMainBlockSym(sym)) return alt ? Ext(key->alt_scan) : key->ctrl;
   return kNothing;
 }
 

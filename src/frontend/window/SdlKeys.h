@@ -5,7 +5,8 @@
 // and AltGr included). Characters are taken from the text, as CP437; the keys
 // that type no character (Enter, Esc, Tab, Backspace, F1..F12, arrows,
 // Home/End/PgUp/PgDn, Ins/Del, the keypad without Num Lock) and the Ctrl and
-// Alt combinations are taken from SDL_KEYDOWN, through the table in SdlKeys.cpp.
+// Alt combinations are taken from SDL_KEYDOWN: the table in SdlKeys.cpp names
+// the PC key of each SDL key, the PC key table gives its codes.
 // Pure functions, no SDL call.
 
 #include <SDL_keycode.h>
@@ -14,15 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PcKeys.h"
+
 namespace korvelan::window {
 
-// One key as the BIOS buffer holds it: a character, or 0 then a scan code.
-struct BiosKey {
-  enum class Kind : uint8_t { kNone, kChar, kExtended };
-  Kind kind = Kind::kNone;
-  uint8_t code = 0;
-  bool operator==(const BiosKey&) const = default;
-};
+// One key as the BIOS buffer holds it (see platform/PcKeys.h).
+using BiosKey = korvelan::BiosKey;
 
 // The BIOS key for an SDL_KEYDOWN of `sym` with modifiers `mod` (SDL's
 // KMOD_ bits). kNone when the character arrives as text instead, or when
