@@ -35,7 +35,7 @@ void MakeState() {
   CompileFunction(app.FormulaText, count, error);
   app.CoefficientCount = count;
   app.FunctionMissing = app.CoefficientsMissing = 0;
-  app.FitState = 0;
+  app.FitState = fit_state::kAccepted;
   app.PrinterSetup = DefaultPrinterSetup();
   ComputeAutoScale();
 }

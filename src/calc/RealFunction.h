@@ -17,9 +17,4 @@ using RealFunction = std::function<double(double x, int16_t& status)>;
 // every call, never copied).
 RealFunction CurrentFunction();
 
-// True when a 6-byte real can hold the result (finite, at most about
-// 1.7E38). A result beyond that is reported as the evaluator's overflow,
-// never shown nor kept.
-bool IsStorableResult(double value);
-
 }  // namespace korvelan

@@ -38,12 +38,6 @@ double SumOfSquaredOrdinates(FitPoints points) {
   return sum;
 }
 
-namespace {
-bool Storable(double v) {
-  return std::isfinite(v) && std::abs(v) <= kReal6Max;
-}
-}  // namespace
-
 void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
                       double& distance, int16_t& status) {
   const bool usable = status == fitstatus::kConverged || status == fitstatus::kDoubtful;
@@ -53,7 +47,7 @@ void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedList& 
   }
   if (status != fitstatus::kConverged && status != fitstatus::kDoubtful) return;
   for (int k = 1; k <= m; ++k)
-    if (!Storable(coefficients[adjusted[k]])) status = fitstatus::kOverflow;
+    if (!WithinReal6Range(coefficients[adjusted[k]])) status = fitstatus::kOverflow;
 }
 
 }  // namespace korvelan

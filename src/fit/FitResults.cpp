@@ -46,7 +46,7 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
     crt().WriteLn(FlagText(flags[k]));
   }
   crt().WriteLn();
-  if (App().FitState == 0) {
+  if (App().FitState == fit_state::kAccepted) {
     crt().Write("La distance Euclidienne est :"_cp);
     crt().WriteLn(FormatRealTrimmed(distance));
   }

@@ -112,7 +112,7 @@ void DrawLegend(Graph& graph, const AppState& app) {
       TextAt(graph, 24 + 17 * (i % 3), 3 + i / 3, CutToLabelBuffer(text));
     }
   }
-  if (app.FitState == 0 && of_formula)
+  if (app.FitState == fit_state::kAccepted && of_formula)
     TextAt(graph, 24, 0, CutToLabelBuffer("DISTANCE=" + FormatReal(app.FitDistance)));
   else if (app.PlotFunctionMode == 0)
     TextAt(graph, 24, 0, " LISSAGE DES POINTS ");

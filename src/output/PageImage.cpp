@@ -183,7 +183,7 @@ void PageImage::PreparePageTexts() {
       Store(texts_.title, formula.substr(kLineLength, kLineLength), 61);
   }
 
-  if (app_.FitState == 0 && function_mode)
+  if (app_.FitState == fit_state::kAccepted && function_mode)
     Store(texts_.subtitle, "DISTANCE=" + FormatReal(app_.FitDistance, app_.ExponentDisplay));
   else if (app_.PlotFunctionMode == 0)
     Store(texts_.subtitle, "  LISSAGE DES POINTS  ");

@@ -8,6 +8,7 @@
 #include "fit/FitResults.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -18,7 +19,7 @@ using fittest::Block;
 class FitResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     crt().ClrScr();
   }
   std::string Line(int row) { return ScreenLine(textScreen(), row); }

@@ -14,6 +14,7 @@
 #include "graph/PlotterSpace.h"
 #include "graph/ScreenBanner.h"
 #include "graph_pixels.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/NumberDisplay.h"
 
@@ -36,7 +37,7 @@ double NoCurve(double, int16_t& error) {
 class PlotDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     EnterGraphics(g);
   }
   // Draws the plot of App() for the scale graduated from the wanted limits.

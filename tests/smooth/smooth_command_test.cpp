@@ -15,6 +15,7 @@
 #include "platform/Graph.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "smooth/SmoothCommand.h"
 #include "smooth/SmoothingCurve.h"
 #include "state/AppState.h"
@@ -72,7 +73,7 @@ std::vector<std::string> TopLines(int rows) {
 class SmoothCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     pc.fe().SetMousePresent(true);
     DetectMouse();
   }
