@@ -72,17 +72,18 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   const FitProblem problem{
       model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)}};
 
-  // The engines write FitDistance in every case; it is shown only while
-  // FitState is 0. What they return is always finite.
-  EngineReport report;
+  // The engines' distance becomes FitDistance in every case; it is shown
+  // only while FitState is 0. What they return is always finite.
+  const EngineOptions options{adjusted, m, limit};
+  EngineSummary summary;
   if (method == kLevenbergMarquardtMethod) {
-    LevenbergMarquardtEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
-                             &report);
-    if (status == fitstatus::kConverged) WriteCriterionLines(report);
+    summary = LevenbergMarquardtEngine(problem, working, options);
+    if (summary.status == fitstatus::kConverged) WriteCriterionLines(summary);
   } else {
-    LeastSquaresEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
-                       &report);
+    summary = LeastSquaresEngine(problem, working, options);
   }
+  app.FitDistance = summary.distance;
+  status = summary.status;
 
   crt().ClrScr();
   if (app.BeepAfterCalc) CompletionTones();

@@ -38,16 +38,18 @@ double SumOfSquaredOrdinates(FitPoints points) {
   return sum;
 }
 
-void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
-                      double& distance, int16_t& status) {
+void SealEngineResult(const CoefficientBlock& coefficients, const EngineOptions& options,
+                      EngineSummary& summary) {
+  double& distance = summary.distance;
+  int16_t& status = summary.status;
   const bool usable = status == fitstatus::kConverged || status == fitstatus::kDoubtful;
   if (!std::isfinite(distance)) {
     distance = 0;
     if (usable) status = fitstatus::kOverflow;
   }
   if (status != fitstatus::kConverged && status != fitstatus::kDoubtful) return;
-  for (int k = 1; k <= m; ++k)
-    if (!WithinReal6Range(coefficients[adjusted[k]])) status = fitstatus::kOverflow;
+  for (int k = 1; k <= options.adjusted_count; ++k)
+    if (!WithinReal6Range(coefficients[options.adjusted[k]])) status = fitstatus::kOverflow;
 }
 
 }  // namespace korvelan

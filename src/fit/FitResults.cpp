@@ -52,13 +52,13 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
   }
 }
 
-void WriteCriterionLines(const EngineReport& report) {
+void WriteCriterionLines(const EngineSummary& summary) {
   crt().WriteLn();
   crt().Write("-- Critère1 = "_cp);
-  crt().Write(FormatExponent(report.criterion1, kCriterionWidth));
+  crt().Write(FormatExponent(summary.criterion1, kCriterionWidth));
   crt().WriteLn(" --"_cp);
   crt().Write("-- Critère3 = "_cp);
-  crt().Write(FormatExponent(report.criterion3, kCriterionWidth));
+  crt().Write(FormatExponent(summary.criterion3, kCriterionWidth));
   crt().WriteLn(" --"_cp);
 }
 

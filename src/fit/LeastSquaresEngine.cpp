@@ -59,30 +59,33 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
 
 }  // namespace
 
-void LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                        int16_t /*count*/, AdjustedList adjusted, int16_t m, double& distance,
-                        int16_t limit, int16_t& status, EngineReport* report) {
-  EngineReport local;
-  EngineReport& out = report ? *report : local;
-  out = EngineReport{};
-  if (status < 0) distance = 0;
+EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                 const EngineOptions& options) {
+  EngineSummary summary;
+  double& distance = summary.distance;
+  int16_t& status = summary.status;
+  const AdjustedList& adjusted = options.adjusted;
+  const int16_t m = options.adjusted_count;
+  const int16_t limit = options.pass_limit;
+  distance = options.start_distance;
   status = fitstatus::kConverged;
   if (!ValidAdjustedList(adjusted, m)) {
     status = fitstatus::kSingular;
-    return;
+    return summary;
   }
   if (limit < 1) {
     status = fitstatus::kDoubtful;
-    return;
+    return summary;
   }
   for (int pass = 1; pass <= limit; ++pass) {
-    out.passes = static_cast<int16_t>(pass);
+    summary.passes = static_cast<int16_t>(pass);
     const double previous = distance;
     if (!RunPass(problem, coefficients, adjusted, m, distance, status)) break;
     if (std::abs(distance - previous) <= kTolerance) break;
     if (pass == limit) status = fitstatus::kDoubtful;
   }
-  SealEngineResult(coefficients, adjusted, m, distance, status);
+  SealEngineResult(coefficients, options, summary);
+  return summary;
 }
 
 }  // namespace korvelan
