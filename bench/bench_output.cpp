@@ -12,6 +12,7 @@
 #include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
+#include "output/PageInputOf.h"
 #include "output/PrintCommand.h"
 #include "output/PrinterSetup.h"
 #include "state/AppState.h"
@@ -57,7 +58,7 @@ int main() {
 
   unsigned checksum = 0;
   const double compose_ms = MillisPerRun(kRuns, [&] {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PageInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     for (int band = 1; band <= kPageBands; ++band) {
       page.PrepareBand(band);

@@ -9,6 +9,7 @@
 #include "output/BitmapProgress.h"
 #include "output/OutputScreens.h"
 #include "output/PageImage.h"
+#include "output/PageInputOf.h"
 #include "output/PageRaster.h"
 #include "output/RasterHeap.h"
 #include "platform/Machine.h"
@@ -38,7 +39,7 @@ bool WriteBytes(TypedFile& file, const uint8_t* bytes, size_t count) {
 // Composes the page into the raster, band by band, the columns of a band
 // from 800 down to 1.
 void ComposePage(PageRaster& raster, BitmapProgress& progress) {
-  PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PageInputOf(App()), EvaluatePlotFunction);
   page.PreparePageTexts();
   for (int band = 1; band <= kPageBands; ++band) {
     page.PrepareBand(band);

@@ -1,4 +1,5 @@
 #include "output/PrintCommand.h"
+#include "output/PageInputOf.h"
 
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ bool SendPage(PageImage& page, std::string_view page_start, std::string_view ban
 
 void PrintGraph() {
   AppState& app = App();
-  PageImage page(ThePlotScale(), app, EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PageInputOf(app), EvaluatePlotFunction);
   const bool sent = SendPage(page, app.PrinterSetup[0], app.PrinterSetup[1], printer());
   printer().EndJob();
   if (!sent) ReportOutputFailure({"Erreur d'ecriture sur l'imprimante"}, graph().Active());

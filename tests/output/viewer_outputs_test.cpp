@@ -12,6 +12,7 @@
 #include "graph/PlotFunction.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
+#include "output/PageInputOf.h"
 #include "output_fixture.h"
 
 namespace korvelan {
@@ -30,7 +31,7 @@ class ViewerOutputTest : public OutputTest {
   }
   // The cells of the page for the scale in use, band after band.
   std::vector<uint8_t> PageCells() {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PageInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     std::vector<uint8_t> cells;
     for (int band = 1; band <= kPageBands; ++band) {
