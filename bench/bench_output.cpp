@@ -9,10 +9,10 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
-#include "output/PageInputOf.h"
 #include "output/PrintCommand.h"
 #include "output/PrinterSetup.h"
 #include "state/AppState.h"
@@ -58,7 +58,7 @@ int main() {
 
   unsigned checksum = 0;
   const double compose_ms = MillisPerRun(kRuns, [&] {
-    PageImage page(ThePlotScale(), PageInputOf(App()), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     for (int band = 1; band <= kPageBands; ++band) {
       page.PrepareBand(band);

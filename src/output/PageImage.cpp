@@ -147,7 +147,7 @@ bool ShowsExponent(int16_t exponent) {
 
 }  // namespace
 
-PageImage::PageImage(const PlotScale& scale, const PageInput& input, PlotFunction function)
+PageImage::PageImage(const PlotScale& scale, const PlotInput& input, PlotFunction function)
     : scale_(scale), input_(input), function_(std::move(function)) {}
 
 void PageImage::PreparePageTexts() {

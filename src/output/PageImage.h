@@ -12,7 +12,7 @@
 // character per band; turned a quarter turn counter-clockwise the page reads
 // as a landscape graph.
 //
-// The page is pure over its scale, its input (what it shows of the
+// The page is pure over its scale, its PlotInput (what it shows of the
 // program's data, filled by the caller) and the plotted function. Use:
 // PreparePageTexts once, then for each band PrepareBand before asking that
 // band's cells (in any column order).
@@ -20,29 +20,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string_view>
-
 #include "graph/PlotDrawing.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 
 namespace korvelan {
-
-// What the page reads of the program's data; the caller fills it (from the
-// working state with PageInputOf) and keeps what it points to alive while
-// the page is used.
-struct PageInput {
-  std::string_view formula_text;         // CP437, as F(X)= shows it
-  bool has_function = false;             // a formula is defined
-  bool has_coefficients = false;         // its coefficients are defined
-  bool fit_accepted = false;             // the last fit stands: its distance is shown
-  int16_t plot_function_mode = 1;        // 1 the formula is plotted, 0 the smoothing curve
-  std::span<const double> coefficients;  // A, B, ... in order (at most 6)
-  std::span<const double> point_x;       // the points in table order
-  std::span<const double> point_y;       // as many as point_x
-  double fit_distance = 0;
-  bool exponent_display = false;  // numbers in exponent form
-};
 
 inline constexpr int kPageBands = 97;
 inline constexpr int kPageColumns = 800;
@@ -93,7 +75,7 @@ class PageImage {
   // The page of `input` for `scale`; the curve comes from `function`. The
   // scale and what the input points to are only read, and must outlive the
   // page.
-  PageImage(const PlotScale& scale, const PageInput& input, PlotFunction function);
+  PageImage(const PlotScale& scale, const PlotInput& input, PlotFunction function);
 
   // The labels, coefficients, title and subtitle, once per page.
   void PreparePageTexts();
@@ -111,7 +93,7 @@ class PageImage {
   uint8_t CurveAndMarkers(int band, int column) const;
 
   const PlotScale& scale_;
-  PageInput input_;
+  PlotInput input_;
   PlotFunction function_;
   PageTexts texts_;
   PageBand band_;

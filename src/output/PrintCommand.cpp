@@ -1,10 +1,10 @@
 #include "output/PrintCommand.h"
-#include "output/PageInputOf.h"
 
 #include <string>
 #include <string_view>
 
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/OutputScreens.h"
 #include "output/PageImage.h"
@@ -51,7 +51,7 @@ bool SendPage(PageImage& page, std::string_view page_start, std::string_view ban
 
 void PrintGraph() {
   AppState& app = App();
-  PageImage page(ThePlotScale(), PageInputOf(app), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(app), EvaluatePlotFunction);
   const bool sent = SendPage(page, app.PrinterSetup[0], app.PrinterSetup[1], printer());
   printer().EndJob();
   if (!sent) ReportOutputFailure({"Erreur d'ecriture sur l'imprimante"}, graph().Active());

@@ -11,9 +11,9 @@
 
 #include "formula/Compiler.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/PageImage.h"
-#include "output/PageInputOf.h"
 #include "page_pixels.h"
 #include "state/AppState.h"
 
@@ -52,7 +52,7 @@ void MakeReferenceState() {
 TEST(PageGoldenTest, ReferencePageMatchesItsPicture) {
   MakeReferenceState();
   ComputeAutoScale();
-  PageImage page(ThePlotScale(), PageInputOf(App()), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
   const std::string image = PageToPbm(ComputePageDots(page));
 
   const char* update = std::getenv("KORVELAN_UPDATE_GOLDEN");

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/PlotInput.h"
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
-#include "output/PageInputOf.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -41,7 +41,7 @@ class PageImageTest : public ::testing::Test {
     return page.PageByte(band, column);
   }
   PageImage Page(PlotFunction f = NoValue) {
-    PageImage page(scale, PageInputOf(app), std::move(f));
+    PageImage page(scale, PlotInputOf(app), std::move(f));
     page.PreparePageTexts();
     return page;
   }
@@ -413,49 +413,11 @@ TEST_F(PageImageTest, SmoothingModeDrawsTheCurveWithoutAFunction) {
   EXPECT_EQ(Cell(missing, 50, 404), 0x00);
 }
 
-TEST(PageInputOf, TakesWhatThePageShowsFromTheState) {
-  AppState app;
-  app.FormulaText = "A*X";
-  app.FunctionMissing = 0;
-  app.FitState = fit_state::kAccepted;
-  app.PlotFunctionMode = 0;
-  app.FitDistance = 0.25;
-  app.ExponentDisplay = true;
-  app.Coefficients[1] = 7;
-  struct Case {
-    int16_t coefficient_count, point_count;
-    size_t coefficients, points;
-  };
-  const Case cases[] = {{2, 3, 2, 3}, {9, 150, 6, 100}, {-1, -3, 0, 0}};
-  for (const Case& c : cases) {
-    app.CoefficientCount = c.coefficient_count;
-    app.PointCount = c.point_count;
-    const PageInput input = PageInputOf(app);
-    EXPECT_EQ(input.coefficients.size(), c.coefficients) << c.coefficient_count;
-    EXPECT_EQ(input.point_x.size(), c.points) << c.point_count;
-    EXPECT_EQ(input.point_y.size(), c.points) << c.point_count;
-    if (c.coefficients > 0) {
-      EXPECT_EQ(input.coefficients.data(), &app.Coefficients[1]);
-    }
-    if (c.points > 0) {
-      EXPECT_EQ(input.point_y.data(), &app.PointY[1]);
-    }
-  }
-  const PageInput input = PageInputOf(app);
-  EXPECT_EQ(input.formula_text, "A*X");
-  EXPECT_TRUE(input.has_function);
-  EXPECT_FALSE(input.has_coefficients);
-  EXPECT_TRUE(input.fit_accepted);
-  EXPECT_EQ(input.plot_function_mode, 0);
-  EXPECT_EQ(input.fit_distance, 0.25);
-  EXPECT_TRUE(input.exponent_display);
-}
-
 TEST_F(PageImageTest, MoreInputPointsThanMarkersAreCutAtTheMarkerLimit) {
-  // An input not made by PageInputOf may hold more points than a band has
+  // An input not made by PlotInputOf may hold more points than a band has
   // markers: the band keeps the first ones.
   const std::vector<double> xs(PageBand::kMaxMarkers + 20, 4.0), ys(xs.size(), 2.0);
-  PageInput input = PageInputOf(app);
+  PlotInput input = PlotInputOf(app);
   input.point_x = xs;
   input.point_y = ys;
   PageImage page(scale, input, NoValue);

@@ -10,6 +10,7 @@
 
 #include "frontend/headless/Headless.h"
 #include "graph/PlotDrawing.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "platform/Graph.h"
@@ -178,7 +179,7 @@ TEST_F(SmoothCommandTest, ThePlotDrawsTheCurveOnlyBetweenTheFirstAndTheLastPoint
     int driver = bgi::Detect, mode = 0;
     g.InitGraph(driver, mode, "");
     PenState pen;
-    DrawPlotOn(g, pen, scale, app, f);
+    DrawPlotOn(g, pen, scale, PlotInputOf(app), f);
     return g;
   };
   const Graph with = draw(EvaluateLastSmoothing);

@@ -1,17 +1,16 @@
-#include "output/PageInputOf.h"
+#include "graph/PlotInput.h"
 
 #include <algorithm>
-#include <span>
 
 #include "state/AppState.h"
 
 namespace korvelan {
 
-PageInput PageInputOf(const AppState& app) {
+PlotInput PlotInputOf(const AppState& app) {
   const size_t coefficients =
       static_cast<size_t>(std::clamp<int>(app.CoefficientCount, 0, kMaxCoefficients));
   const size_t points = static_cast<size_t>(std::clamp<int>(app.PointCount, 0, kMaxPoints));
-  PageInput input;
+  PlotInput input;
   input.formula_text = app.FormulaText;
   input.has_function = app.FunctionMissing == 0;
   input.has_coefficients = app.CoefficientsMissing == 0;
