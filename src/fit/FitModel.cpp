@@ -32,6 +32,15 @@ bool ValidAdjustedList(const AdjustedList& adjusted, int16_t m) {
   return true;
 }
 
+EngineSummary BeginEngineRun(const EngineOptions& options, double distance) {
+  EngineSummary summary;
+  summary.distance = distance;
+  summary.status = ValidAdjustedList(options.adjusted, options.adjusted_count)
+                       ? fitstatus::kConverged
+                       : fitstatus::kSingular;
+  return summary;
+}
+
 double SumOfSquaredOrdinates(FitPoints points) {
   double sum = 0;
   for (size_t i = 0; i < points.size(); ++i) sum += points.y[i] * points.y[i];

@@ -98,6 +98,11 @@ double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficien
 // True when m is 0..6 and the first m entries name coefficients 1..6.
 bool ValidAdjustedList(const AdjustedList& adjusted, int16_t m);
 
+// The summary a run starts from: status 0 and `distance`; status 2 instead
+// when the options' adjusted list does not name coefficients 1..6 (the run
+// then ends at once).
+EngineSummary BeginEngineRun(const EngineOptions& options, double distance);
+
 // The sum of the squared ordinates.
 double SumOfSquaredOrdinates(FitPoints points);
 

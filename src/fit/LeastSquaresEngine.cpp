@@ -61,26 +61,20 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
 
 EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
                                  const EngineOptions& options) {
-  EngineSummary summary;
+  EngineSummary summary = BeginEngineRun(options, options.start_distance);
+  if (summary.status != fitstatus::kConverged) return summary;
+  const int16_t limit = options.pass_limit;
+  if (limit < 1) {
+    summary.status = fitstatus::kDoubtful;
+    return summary;
+  }
   double& distance = summary.distance;
   int16_t& status = summary.status;
-  const AdjustedList& adjusted = options.adjusted;
-  const int16_t m = options.adjusted_count;
-  const int16_t limit = options.pass_limit;
-  distance = options.start_distance;
-  status = fitstatus::kConverged;
-  if (!ValidAdjustedList(adjusted, m)) {
-    status = fitstatus::kSingular;
-    return summary;
-  }
-  if (limit < 1) {
-    status = fitstatus::kDoubtful;
-    return summary;
-  }
   for (int pass = 1; pass <= limit; ++pass) {
     summary.passes = static_cast<int16_t>(pass);
     const double previous = distance;
-    if (!RunPass(problem, coefficients, adjusted, m, distance, status)) break;
+    if (!RunPass(problem, coefficients, options.adjusted, options.adjusted_count, distance, status))
+      break;
     if (std::abs(distance - previous) <= kTolerance) break;
     if (pass == limit) status = fitstatus::kDoubtful;
   }

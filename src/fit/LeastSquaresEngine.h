@@ -18,7 +18,7 @@ namespace korvelan {
 //   The first pass's change is measured from options.start_distance.
 // - summary.status: 0 when the distance changed by at most 5e-5 (or m is 0);
 //   1 when pass_limit passes ran without that (or pass_limit < 1); 2 on an
-//   exactly zero pivot or an adjusted list that names no coefficient; 21
+//   exactly zero pivot or an adjusted list that ValidAdjustedList refuses; 21
 //   when a residual or a derivative exceeds 1e18 or the sum of squares 1e36;
 //   22 when every ordinate is 0 (or there is no point); the evaluator's
 //   number when F fails, also for a perturbed coefficient.

@@ -59,18 +59,13 @@ void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedList& adjusted, 
 EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
                                        const EngineOptions& options,
                                        const LmPassObserver* observer) {
-  EngineSummary out;
+  EngineSummary out = BeginEngineRun(options, 0);
+  if (out.status != fitstatus::kConverged) return out;
   double& distance = out.distance;
   int16_t& status = out.status;
   const AdjustedList& adjusted = options.adjusted;
   const int16_t m = options.adjusted_count;
   const int16_t limit = options.pass_limit;
-  distance = 0;
-  status = fitstatus::kConverged;
-  if (!ValidAdjustedList(adjusted, m)) {
-    status = fitstatus::kSingular;
-    return out;
-  }
   double lambda = kInitialDamping;
   double lambda_on_a = 0;
   bool rebuild = true;

@@ -30,7 +30,7 @@ using LmPassObserver = std::function<void(const LmPassRecord&)>;
 // - summary.status: 0 when criterion 1 <= 1e10 and criterion 3 =
 //   |S trial - S| <= 1e-10 hold on the same pass (the caller then writes
 //   the criterion lines from the summary); 1 after pass_limit passes; 2 for
-//   an adjusted list that names no coefficient; 21 when a residual exceeds
+//   an adjusted list that ValidAdjustedList refuses; 21 when a residual exceeds
 //   1e18, a trial's sum of squares 1e36, or a guard of SolveCholesky
 //   refuses; 22 when every ordinate is 0 (or there is no point); 87 when
 //   PredictedReduction refuses a product; the evaluator's number when F
