@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
 #include "graph/PlotDrawing.h"
 #include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
