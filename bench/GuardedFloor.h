@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "formula/MathOperations.h"
+#include "platform/Real6.h"
 
 namespace korvelan::floor {
 
@@ -17,9 +18,9 @@ struct Guarded {
   int16_t error = 0;
 
   bool Inputs(double x, const double* k, int letters) {
-    if (!(std::fabs(x) <= kLargestReal6)) error = runtime_error::kOverflow;
+    if (!WithinReal6Range(x)) error = runtime_error::kOverflow;
     for (int i = 0; i < letters; ++i)
-      if (!(std::fabs(k[i]) <= kLargestReal6)) error = runtime_error::kOverflow;
+      if (!WithinReal6Range(k[i])) error = runtime_error::kOverflow;
     return error == 0;
   }
   double Add(double a, double b) { return AddValues(a, b, error); }

@@ -98,6 +98,11 @@ void EndMenuLoop() {
   g_end_requested = true;
 }
 
+void ResetMenuRun() {
+  LastState() = MenuState{};
+  g_end_requested = false;
+}
+
 void SetUpMenuMouse() {
   LimitMouse(1, 1, 80, 25);
   if (App().MousePresent) mouse().SetTextCursor(kMouseScreenMask, kMouseCursorMask);

@@ -10,6 +10,8 @@ namespace korvelan {
 // The menu state after the loop's last step (the start state before the
 // first loop), for the tests.
 const MenuState& MenuRun();
+// The record of the last run back to its start value (for tests).
+void ResetMenuRun();
 
 // Ends the menu loop once the running command returns ("FIN DE KORVELAN").
 void EndMenuLoop();

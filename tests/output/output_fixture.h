@@ -12,6 +12,7 @@
 #include "graph/PlotScale.h"
 #include "output/PrinterSetup.h"
 #include "output/RasterHeap.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "support/ReferencePlot.h"
 #include "ui/Input.h"
@@ -21,13 +22,14 @@ namespace korvelan {
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProgramState();
     test_support::MakeReferencePlotState();
     AppState& app = App();
     app.DefaultDrive = 'C';
     app.PrinterSetup = DefaultPrinterSetup();
     ComputeAutoScale();
   }
-  void TearDown() override { TheRasterHeap().SetSize(RasterHeap::kDefaultSize); }
+  void TearDown() override { ResetProgramState(); }
 
   // The answer to an O/N question: a typed text, "Esc", or a click ("left",
   // "right") with the mouse present.

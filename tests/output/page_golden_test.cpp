@@ -11,6 +11,7 @@
 
 #include "formula/Compiler.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/PageImage.h"
 #include "page_pixels.h"
@@ -34,7 +35,7 @@ void MakeReferenceState() {
 TEST(PageGoldenTest, ReferencePageMatchesItsPicture) {
   MakeReferenceState();
   ComputeAutoScale();
-  PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
   const std::string image = PageToPbm(ComputePageDots(page));
 
   const std::string golden = test_support::ExpectedGolden(kGoldenPath, image);

@@ -35,7 +35,7 @@ inline void MakeReferencePlotState(const std::string& formula = "A*X+B") {
   app.Coefficients[2] = 0.04;
   app.FunctionMissing = 0;
   app.CoefficientsMissing = 0;
-  app.FitState = 0;
+  app.FitState = fit_state::kAccepted;
   app.FitDistance = 0.0123;
 }
 

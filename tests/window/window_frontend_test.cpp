@@ -38,8 +38,9 @@ class WindowFrontendTest : public ::testing::Test {
   // bound only keeps a broken front-end from hanging the test.
   void ShowChanges() {
     for (int i = 0; i < kMaxWaits; ++i) {
-      fe_->Delay(*machine_, 1);
+      fe_->Pump(*machine_, 0);  // looks at the screen and the window's events
       if (!fe_->ChangeWaiting()) return;
+      fe_->Delay(*machine_, 1);
     }
     ADD_FAILURE() << "a change of the screen was never shown";
   }

@@ -1,4 +1,7 @@
 #pragma once
+// frontend/window/: the front-end in a window of its own (SDL2: the 8x16
+// font, the key translation, the square-wave speaker).
+//
 // The window front-end: the virtual PC in a window of its own, through
 // SDL2. The text screen is drawn as a VGA showed it (640 x 400 pixels, an
 // 8 x 16 font, 16 colours, blinking, the cursor with its shape, the mouse
@@ -65,9 +68,10 @@ class WindowFrontend : public Frontend {
   void Present(Machine& machine) override;
   void Shutdown() override;
 
-  // True while a change of the screen has not been shown yet (the frame
-  // limit holds it back): tests wait on this, not on the clock.
-  bool ChangeWaiting() const { return dirty_; }
+  // True while a change of the screen, or a redraw the window asked for, has
+  // not been shown yet (the frame limit holds it back): tests wait on this,
+  // not on the clock.
+  bool ChangeWaiting() const { return dirty_ || redraw_; }
 
   // The picture last shown (text 640 x 400 or graphics 640 x 480), and the
   // window, for the tests.
