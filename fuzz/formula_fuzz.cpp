@@ -5,7 +5,9 @@
 // evaluated for a set of x, y, z and value blocks that includes infinities,
 // not-a-number and values beyond the 6-byte range; every evaluation must
 // agree, error and bits, with the code-by-code reference evaluator of the
-// tests. An input whose first byte
+// tests; the gradient evaluation must give the evaluator's value (bits) and
+// error, or "derivative undefined" where the evaluator gives 0, with finite
+// partial derivatives whenever its error is 0. An input whose first byte
 // is 0xFF is instead a raw code list (16-bit codes, then constants) written
 // straight into the compiled formula, for the evaluator alone.
 //
@@ -22,6 +24,7 @@
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
+#include "formula/FormulaGradient.h"
 #include "formula/MathOperations.h"
 
 using namespace korvelan;
@@ -75,6 +78,26 @@ double EvaluateBoth(double x, double y, double z, const double* block, int16_t& 
   return value;
 }
 
+// F at x: the gradient evaluation agrees with the evaluator, for all the
+// partials and for the coefficients alone.
+void EvaluateFormulaBoth(double x, const double* block) {
+  int16_t error = -1;
+  const double value = EvaluateFormula(0, x, block, error);
+  CheckEvaluation(value, error);
+  for (PartialMask wanted : {kAllPartials, static_cast<PartialMask>(kAllPartials & ~kPartialX)}) {
+    int16_t gradient_error = -1;
+    const FormulaGradient g = EvaluateFormulaGradient(0, x, block, wanted, gradient_error);
+    if (error != 0) {
+      Require(gradient_error == error);
+      continue;
+    }
+    Require(gradient_error == 0 || gradient_error == kDerivativeUndefined);
+    Require(std::memcmp(&g.value, &value, sizeof value) == 0);
+    Require(std::isfinite(g.x));
+    for (int k = 0; k <= 6; ++k) Require(std::isfinite(g.coefficient[k]));
+  }
+}
+
 void EvaluateEverywhere(double extra) {
   const double ones[6] = {1, 1, 1, 1, 1, 1};
   const double odd[6] = {kNaN, kInf, -1e300, 0, 2e-39, -3};
@@ -85,13 +108,16 @@ void EvaluateEverywhere(double extra) {
     for (double x : kValues) {
       int16_t error = -1;
       CheckEvaluation(EvaluateBoth(x, extra, -x, block, error), error);
-      CheckEvaluation(EvaluateFormula(0, x, block, error), error);
+      EvaluateFormulaBoth(x, block);
     }
     int16_t error = -1;
     CheckEvaluation(EvaluateBoth(extra, extra, extra, block, error), error);
   }
   int16_t error = 0;
   EvaluateCompiled(1, 1, 1, 1, ones, error);
+  Require(error == 100);
+  error = 0;
+  EvaluateFormulaGradient(2, 1, ones, error);
   Require(error == 100);
 }
 
@@ -174,6 +200,7 @@ void RunRawCode(const uint8_t* data, size_t size) {
     // Even constants that no compiler would store (infinities, not-a-number)
     // never come out as a result.
     CheckEvaluation(EvaluateBoth(x, x, -x, f.Constants.data() + 1, error), error);
+    EvaluateFormulaBoth(x, f.Constants.data() + 1);
   }
 }
 
