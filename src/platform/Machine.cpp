@@ -1,5 +1,6 @@
 #include "platform/Machine.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace korvelan {
@@ -35,7 +36,7 @@ void Machine::Poll() {
   if (shutdown_requested_ && !shutting_down_) {
     shutting_down_ = true;
     if (shutdown_hook_) shutdown_hook_();
-    Exit(0);
+    Exit(exit_code_);
   }
 }
 
@@ -63,6 +64,7 @@ void Machine::MaybePresent() {
 void Machine::Exit(int code) {
   printer_.EndJob();
   frontend_.Shutdown();
+  if (!exit_notice_.empty()) std::fprintf(stderr, "%s\n", exit_notice_.c_str());
   std::exit(code);
 }
 
