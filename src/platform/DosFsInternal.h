@@ -105,6 +105,10 @@ uint16_t OpenDosFile(DosFs& fs, std::string_view path, int& fd);
 // The DOS error number for a failed open or create of the host.
 uint16_t OpenErrorFromErrno(int error, bool create);
 
+// True for a host entry in (or below) a folder the program is installed in,
+// which the program reads but never changes.
+bool InProgramFolder(const DosFs& fs, const std::string& host_path);
+
 // A file written under a temporary name beside the one it replaces, and
 // renamed over it once all of it is on the disk: a failure on the way
 // leaves the old file as it was and no temporary file behind. The temporary

@@ -69,14 +69,6 @@ void SyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
-bool InProgramFolder(const DosFs& fs, const std::string& real_dir) {
-  return std::any_of(fs.ProgramFileDirs().begin(), fs.ProgramFileDirs().end(),
-                     [&](const std::string& dir) {
-                       const std::string real = RealHostPath(dir);
-                       return !real.empty() && PathWithin(real_dir, real);
-                     });
-}
-
 int RemoveStaleIn(const std::string& dir) {
   DIR* listing = ::opendir(dir.c_str());
   if (listing == nullptr) return 0;
@@ -95,6 +87,15 @@ int RemoveStaleIn(const std::string& dir) {
 
 }  // namespace
 
+bool InProgramFolder(const DosFs& fs, const std::string& host_path) {
+  const std::string real_path = RealHostPath(host_path);
+  return std::any_of(fs.ProgramFileDirs().begin(), fs.ProgramFileDirs().end(),
+                     [&](const std::string& dir) {
+                       const std::string real = RealHostPath(dir);
+                       return !real.empty() && !real_path.empty() && PathWithin(real_path, real);
+                     });
+}
+
 uint16_t ReplacementWrite::Begin(DosFs& fs, std::string_view dos_path) {
   Discard();
   ResolvedEntry entry;
@@ -108,9 +109,8 @@ uint16_t ReplacementWrite::Begin(DosFs& fs, std::string_view dos_path) {
       return dos_error::kAccessDenied;
   }
   const std::string dir = DirectoryOf(target);
-  const std::string real_dir = RealHostPath(dir);
-  if (real_dir.empty()) return dos_error::kPathNotFound;
-  if (InProgramFolder(fs, real_dir)) return dos_error::kAccessDenied;
+  if (RealHostPath(dir).empty()) return dos_error::kPathNotFound;
+  if (InProgramFolder(fs, dir)) return dos_error::kAccessDenied;
 
   int fd = -1;
   std::string temp;
