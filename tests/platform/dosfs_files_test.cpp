@@ -11,51 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
+using dosfs_test::TwoDrivesTest;
 namespace fsys = std::filesystem;
 
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/korvelan-dosfs-XXXXXX";
-    root_ = ::mkdtemp(templ);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fsys::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Dir(const std::string& relative) const { fsys::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
- private:
-  std::string root_;
-};
-
-class DosFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs_.MapDrive(2, c_.root());
-    fs_.MapDrive(3, d_.root());
-    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
-  }
-  TempTree c_;
-  TempTree d_;
-  DosFs fs_;
-};
+using DosFilesTest = TwoDrivesTest;
 
 std::vector<uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};

@@ -9,36 +9,17 @@
 #include <fstream>
 #include <string>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
+using dosfs_test::TwoDrivesTest;
 namespace fsys = std::filesystem;
 
-// A fresh host directory tree, removed at the end of the test.
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/korvelan-dosfs-XXXXXX";
-    root_ = ::mkdtemp(templ);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fsys::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Dir(const std::string& relative) const { fsys::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-
- private:
-  std::string root_;
-};
-
-class DosPathTest : public ::testing::Test {
+class DosPathTest : public TwoDrivesTest {
  protected:
   void SetUp() override {
     c_.Dir("data/sub");
@@ -46,14 +27,9 @@ class DosPathTest : public ::testing::Test {
     c_.File("Mixed.Dat");
     c_.File("top.txt");
     d_.File("other.dat");
-    fs_.MapDrive(2, c_.root());
-    fs_.MapDrive(3, d_.root());
-    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
+    TwoDrivesTest::SetUp();
   }
-  TempTree c_;
-  TempTree d_;
   TempTree outside_;
-  DosFs fs_;
 };
 
 TEST_F(DosPathTest, ResolvesExistingEntries) {

@@ -71,17 +71,7 @@ const Writer kWriters[] = {
      "nouveau\r\n"},
 };
 
-class DosReplaceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs_.MapDrive(2, c_.root());
-    fs_.MapDrive(3, d_.root());
-    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
-  }
-  TempTree c_;
-  TempTree d_;
-  DosFs fs_;
-};
+using DosReplaceTest = dosfs_test::TwoDrivesTest;
 
 TEST_F(DosReplaceTest, TheOldFileStaysUntilTheNewOneIsClosed) {
   c_.File("fonc.dat", "ancien");

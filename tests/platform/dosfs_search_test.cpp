@@ -11,33 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
 namespace fsys = std::filesystem;
-
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/korvelan-dosfs-XXXXXX";
-    root_ = ::mkdtemp(templ);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fsys::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-  void Dir(const std::string& relative) const { fsys::create_directories(Path(relative)); }
-  void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
-  }
-
- private:
-  std::string root_;
-};
 
 TEST(DosSearchName, KeepsOnlyValid83Names) {
   struct Case {

@@ -2,12 +2,15 @@
 // A fresh host directory tree for the DOS file system tests, removed at the
 // end of the test, with small helpers to make and read its entries.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/DosFs.h"
 
 namespace korvelan::dosfs_test {
 
@@ -47,6 +50,19 @@ class TempTree {
 
  private:
   std::string root_;
+};
+
+// Drives C: and D: on two fresh trees, C: current.
+class TwoDrivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs_.MapDrive(2, c_.root());
+    fs_.MapDrive(3, d_.root());
+    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
+  }
+  TempTree c_;
+  TempTree d_;
+  DosFs fs_;
 };
 
 }  // namespace korvelan::dosfs_test

@@ -35,19 +35,30 @@
 namespace korvelan {
 namespace {
 
+constexpr char kWriteError[] = "Erreur d'ecriture : disque plein ou protege|taper une touche";
+constexpr char kNotCreated[] = "nom de fichier incorrect|taper une touche";
+
+// Each save with what it says on a full disk and on a read-only one.
 struct Save {
   const char* name;
   std::function<void()> run;
   const char* file;
+  const char* when_full;
+  const char* when_read_only;
 };
 
 const Save kSaves[] = {
-    {"points", [] { SavePointFileNamed("X"); }, "X.DAT"},
-    {"coefficients", [] { SaveCoefficientFileNamed("X"); }, "X.COE"},
-    {"function", [] { SaveFunctionFileNamed("X"); }, "X.FON"},
-    {"application", [] { SaveApplicationFileNamed("X"); }, "X.GEN"},
-    {"bitmap", [] { ExportBitmap('H', false); }, "KORVELAN.BMP"},
+    {"points", [] { SavePointFileNamed("X"); }, "X.DAT", kWriteError, kNotCreated},
+    {"coefficients", [] { SaveCoefficientFileNamed("X"); }, "X.COE", kWriteError, kNotCreated},
+    {"function", [] { SaveFunctionFileNamed("X"); }, "X.FON", kWriteError, kNotCreated},
+    {"application", [] { SaveApplicationFileNamed("X"); }, "X.GEN", kWriteError, kNotCreated},
+    {"bitmap", [] { ExportBitmap('H', false); }, "KORVELAN.BMP",
+     "Espace disque insuffisant|taper une touche",
+     "Disque non present ou protege|taper une touche"},
 };
+
+constexpr char kStateMessage[] =
+    "Erreur d'ecriture : etat du travail non sauvegarde (disque plein ou protege)|Taper une touche";
 
 class RealDiskTest : public ::testing::Test {
  protected:
@@ -133,29 +144,24 @@ class RealDiskTest : public ::testing::Test {
     return shown;
   }
 
+  // Every save and the end of a run are refused with their messages, and
+  // every old file stays.
+  void ExpectEverySaveRefused(const char* Save::*message) {
+    for (const Save& s : kSaves) EXPECT_EQ(RunAndShow(s), s.*message) << s.name;
+    int code = -1;
+    EXPECT_EQ(EndTheRun(code), kStateMessage);
+    EXPECT_EQ(code, 1);
+    ExpectOldFiles();
+  }
+
   HeadlessPc pc;
   std::string mount_point_;
   bool mounted_ = false;
 };
 
-constexpr char kStateMessage[] =
-    "Erreur d'ecriture : etat du travail non sauvegarde (disque plein ou protege)|Taper une touche";
-
 TEST_F(RealDiskTest, AFullDiskKeepsEveryOldFile) {
   FillUp();
-  const std::vector<std::string> expected = {
-      "Erreur d'ecriture : disque plein ou protege|taper une touche",
-      "Erreur d'ecriture : disque plein ou protege|taper une touche",
-      "Erreur d'ecriture : disque plein ou protege|taper une touche",
-      "Erreur d'ecriture : disque plein ou protege|taper une touche",
-      "Espace disque insuffisant|taper une touche",
-  };
-  for (size_t i = 0; i < std::size(kSaves); ++i)
-    EXPECT_EQ(RunAndShow(kSaves[i]), expected[i]) << kSaves[i].name;
-  int code = -1;
-  EXPECT_EQ(EndTheRun(code), kStateMessage);
-  EXPECT_EQ(code, 1);
-  ExpectOldFiles();
+  ExpectEverySaveRefused(&Save::when_full);
   // Room again: the saves go through.
   ASSERT_EQ(::unlink(Path("plein").c_str()), 0);
   EXPECT_TRUE(RunScript(kSaves[0].run));
@@ -165,17 +171,7 @@ TEST_F(RealDiskTest, AFullDiskKeepsEveryOldFile) {
 TEST_F(RealDiskTest, AReadOnlyDiskKeepsEveryOldFile) {
   ASSERT_EQ(::mount("tmpfs", mount_point_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=512k"),
             0);
-  const std::vector<std::string> expected = {
-      "nom de fichier incorrect|taper une touche",      "nom de fichier incorrect|taper une touche",
-      "nom de fichier incorrect|taper une touche",      "nom de fichier incorrect|taper une touche",
-      "Disque non present ou protege|taper une touche",
-  };
-  for (size_t i = 0; i < std::size(kSaves); ++i)
-    EXPECT_EQ(RunAndShow(kSaves[i]), expected[i]) << kSaves[i].name;
-  int code = -1;
-  EXPECT_EQ(EndTheRun(code), kStateMessage);
-  EXPECT_EQ(code, 1);
-  ExpectOldFiles();
+  ExpectEverySaveRefused(&Save::when_read_only);
 }
 
 }  // namespace
