@@ -2,6 +2,7 @@
 
 #include "editors/ApplicationRecord.h"
 #include "editors/DataFileName.h"
+#include "editors/DataFileWrite.h"
 #include "editors/EditorInput.h"
 #include "formula/Compiler.h"
 #include "platform/Machine.h"
@@ -78,13 +79,9 @@ int16_t ReadApplicationFile(std::string_view path) {
   return application_file::kOk;
 }
 
-bool WriteApplicationFile(std::string_view path) {
+DataFileWrite WriteApplicationFile(std::string_view path) {
   const ApplicationRecord record = EncodeApplicationRecord(App());
-  TypedFile file;
-  if (file.Create(dosFs(), path, kApplicationRecordSize) != dos_error::kOk) return false;
-  file.Write(record);
-  file.Close();
-  return true;
+  return WriteOneRecordFile(path, record);
 }
 
 void LoadApplicationFileNamed(std::string_view answer) {
@@ -101,7 +98,7 @@ void LoadApplicationFileNamed(std::string_view answer) {
 void SaveApplicationFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  if (!WriteApplicationFile(CompleteName(answer))) ReportCreateError();
+  ReportDataFileWrite(WriteApplicationFile(CompleteName(answer)));
 }
 
 void LoadApplicationFile() {

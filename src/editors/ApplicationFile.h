@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "editors/DataFileWrite.h"
+
 namespace korvelan {
 
 // Ask for the file with the file selector.
@@ -31,7 +33,7 @@ std::string ApplicationFileErrorText(int16_t error, std::string_view path);
 // formula. FitState and ReservedFlag become 1 and DefaultDrive stays as it
 // is, whatever the file says. Nothing changes on an error.
 int16_t ReadApplicationFile(std::string_view path);
-// False when the file cannot be created.
-bool WriteApplicationFile(std::string_view path);
+// The outcome of the save; a failed one leaves the old file as it was.
+DataFileWrite WriteApplicationFile(std::string_view path);
 
 }  // namespace korvelan

@@ -3,6 +3,7 @@
 #include "editors/CoefficientEditor.h"
 #include "editors/CoefficientRecord.h"
 #include "editors/DataFileName.h"
+#include "editors/DataFileWrite.h"
 #include "editors/EditorInput.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
@@ -26,19 +27,6 @@ constexpr CoefficientFileMessage kMessages[] = {
     {coefficient_file::kMismatch, "Les coefficients ne correspondent pas a F"},
 };
 
-// Reads the whole file byte by byte, one more than a record, so that a file
-// longer than one record is told apart from a record that is exactly there.
-bool ReadExactRecord(TypedFile& file, CoefficientRecord& record) {
-  size_t size = 0;
-  uint8_t byte = 0;
-  while (size <= kCoefficientRecordSize &&
-         file.Read(std::span<uint8_t>(&byte, 1)) == dos_error::kOk) {
-    if (size < kCoefficientRecordSize) record[size] = byte;
-    ++size;
-  }
-  return size == kCoefficientRecordSize;
-}
-
 std::string CompleteName(std::string_view answer) {
   return CompleteDataFileName(answer, kExtension, true, App().DefaultDrive);
 }
@@ -53,9 +41,12 @@ std::string CoefficientFileErrorText(int16_t error) {
 
 int16_t ReadCoefficientFile(std::string_view path) {
   TypedFile file;
-  if (file.Open(dosFs(), path, 1) != dos_error::kOk) return coefficient_file::kMissing;
+  // The file is a typed file of 50-byte records: the first one is read,
+  // whatever follows it.
+  if (file.Open(dosFs(), path, kCoefficientRecordSize) != dos_error::kOk)
+    return coefficient_file::kMissing;
   CoefficientRecord record{};
-  const bool read = ReadExactRecord(file, record);
+  const bool read = file.Read(record) == dos_error::kOk;
   file.Close();
   if (!read) return coefficient_file::kBadRecord;
 
@@ -72,15 +63,11 @@ int16_t ReadCoefficientFile(std::string_view path) {
   return coefficient_file::kOk;
 }
 
-bool WriteCoefficientFile(std::string_view path) {
+DataFileWrite WriteCoefficientFile(std::string_view path) {
   const AppState& app = App();
   const CoefficientRecord record =
       EncodeCoefficientRecord(app.CoefficientCount, app.Coefficients, app.CoefficientFixed);
-  TypedFile file;
-  if (file.Create(dosFs(), path, kCoefficientRecordSize) != dos_error::kOk) return false;
-  file.Write(record);
-  file.Close();
-  return true;
+  return WriteOneRecordFile(path, record);
 }
 
 void LoadCoefficientFileNamed(std::string_view answer) {
@@ -97,7 +84,7 @@ void LoadCoefficientFileNamed(std::string_view answer) {
 void SaveCoefficientFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  if (!WriteCoefficientFile(CompleteName(answer))) ReportCreateError();
+  ReportDataFileWrite(WriteCoefficientFile(CompleteName(answer)));
 }
 
 void LoadCoefficientFile() {

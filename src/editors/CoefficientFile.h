@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "editors/DataFileWrite.h"
+
 namespace korvelan {
 
 // Ask for the file with the file selector. A successful load ends in the
@@ -31,7 +33,7 @@ std::string CoefficientFileErrorText(int16_t error);
 // Reads the file at a complete DOS path into the coefficients of AppState
 // (FitState 1); nothing changes on an error.
 int16_t ReadCoefficientFile(std::string_view path);
-// False when the file cannot be created.
-bool WriteCoefficientFile(std::string_view path);
+// The outcome of the save; a failed one leaves the old file as it was.
+DataFileWrite WriteCoefficientFile(std::string_view path);
 
 }  // namespace korvelan

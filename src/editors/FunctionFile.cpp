@@ -2,10 +2,12 @@
 
 #include "editors/CoefficientEditor.h"
 #include "editors/DataFileName.h"
+#include "editors/DataFileWrite.h"
 #include "editors/EditorInput.h"
 #include "editors/FunctionRecord.h"
 #include "formula/Compiler.h"
 #include "platform/Machine.h"
+#include "platform/Real6.h"
 #include "state/AppState.h"
 #include "ui/FileSelector.h"
 
@@ -14,6 +16,8 @@ namespace korvelan {
 namespace {
 
 constexpr std::string_view kExtension = ".FON";
+// Where the record holds its coefficient count (see FunctionRecord.h).
+constexpr size_t kFunctionCountOffset = 102;
 
 struct FunctionFileMessage {
   int16_t error;
@@ -55,8 +59,15 @@ int16_t ReadFunctionFile(std::string_view path) {
   FunctionRecord record{};
   const bool read = file.Read(record) == dos_error::kOk;
   file.Close();
+  if (!read) return function_file::kBadRecord;
+  // A count outside 0..6 is read like any other: the compiler's count can
+  // never match it, so the file is refused as not matching its F.
+  const int16_t stored_count = GetInt16(record, kFunctionCountOffset);
+  const bool count_in_range = stored_count >= 0 && stored_count <= kMaxCoefficients;
+  if (!count_in_range) PutInt16(record, kFunctionCountOffset, 0);
   FunctionContents contents;
-  if (!read || !DecodeFunctionRecord(record, contents)) return function_file::kBadRecord;
+  if (!DecodeFunctionRecord(record, contents)) return function_file::kBadRecord;
+  contents.CoefficientCount = stored_count;
 
   // The count found by the compiler stays local until the file is taken,
   // so a refused file leaves CoefficientCount alone even when there is no
@@ -87,13 +98,9 @@ int16_t ReadFunctionFile(std::string_view path) {
   return function_file::kOk;
 }
 
-bool WriteFunctionFile(std::string_view path) {
+DataFileWrite WriteFunctionFile(std::string_view path) {
   const FunctionRecord record = EncodeFunctionRecord(App());
-  TypedFile file;
-  if (file.Create(dosFs(), path, kFunctionRecordSize) != dos_error::kOk) return false;
-  file.Write(record);
-  file.Close();
-  return true;
+  return WriteOneRecordFile(path, record);
 }
 
 void LoadFunctionFileNamed(std::string_view answer) {
@@ -110,7 +117,7 @@ void LoadFunctionFileNamed(std::string_view answer) {
 void SaveFunctionFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  if (!WriteFunctionFile(CompleteName(answer))) ReportCreateError();
+  ReportDataFileWrite(WriteFunctionFile(CompleteName(answer)));
 }
 
 void LoadFunctionFile() {

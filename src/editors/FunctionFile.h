@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "editors/DataFileWrite.h"
+
 namespace korvelan {
 
 // Ask for the file with the file selector. A successful load ends in the
@@ -34,7 +36,7 @@ std::string FunctionFileErrorText(int16_t error);
 // as before, the current formula compiled again when the file's text was
 // compiled.
 int16_t ReadFunctionFile(std::string_view path);
-// False when the file cannot be created.
-bool WriteFunctionFile(std::string_view path);
+// The outcome of the save; a failed one leaves the old file as it was.
+DataFileWrite WriteFunctionFile(std::string_view path);
 
 }  // namespace korvelan

@@ -1,6 +1,7 @@
 #include "editors/PointFile.h"
 
 #include "editors/DataFileName.h"
+#include "editors/DataFileWrite.h"
 #include "editors/EditorInput.h"
 #include "editors/PointFileFormat.h"
 #include "platform/Machine.h"
@@ -72,15 +73,14 @@ int16_t ReadPointFile(std::string_view path) {
   return error;
 }
 
-bool WritePointFile(std::string_view path) {
+DataFileWrite WritePointFile(std::string_view path) {
   const AppState& app = App();
   TextFile file;
-  if (file.Create(dosFs(), path) != dos_error::kOk) return false;
-  file.WriteLine(FormatCountLine(app.PointCount));
-  for (int i = 1; i <= app.PointCount && i <= kMaxPoints; ++i)
-    file.WriteLine(FormatPointLine(app.PointX[i], app.PointY[i]));
-  file.Close();
-  return true;
+  if (file.Create(dosFs(), path) != dos_error::kOk) return DataFileWrite::kNotCreated;
+  bool written = file.WriteLine(FormatCountLine(app.PointCount)) == dos_error::kOk;
+  for (int i = 1; written && i <= app.PointCount && i <= kMaxPoints; ++i)
+    written = file.WriteLine(FormatPointLine(app.PointX[i], app.PointY[i])) == dos_error::kOk;
+  return WriteOutcome(written, file.Close());
 }
 
 void LoadPointFileNamed(std::string_view answer) {
@@ -94,7 +94,7 @@ void LoadPointFileNamed(std::string_view answer) {
 void SavePointFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   const std::string path = CompleteDataFileName(answer, kExtension, true, App().DefaultDrive);
-  if (!WritePointFile(path)) ReportCreateError();
+  ReportDataFileWrite(WritePointFile(path));
 }
 
 void LoadPointFile() {

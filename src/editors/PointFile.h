@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "editors/DataFileWrite.h"
+
 namespace korvelan {
 
 // Ask for the file with the file selector, then load or save it.
@@ -14,7 +16,8 @@ void SavePointFile();
 
 // The same once the name is known (the selector's answer): completed with
 // ".DAT" and the default drive, upper case on save only. An empty name does
-// nothing. Messages go to the cleared screen and wait for a key or a click.
+// nothing. Messages go to the cleared screen and wait for a key or a click;
+// a save that cannot be made or written says so there.
 void LoadPointFileNamed(std::string_view answer);
 void SavePointFileNamed(std::string_view answer);
 
@@ -32,7 +35,7 @@ std::string PointFileErrorText(int16_t error);
 // count error the table is empty; after a bad point line it holds the points
 // read before it.
 int16_t ReadPointFile(std::string_view path);
-// Writes the point table; false when the file cannot be created.
-bool WritePointFile(std::string_view path);
+// Writes the point table. A save that fails leaves the old file as it was.
+DataFileWrite WritePointFile(std::string_view path);
 
 }  // namespace korvelan

@@ -97,8 +97,7 @@ void ExportBitmap(char layout_letter, bool from_viewer) {
   // DosFs counts drives from 0 for A; a letter it does not know has no space.
   if (fs.DiskFree(drive_letter - 'A') < geometry.file_size) {
     raster.Release();
-    file.Close();
-    fs.Erase(path);
+    file.Discard();
     ReportOutputFailure({"Espace disque insuffisant"}, from_viewer);
     return;
   }
@@ -110,12 +109,11 @@ void ExportBitmap(char layout_letter, bool from_viewer) {
     written = WriteRows(file, layout, raster, progress);
   }
   raster.Release();
-  written = file.Close() == dos_error::kOk && written;
-  if (!written) {
-    // A file cut short is worth nothing: it goes, and the user is told.
-    fs.Erase(path);
+  // A file cut short is worth nothing: it never takes the place of the old
+  // one (the file system drops it), and the user is told.
+  if (!written) file.Discard();
+  if (!written || file.Close() != dos_error::kOk)
     ReportOutputFailure({"Erreur d'ecriture du fichier KORVELAN.BMP"}, from_viewer);
-  }
 }
 
 void BitmapCommand(char layout) {

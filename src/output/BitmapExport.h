@@ -13,8 +13,9 @@ inline constexpr char kBitmapFileName[] = "KORVELAN.BMP";
 // `from_viewer` says that the graphics screen of the viewer is up (progress
 // is drawn there, and a failure is reported on the text screen before
 // graphics mode comes back). Not enough memory, a drive that cannot be
-// written or too little space on it are reported and leave no file behind;
-// so does a write that fails on the way. The raster is released on every
+// written or too little space on it are reported and leave no new file
+// behind; so does a write that fails on the way. An old KORVELAN.BMP is
+// replaced only by a complete new one. The raster is released on every
 // path.
 void ExportBitmap(char layout, bool from_viewer);
 

@@ -130,6 +130,7 @@ uint16_t DosFs::Erase(std::string_view path) {
   struct stat st;
   if (entry.name.empty() || !StatHost(entry.host, st)) return dos_error::kAccessDenied;
   if (S_ISDIR(st.st_mode) || !OwnerWritable(st)) return dos_error::kAccessDenied;
+  if (InProgramFolder(*this, entry.host)) return dos_error::kAccessDenied;
   if (::unlink(entry.host.c_str()) != 0)
     return errno == ENOENT ? dos_error::kFileNotFound : dos_error::kAccessDenied;
   return dos_error::kOk;
@@ -144,6 +145,9 @@ uint16_t DosFs::Rename(std::string_view from, std::string_view to) {
   if (source.drive != target.drive) return dos_error::kNotSameDevice;
   if (source.name.empty() || target.name.empty()) return dos_error::kAccessDenied;
   if (source.host == target.host) return dos_error::kOk;
+  if (InProgramFolder(*this, source.host) ||
+      InProgramFolder(*this, JoinHost(drives_[target.drive].root, target.dirs)))
+    return dos_error::kAccessDenied;
   struct stat st;
   if (target.exists && StatHost(target.host, st) && (S_ISDIR(st.st_mode) || !OwnerWritable(st)))
     return dos_error::kAccessDenied;

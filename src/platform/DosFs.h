@@ -7,8 +7,14 @@
 //
 // A DOS path ("C:\DATA\ESSAI.DAT", "ESSAI.DAT", "B:ESSAI", "..\X") resolves
 // inside the drive's root component by component, case-insensitively; ".."
-// at a root stays at the root, so no DOS name ever reaches outside the mapped
-// directories. An unmapped drive is "not ready" (error 152 / 15), never fatal.
+// at a root stays at the root, and a symbolic link is followed only when
+// its target lies inside the same root (a search does not show the others),
+// so no DOS name ever reaches outside the mapped directories. An unmapped
+// drive is "not ready" (error 152 / 15), never fatal.
+//
+// A file created for writing replaces the old one only when it is closed
+// without error: until then it is a hidden temporary file beside it. The
+// folders the program is installed in are never written.
 //
 // Errors are the DOS and runtime numbers: 0 success, 2 file not found,
 // 3 path not found (also a name with '*', '?' or a NUL byte where a file is
@@ -82,6 +88,17 @@ struct SearchRec {
   std::vector<SearchRec> pending;
 };
 
+// Failures a test makes the disks give, so that every writer can be seen
+// keeping the old file and saying why.
+struct DosWriteFaults {
+  // Bytes that still fit on the disks (all files together); -1 for no limit.
+  // The write that goes beyond stops short, with "no space left".
+  int64_t bytes_left = -1;
+  bool sync_fails = false;
+  bool close_fails = false;
+  bool rename_fails = false;
+};
+
 class DosFs {
  public:
   static constexpr int kDriveCount = 5;  // A..E
@@ -103,6 +120,14 @@ class DosFs {
   // installed data folder; a bare DosFs has none.
   void SetProgramFileDirs(std::vector<std::string> dirs) { program_dirs_ = std::move(dirs); }
   const std::vector<std::string>& ProgramFileDirs() const { return program_dirs_; }
+
+  // Removes the temporary files that a run which ended in a crash left in
+  // the roots and current directories of the drives (those of runs still
+  // going are kept). Gives how many went.
+  int RemoveStaleTemporaryFiles();
+
+  void SetWriteFaults(const DosWriteFaults& faults) { faults_ = faults; }
+  const DosWriteFaults& WriteFaults() const { return faults_; }
 
   // True when the drive is mapped and its current directory still exists.
   bool DriveReady(int drive) const;
@@ -158,7 +183,9 @@ class DosFs {
   std::array<Drive, kDriveCount> drives_;
   int current_drive_ = 2;
   std::vector<std::string> program_dirs_;
+  DosWriteFaults faults_;
   friend class DosPathResolver;
+  friend class ReplacementWrite;
 };
 
 // A typed file of records of one fixed size, as the program uses them: open
@@ -171,8 +198,10 @@ class TypedFile {
   TypedFile& operator=(const TypedFile&) = delete;
 
   // Open reads an existing regular file (a read-only one too); Create makes
-  // or truncates one for reading and writing (5 when the existing file is
-  // read-only or is a directory). A record size of 0 is refused (103).
+  // a new file for reading and writing that takes the place of the one of
+  // that name only on Close (5 when the existing file is read-only, is a
+  // directory, or the folder is one the program is installed in). A record
+  // size of 0 is refused (103).
   uint16_t Open(DosFs& fs, std::string_view path, size_t record_size);    // read
   uint16_t Create(DosFs& fs, std::string_view path, size_t record_size);  // truncate
   // Reads the next record; a short or missing record is kReadPastEnd and the
@@ -182,7 +211,11 @@ class TypedFile {
   // Writes one record of the file's record size: a shorter buffer is padded
   // with zero bytes, a longer one is cut.
   uint16_t Write(std::span<const uint8_t> record);
+  // A created file goes to the disk and replaces the old one: 101 when a
+  // write failed or the disk refused it, the old file then being kept.
   uint16_t Close();
+  // Closes without replacing anything: what a created file held is dropped.
+  void Discard();
   bool IsOpen() const;
 
  private:
@@ -200,7 +233,7 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   uint16_t Open(DosFs& fs, std::string_view path);    // read
-  uint16_t Create(DosFs& fs, std::string_view path);  // write, truncating
+  uint16_t Create(DosFs& fs, std::string_view path);  // write, replacing on Close
   // Opens for reading one of the files installed with the program (the help
   // text), from the folders DosFs names for them.
   uint16_t OpenProgramFile(const DosFs& fs, std::string_view name);
@@ -211,10 +244,12 @@ class TextFile {
   // not open for reading).
   bool Eof();
   // Written bytes are kept in a buffer and go to the file at the latest on
-  // Close; a failure to write shows on that call or on Close (101).
+  // Close; a failure to write shows on that call or on Close (101). A
+  // created file replaces the old one on Close, as a typed file does.
   uint16_t Write(std::string_view text);
   uint16_t WriteLine(std::string_view text);
   uint16_t Close();
+  void Discard();
   bool IsOpen() const;
 
  private:

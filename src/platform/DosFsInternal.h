@@ -42,12 +42,14 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 // An entry a DOS path names: its drive, the host names of the directories
 // from the drive root down to the one that holds it, its own host name
 // (empty when the path names a directory itself: "C:\", ".", "SUB\.."), the
-// full host path, and whether it exists.
+// full host path, whether it exists, and for an existing entry the path
+// with every link resolved (inside the drive's root: the resolver makes sure).
 struct ResolvedEntry {
   int drive = 0;
   std::vector<std::string> dirs;
   std::string name;
   std::string host;
+  std::string real;
   bool exists = false;
 };
 
@@ -66,6 +68,11 @@ class DosPathResolver {
   // last one must exist unless `for_create`, when a new one keeps its name.
   uint16_t ResolveEntry(std::string_view dos_path, bool for_create, ResolvedEntry& entry) const;
 
+  // True when the host entry, after its links are resolved, is the drive's
+  // root or lies below it. A dangling link is not inside; `real` gets the
+  // resolved path.
+  bool InsideRoot(int drive, const std::string& host_path, std::string& real) const;
+
   const std::string& Root(int drive) const { return fs_.drives_[drive].root; }
   const std::vector<std::string>& Current(int drive) const { return fs_.drives_[drive].current; }
   int CurrentDrive() const { return fs_.current_drive_; }
@@ -80,6 +87,11 @@ class DosPathResolver {
 std::optional<std::string> LookupHostName(const std::string& dir, const std::string& name);
 
 bool StatHost(const std::string& host_path, struct stat& st);
+// The host path with every link and "." or ".." resolved; empty when some
+// part of it does not exist.
+std::string RealHostPath(const std::string& host_path);
+// True when `path` is `dir` or lies below it (both already resolved).
+bool PathWithin(const std::string& path, const std::string& dir);
 // The DOS attribute byte of a host entry, from its status and its name.
 uint8_t AttributeFromStat(const struct stat& st, std::string_view name);
 bool IsHostDirectory(const std::string& host_path);
@@ -87,9 +99,48 @@ bool IsHostDirectory(const std::string& host_path);
 // says yes to root.
 bool OwnerWritable(const struct stat& st);
 
-// Opens a file a DOS path names, for reading (an existing regular file) or
-// for creating (truncating). The DOS error number; `fd` is -1 on failure.
-uint16_t OpenDosFile(DosFs& fs, std::string_view path, bool create, int& fd);
+// Opens for reading an existing regular file a DOS path names. The DOS
+// error number; `fd` is -1 on failure.
+uint16_t OpenDosFile(DosFs& fs, std::string_view path, int& fd);
+// The DOS error number for a failed open or create of the host.
+uint16_t OpenErrorFromErrno(int error, bool create);
+
+// True for a host entry in (or below) a folder the program is installed in,
+// which the program reads but never changes.
+bool InProgramFolder(const DosFs& fs, const std::string& host_path);
+
+// A file written under a temporary name beside the one it replaces, and
+// renamed over it once all of it is on the disk: a failure on the way
+// leaves the old file as it was and no temporary file behind. The temporary
+// file is created exclusively (it never takes the place of anything), is
+// hidden, and is made with the old file's permissions.
+class ReplacementWrite {
+ public:
+  ReplacementWrite() = default;
+  ~ReplacementWrite() { Discard(); }
+  ReplacementWrite(const ReplacementWrite&) = delete;
+  ReplacementWrite& operator=(const ReplacementWrite&) = delete;
+
+  // 5 for a directory, a device, a read-only file, a link leaving the drive
+  // or a folder the program is installed in; the errors of Resolve else.
+  uint16_t Begin(DosFs& fs, std::string_view dos_path);
+  bool Active() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  // Every byte or none: false after the first failure, which sticks.
+  bool Write(const uint8_t* data, size_t size);
+  // Flushed to the disk, closed, renamed over the target: 0, or 101 (5 when
+  // the target became read-only meanwhile) with the old file kept.
+  uint16_t Commit();
+  // Drops what was written; the old file stays.
+  void Discard();
+
+ private:
+  DosFs* fs_ = nullptr;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string temp_;
+  std::string target_;
+};
 // Full reads and writes over EINTR and partial transfers; the number of
 // bytes moved, -1 on a host error.
 long ReadFully(int fd, uint8_t* data, size_t size);

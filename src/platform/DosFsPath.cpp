@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Cp437.h"
@@ -83,6 +85,17 @@ bool StatHost(const std::string& host_path, struct stat& st) {
   return ::stat(host_path.c_str(), &st) == 0;
 }
 
+std::string RealHostPath(const std::string& host_path) {
+  char resolved[PATH_MAX];
+  if (::realpath(host_path.c_str(), resolved) == nullptr) return {};
+  return resolved;
+}
+
+bool PathWithin(const std::string& path, const std::string& dir) {
+  if (path.compare(0, dir.size(), dir) != 0) return false;
+  return path.size() == dir.size() || dir == "/" || path[dir.size()] == '/';
+}
+
 bool IsHostDirectory(const std::string& host_path) {
   struct stat st;
   return StatHost(host_path, st) && S_ISDIR(st.st_mode);
@@ -115,12 +128,21 @@ uint16_t DosPathResolver::CheckDrive(int drive) const {
   return dos_error::kOk;
 }
 
+bool DosPathResolver::InsideRoot(int drive, const std::string& host_path, std::string& real) const {
+  real = RealHostPath(host_path);
+  const std::string root = RealHostPath(Root(drive));
+  return !real.empty() && !root.empty() && PathWithin(real, root);
+}
+
 uint16_t DosPathResolver::WalkDirectories(int drive, bool absolute,
                                           std::span<const std::string> components,
                                           std::vector<std::string>& host_dirs) const {
   host_dirs = absolute ? std::vector<std::string>{} : Current(drive);
-  // A current directory removed meanwhile is not a place to start from.
-  if (!absolute && !IsHostDirectory(JoinHost(Root(drive), host_dirs)))
+  // A current directory removed meanwhile (or turned into a link that
+  // leaves the drive) is not a place to start from.
+  std::string real;
+  if (!absolute &&
+      (!InsideRoot(drive, JoinHost(Root(drive), host_dirs), real) || !IsHostDirectory(real)))
     return dos_error::kPathNotFound;
   for (const std::string& component : components) {
     if (component == ".") continue;
@@ -131,7 +153,9 @@ uint16_t DosPathResolver::WalkDirectories(int drive, bool absolute,
     if (HasWildcard(component)) return dos_error::kPathNotFound;
     const std::string here = JoinHost(Root(drive), host_dirs);
     std::optional<std::string> found = LookupHostName(here, DosToHostName(component));
-    if (!found || !IsHostDirectory(JoinHost(here, *found))) return dos_error::kPathNotFound;
+    // A link is walked through only when it leads to a directory of the drive.
+    if (!found || !InsideRoot(drive, JoinHost(here, *found), real) || !IsHostDirectory(real))
+      return dos_error::kPathNotFound;
     host_dirs.push_back(std::move(*found));
   }
   return dos_error::kOk;
@@ -154,6 +178,7 @@ uint16_t DosPathResolver::ResolveEntry(std::string_view dos_path, bool for_creat
   const std::string dir = JoinHost(Root(parts.drive), entry.dirs);
   if (names_directory) {
     entry.host = dir;
+    entry.real = RealHostPath(dir);
     entry.exists = true;
     return dos_error::kOk;
   }
@@ -164,6 +189,10 @@ uint16_t DosPathResolver::ResolveEntry(std::string_view dos_path, bool for_creat
   if (std::optional<std::string> found = LookupHostName(dir, host_name)) {
     entry.name = *found;
     entry.exists = true;
+    // A link that leaves the drive, or leads nowhere, is neither opened nor
+    // written through (writing would create its target).
+    if (!InsideRoot(parts.drive, JoinHost(dir, entry.name), entry.real))
+      return dos_error::kAccessDenied;
   } else if (for_create) {
     entry.name = host_name;
   } else {

@@ -170,8 +170,11 @@ uint16_t DosFs::FindFirst(std::string_view pattern, uint8_t attr_mask, SearchRec
     offer("..", dos_attr::kDirectory, 0);
   }
   for (const auto& [dos, host] : names) {
+    // A link shows only when it leads to an entry of the same drive.
+    std::string real;
     struct stat st;
-    if (!StatHost(JoinHost(dir, host), st)) continue;  // a dangling link
+    if (!resolver.InsideRoot(parts.drive, JoinHost(dir, host), real) || !StatHost(real, st))
+      continue;
     const uint8_t attr = AttributeFromStat(st, host);
     offer(dos, attr, S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0);
   }

@@ -33,6 +33,7 @@ struct TextFile::Impl {
   // Writing: bytes not yet in the file; `write_failed` sticks until Close.
   std::string pending;
   bool write_failed = false;
+  ReplacementWrite replacement;
 
   // The next byte without taking it, or kEndOfText.
   int Peek() {
@@ -55,10 +56,19 @@ struct TextFile::Impl {
   }
   void Take() { ++position; }
 
+  // A fresh start for the next file (the replacement is already done with).
+  void Reset() {
+    fd = -1;
+    writing = false;
+    position = filled = 0;
+    ended = read_failed = write_failed = false;
+    pending.clear();
+  }
+
   bool Flush() {
     if (!pending.empty() && !write_failed)
       write_failed =
-          !WriteFully(fd, reinterpret_cast<const uint8_t*>(pending.data()), pending.size());
+          !replacement.Write(reinterpret_cast<const uint8_t*>(pending.data()), pending.size());
     pending.clear();
     return !write_failed;
   }
@@ -66,6 +76,16 @@ struct TextFile::Impl {
 
 TextFile::TextFile() : impl_(std::make_unique<Impl>()) {}
 TextFile::~TextFile() {
+  // A created file that was never closed replaces nothing.
+  Discard();
+}
+
+void TextFile::Discard() {
+  if (impl_->writing) {
+    impl_->replacement.Discard();
+    impl_->fd = -1;
+    impl_->writing = false;
+  }
   Close();
 }
 
@@ -75,16 +95,20 @@ bool TextFile::IsOpen() const {
 
 uint16_t TextFile::OpenProgramFile(const DosFs& fs, std::string_view name) {
   Close();
+  if (name.find('/') != std::string_view::npos) return dos_error::kFileNotFound;
   for (const std::string& dir : fs.ProgramFileDirs()) {
-    std::string host = dir + "/" + std::string(name);
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A link there is followed only to a file of the same folder.
+    const std::string real = RealHostPath(dir + "/" + std::string(name));
+    const std::string real_dir = RealHostPath(dir);
+    if (real.empty() || real_dir.empty() || !PathWithin(real, real_dir)) continue;
+    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) continue;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       close(fd);
       continue;
     }
-    *impl_ = Impl{};
+    impl_->Reset();
     impl_->fd = fd;
     return dos_error::kOk;
   }
@@ -94,18 +118,17 @@ uint16_t TextFile::OpenProgramFile(const DosFs& fs, std::string_view name) {
 uint16_t TextFile::Open(DosFs& fs, std::string_view path) {
   Close();
   int fd = -1;
-  if (uint16_t error = OpenDosFile(fs, path, false, fd)) return error;
-  *impl_ = Impl{};
+  if (uint16_t error = OpenDosFile(fs, path, fd)) return error;
+  impl_->Reset();
   impl_->fd = fd;
   return dos_error::kOk;
 }
 
 uint16_t TextFile::Create(DosFs& fs, std::string_view path) {
   Close();
-  int fd = -1;
-  if (uint16_t error = OpenDosFile(fs, path, true, fd)) return error;
-  *impl_ = Impl{};
-  impl_->fd = fd;
+  impl_->Reset();
+  if (uint16_t error = impl_->replacement.Begin(fs, path)) return error;
+  impl_->fd = impl_->replacement.Fd();
   impl_->writing = true;
   return dos_error::kOk;
 }
@@ -148,10 +171,19 @@ uint16_t TextFile::WriteLine(std::string_view text) {
 
 uint16_t TextFile::Close() {
   if (!IsOpen()) return dos_error::kFileNotOpen;
-  bool ok = !impl_->writing || impl_->Flush();
-  if (::close(impl_->fd) != 0 && errno != EINTR && impl_->writing) ok = false;
+  if (impl_->writing) {
+    const bool flushed = impl_->Flush();
+    impl_->fd = -1;
+    impl_->writing = false;
+    if (!flushed) {
+      impl_->replacement.Discard();
+      return dos_error::kWriteError;
+    }
+    return impl_->replacement.Commit();
+  }
+  ::close(impl_->fd);
   impl_->fd = -1;
-  return ok ? dos_error::kOk : dos_error::kWriteError;
+  return dos_error::kOk;
 }
 
 }  // namespace korvelan

@@ -56,7 +56,7 @@ void Machine::Poll() {
   if (shutdown_requested_ && !shutting_down_) {
     shutting_down_ = true;
     if (shutdown_hook_) shutdown_hook_();
-    Exit(0);
+    Exit(exit_code_);
   }
 }
 
@@ -84,6 +84,7 @@ void Machine::MaybePresent() {
 void Machine::Exit(int code) {
   printer_.EndJob();
   frontend_.Shutdown();
+  if (!exit_notice_.empty()) std::fprintf(stderr, "%s\n", exit_notice_.c_str());
   std::exit(code);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Crt.h"
 #include "platform/DosFs.h"
@@ -64,6 +65,12 @@ class Machine {
   void SetShutdownHook(std::function<void()> hook) { shutdown_hook_ = std::move(hook); }
   void RequestShutdown() { shutdown_requested_ = true; }
   bool ShutdownRequested() const { return shutdown_requested_; }
+  // What the hook found: the process ends with `code`, and `notice` (UTF-8)
+  // goes to standard error once the front-end has given the terminal back.
+  void SetExitStatus(int code, std::string notice) {
+    exit_code_ = code;
+    exit_notice_ = std::move(notice);
+  }
   // Ends the process with `code` after the front-end restored what it changed.
   [[noreturn]] void Exit(int code);
 
@@ -83,6 +90,8 @@ class Machine {
   bool shutdown_requested_ = false;
   bool shutting_down_ = false;
   std::function<void()> shutdown_hook_;
+  int exit_code_ = 0;
+  std::string exit_notice_;
 };
 
 // The machine that runs: the one made last of those that still exist. Ends

@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "editors/EditorInput.h"
 #include "platform/Machine.h"
 #include "shell/Menu.h"
 #include "shell/RestoreState.h"
@@ -14,6 +15,31 @@ namespace {
 
 constexpr uint8_t kWhiteOnBlack = 0x0F;
 
+// A run whose working state could not be saved does not end as a good one.
+constexpr int kExitStateNotSaved = 1;
+constexpr std::string_view kStateNotSavedText =
+    "Erreur d'ecriture : etat du travail non sauvegarde (disque plein ou protege)";
+constexpr char kStateNotSavedNotice[] =
+    "KORVELAN : l'état du travail n'a pas pu être sauvegardé dans FONC-DE.F et EQUADIF.DEF "
+    "(disque plein ou protégé).";
+
+// After "FIN DE KORVELAN" or Alt+F4: the user sees that the state is lost
+// before the screen goes.
+int SaveStateBeforeTheEnd() {
+  if (SaveState() == dos_error::kOk) return 0;
+  crt().ClrScr();
+  crt().WriteLn(kStateNotSavedText);
+  crt().WriteLn("Taper une touche");
+  WaitForKeyOrClick();
+  return kExitStateNotSaved;
+}
+
+// After a signal the screen is going: the notice waits for the terminal.
+void SaveStateOnRequestToEnd() {
+  if (SaveState() != dos_error::kOk)
+    TheMachine().SetExitStatus(kExitStateNotSaved, kStateNotSavedNotice);
+}
+
 }  // namespace
 
 bool BeepSwitchGiven(const std::vector<std::string>& args) {
@@ -26,6 +52,7 @@ int StartUp(const std::vector<std::string>& args) {
   // Until the saved state is back in memory, an outside request to end must
   // not overwrite the state file with the empty state.
   machine.SetShutdownHook(nullptr);
+  dosFs().RemoveStaleTemporaryFiles();
 
   SetTextCursor(false);
   const uint8_t attr_at_start = crt().TextAttr();
@@ -40,16 +67,16 @@ int StartUp(const std::vector<std::string>& args) {
   state.OdeTextN.clear();
   state.OdeOrder = 0;
   RestoreState();
-  machine.SetShutdownHook([] { SaveState(); });
+  machine.SetShutdownHook(SaveStateOnRequestToEnd);
 
   crt().ClrScr();
   crt().HighVideo();
   MainLoop();
-  SaveState();
+  const int code = SaveStateBeforeTheEnd();
 
   crt().ClrScr();
   crt().SetTextAttr(attr_at_start);
-  return 0;
+  return code;
 }
 
 }  // namespace korvelan

@@ -15,7 +15,8 @@ bool BeepSwitchGiven(const std::vector<std::string>& args);
 
 // Runs the program: title screen, mouse, the saved state, the menu until
 // "FIN DE KORVELAN", the state saved again. `args` are the program's own
-// parameters (without the program name). Gives the exit code, 0.
+// parameters (without the program name). Gives the exit code: 0, or 1 when
+// the state could not be saved (the user was told and pressed a key).
 int StartUp(const std::vector<std::string>& args);
 
 }  // namespace korvelan

@@ -12,21 +12,14 @@ namespace korvelan {
 
 namespace {
 
-constexpr std::string_view kStateTempName = "FONC-DE.TMP";
-constexpr std::string_view kEquationTempName = "EQUADIF.TMP";
-
-// Writes one record under `temp_name`, then renames it over `name`. On any
-// failure the old file stays as it was and the temporary one is removed.
-void WriteOneRecordSafely(std::string_view name, std::string_view temp_name,
-                          std::span<const uint8_t> record) {
-  DosFs& fs = dosFs();
+// Writes one record as the whole file. The file system writes it beside the
+// old file and renames it over it, so on any failure the old file stays as
+// it was. The DOS error of the first step that failed.
+uint16_t WriteOneRecord(std::string_view name, std::span<const uint8_t> record) {
   TypedFile file;
-  if (file.Create(fs, temp_name, record.size()) != dos_error::kOk) return;
-  uint16_t error = file.Write(record);
-  const uint16_t close_error = file.Close();
-  if (error == dos_error::kOk) error = close_error;
-  if (error == dos_error::kOk) error = fs.Rename(temp_name, name);
-  if (error != dos_error::kOk) fs.Erase(temp_name);
+  if (uint16_t error = file.Create(dosFs(), name, record.size())) return error;
+  if (uint16_t error = file.Write(record)) return error;  // the file is discarded
+  return file.Close();
 }
 
 // Reads the first record of a typed file; false when the file cannot be
@@ -58,12 +51,13 @@ void ReadStateFiles(AppState& state) {
   }
 }
 
-void SaveState() {
+uint16_t SaveState() {
   AppState& state = App();
   RefreshStateRecord(state);
-  WriteOneRecordSafely(kStateFileName, kStateTempName, state.StateRecord);
+  const uint16_t state_error = WriteOneRecord(kStateFileName, state.StateRecord);
   const auto equations = MakeEquationRecord(state);
-  WriteOneRecordSafely(kEquationFileName, kEquationTempName, equations);
+  const uint16_t equation_error = WriteOneRecord(kEquationFileName, equations);
+  return state_error != dos_error::kOk ? state_error : equation_error;
 }
 
 }  // namespace korvelan

@@ -3,6 +3,7 @@
 // file "FONC-DE.F" (one record of 1404 bytes) and the equation file
 // "EQUADIF.DEF" (one record of 770 bytes).
 
+#include <cstdint>
 #include <string_view>
 
 namespace korvelan {
@@ -19,7 +20,9 @@ void ReadStateFiles(AppState& state);
 
 // Writes the state file and the equation file from AppState. Each file is
 // written under a temporary name and then renamed over the old one, so a
-// failed write never leaves a half-written file behind.
-void SaveState();
+// failed write never leaves a half-written file behind. 0 when both are
+// saved, else the DOS error of the first that is not (the other one is
+// still tried).
+uint16_t SaveState();
 
 }  // namespace korvelan

@@ -127,8 +127,6 @@ TEST_F(CoefficientFileTest, RefusedFiles) {
       {"no such file", "ABSENT", "", "Fichier Introuvable"},
       {"empty file", "VIDE.COE", "", "Erreur chargement"},
       {"short file", "COURT.COE", two.substr(0, 49), "Erreur chargement"},
-      {"long file", "LONG.COE", two + "x", "Erreur chargement"},
-      {"two records", "DOUBLE.COE", two + two, "Erreur chargement"},
       {"three coefficients for two", "TROIS.COE", three,
        "Les coefficients ne correspondent pas a F"},
       {"n = 7", "SEPT.COE", seven, "Les coefficients ne correspondent pas a F"},
@@ -147,11 +145,18 @@ TEST_F(CoefficientFileTest, RefusedFiles) {
     EXPECT_EQ(App().CoefficientFixed[1], 0) << c.name;
     EXPECT_EQ(App().FitState, 0) << c.name;
   }
-  // The same file, right size and count, is taken.
-  WriteHostFile("BON.COE", two);
-  EXPECT_TRUE(Load("bon"));
-  EXPECT_EQ(App().Coefficients[1], 5);
-  EXPECT_EQ(App().CoefficientFixed[1], 1);
+  // The same record, right count, is taken; a longer file by its first
+  // 50-byte record, whatever follows it.
+  std::string other = two;
+  other[2] = 0;  // another value in the second record
+  for (const std::string& bytes : {two, two + "x", two + other}) {
+    SetCoefficients({1, 2}, {0, 0});
+    WriteHostFile("BON.COE", bytes);
+    EXPECT_TRUE(Load("bon")) << bytes.size();
+    EXPECT_EQ(App().Coefficients[1], 5) << bytes.size();
+    EXPECT_EQ(App().Coefficients[2], 6) << bytes.size();
+    EXPECT_EQ(App().CoefficientFixed[1], 1) << bytes.size();
+  }
 }
 
 TEST_F(CoefficientFileTest, EmptyAnswerDoesNothing) {

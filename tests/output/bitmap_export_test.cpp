@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,12 @@
 
 namespace korvelan {
 namespace {
+
+bool NoTemporaryFile(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(".korvelan-", 0) == 0) return false;
+  return true;
+}
 
 class BitmapTest : public OutputTest {
  protected:
@@ -255,6 +262,51 @@ TEST_F(BitmapTest, FromTheViewerAFailureComesBackToGraphics) {
       {"Allocation memoire impossible", "Il y a 1000 octets disponibles et on en veut 68000"});
   EXPECT_TRUE(graph().Active());
   CloseGraphics();
+}
+
+// The disk fails on the way (full, flush, close, rename): the old picture
+// stays whole, no temporary file is left, the export's message is shown.
+TEST_F(BitmapTest, TheOldPictureStaysWholeWhenTheDiskFails) {
+  struct Fault {
+    const char* name;
+    DosWriteFaults faults;
+  };
+  const Fault faults[] = {
+      {"disk full at the header", {.bytes_left = 10}},
+      {"disk full in the rows", {.bytes_left = 100000}},
+      {"flush fails", {.sync_fails = true}},
+      {"close fails", {.close_fails = true}},
+      {"rename fails", {.rename_fails = true}},
+  };
+  const std::string old_picture(1000, 'p');
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    std::ofstream(File(), std::ios::binary) << old_picture;
+    ASSERT_EQ(::chmod(File().c_str(), 0640), 0);
+    pc.machine().fs().SetWriteFaults(f.faults);
+    pc.fe().Key("Enter");
+    ASSERT_TRUE(RunScript([] { ExportBitmap('H', false); }));
+    ExpectReport({"Erreur d'ecriture du fichier KORVELAN.BMP"});
+    EXPECT_EQ(ReadFile(File()), old_picture);
+    EXPECT_TRUE(NoTemporaryFile(pc.dir()));
+    EXPECT_EQ(TheRasterHeap().Used(), 0);
+  }
+  // A disk that works again: the picture is replaced, its permissions kept.
+  pc.machine().fs().SetWriteFaults({});
+  ASSERT_TRUE(RunScript([] { ExportBitmap('H', false); }));
+  EXPECT_EQ(ReadFile(File()).size(), 137662u);
+  struct stat st {};
+  ASSERT_EQ(::stat(File().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(BitmapTest, AReadOnlyPictureIsNotReplaced) {
+  std::ofstream(File(), std::ios::binary) << "ancien";
+  ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+  pc.fe().Key("Enter");
+  ASSERT_TRUE(RunScript([] { ExportBitmap('V', false); }));
+  ExpectReport({"Disque non present ou protege"});
+  EXPECT_EQ(ReadFile(File()), "ancien");
 }
 
 }  // namespace

@@ -11,27 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
-#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
+using dosfs_test::TwoDrivesTest;
 namespace fsys = std::filesystem;
 
-using test_support::TempTree;
-
-class DosFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs_.MapDrive(2, c_.root());
-    fs_.MapDrive(3, d_.root());
-    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
-  }
-  TempTree c_;
-  TempTree d_;
-  DosFs fs_;
-};
+using DosFilesTest = TwoDrivesTest;
 
 std::vector<uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};

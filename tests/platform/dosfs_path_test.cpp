@@ -9,17 +9,17 @@
 #include <fstream>
 #include <string>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
-#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
+using dosfs_test::TwoDrivesTest;
 namespace fsys = std::filesystem;
 
-using test_support::TempTree;
-
-class DosPathTest : public ::testing::Test {
+class DosPathTest : public TwoDrivesTest {
  protected:
   void SetUp() override {
     c_.Dir("data/sub");
@@ -27,14 +27,9 @@ class DosPathTest : public ::testing::Test {
     c_.File("Mixed.Dat");
     c_.File("top.txt");
     d_.File("other.dat");
-    fs_.MapDrive(2, c_.root());
-    fs_.MapDrive(3, d_.root());
-    ASSERT_EQ(fs_.SetCurrentDrive(2), 0);
+    TwoDrivesTest::SetUp();
   }
-  TempTree c_;
-  TempTree d_;
   TempTree outside_;
-  DosFs fs_;
 };
 
 TEST_F(DosPathTest, ResolvesExistingEntries) {

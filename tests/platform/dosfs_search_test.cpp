@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
-#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
 
+using dosfs_test::TempTree;
 namespace fsys = std::filesystem;
-
-using test_support::TempTree;
 
 TEST(DosSearchName, KeepsOnlyValid83Names) {
   struct Case {

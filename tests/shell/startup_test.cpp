@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,9 +123,9 @@ TEST_F(StartUpTest, AFirstRunCreatesCompleteFilesAndEndsWithCodeZero) {
             "\x1b@\x1b"
             "A\x07\x1bl\x04\r\n\x1bZ@\x06\r\n\x1b@\x1b"
             "A\x06\x1bl\x06\r\nY \x03\r\n");
-  struct stat st;
-  EXPECT_NE(stat(File("FONC-DE.TMP").c_str(), &st), 0);
-  EXPECT_NE(stat(File("EQUADIF.TMP").c_str(), &st), 0);
+  // No temporary file is left beside them.
+  for (const auto& entry : std::filesystem::directory_iterator(pc.HostFile("")))
+    EXPECT_NE(entry.path().filename().string().rfind(".korvelan-", 0), 0u) << entry.path();
 }
 
 TEST_F(StartUpTest, WithoutTheSwitchTheTonesStayOff) {
@@ -238,11 +239,11 @@ TEST_F(StartUpTest, AnExistingPrinterSetUpIsReadAndKept) {
 TEST_F(StartUpTest, AFailedSaveLeavesTheOldStateFileWhole) {
   const Bytes before = SampleStateFile();
   WriteHostFile(File("FONC-DE.F"), before);
-  // The temporary file cannot be created where a directory has its name.
-  ASSERT_EQ(mkdir(File("FONC-DE.TMP").c_str(), 0755), 0);
+  // The disk fills up in the middle of the record.
+  dosFs().SetWriteFaults({.bytes_left = 700});
   App().PointCount = 1;
   App().FormulaText = "X";
-  SaveState();
+  EXPECT_NE(SaveState(), 0);
   EXPECT_EQ(ReadHostFile(File("FONC-DE.F")), before);
 }
 

@@ -18,9 +18,14 @@ class TempTree {
     const char* made = ::mkdtemp(templ);
     root_ = made != nullptr ? made : "";
   }
+  // A test may have taken the write permission away: it is given back so
+  // that everything below can be removed.
   ~TempTree() {
     std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    if (root_.empty()) return;
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root_, ec);
   }
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
@@ -38,6 +43,11 @@ class TempTree {
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+  }
+  // True when the entry exists, a dangling link included.
+  bool Exists(const std::string& relative) const {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ec));
   }
 
  private:
