@@ -5,6 +5,7 @@
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "state/StateFiles.h"
 #include "ui/Feedback.h"
 
@@ -40,7 +41,11 @@ int Dispatch() {
   } else {
     BusyBanner();
     if (entry->save_state_first) SaveState();
+    // An end of the program while the command runs saves the state it found,
+    // or what the command says its way out would leave.
+    CommandStarts();
     entry->command();
+    CommandEnds();
   }
   if (entry->close_menu != 0) CloseMenu(entry->close_menu);
   if (entry->mouse_setup_after) SetUpMenuMouse();

@@ -4,6 +4,7 @@
 #include "shell/Menu.h"
 #include "shell/RestoreState.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "state/StateFiles.h"
 #include "ui/Input.h"
 #include "ui/TitleScreen.h"
@@ -40,7 +41,12 @@ int StartUp(const std::vector<std::string>& args) {
   state.OdeTextN.clear();
   state.OdeOrder = 0;
   RestoreState();
-  machine.SetShutdownHook([] { SaveState(); });
+  // Ended from outside, the program saves a state it could have been in
+  // between two commands, never one half-way through a command.
+  machine.SetShutdownHook([] {
+    App() = StateForShutdown();
+    SaveState();
+  });
 
   crt().ClrScr();
   crt().HighVideo();

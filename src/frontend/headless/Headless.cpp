@@ -106,6 +106,10 @@ HeadlessFrontend& HeadlessFrontend::Wait(int ms) {
   return Push({Event::kWait, {}, ms});
 }
 
+HeadlessFrontend& HeadlessFrontend::RequestShutdown() {
+  return Push({Event::kShutdown, {}});
+}
+
 void HeadlessFrontend::Tone(int hz) {
   if (!tones_.empty() && tones_.back().duration_ms == 0 && tones_.back().hz != 0) {
     tones_.back().duration_ms = now_ms_ - tones_.back().start_ms;
@@ -128,6 +132,11 @@ bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
   if (script_.empty() || idle_polls < kTypistPolls) return false;
   Event& e = script_.front();
   Mouse& mouse = machine.mouse();
+  if (e.kind == Event::kShutdown) {
+    script_.pop_front();
+    machine.RequestShutdown();
+    return true;
+  }
   if (e.kind == Event::kKeys) {
     if (!machine.keyboard().Empty()) return false;
     for (size_t i = 0; i < e.bytes.size(); ++i) {

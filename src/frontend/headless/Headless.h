@@ -66,6 +66,11 @@ class HeadlessFrontend : public Frontend {
   HeadlessFrontend& ClickCell(int column, int row, int button = 1);
   HeadlessFrontend& ClickPixel(int x, int y, int button = 1);
   HeadlessFrontend& Wait(int ms);
+  // An outside request to end the program (what SIGTERM, SIGHUP or a closed
+  // terminal does in the other front-ends), given when the program next
+  // waits for input as a key would be: the machine runs its shutdown hook
+  // and ends the process.
+  HeadlessFrontend& RequestShutdown();
   void SetMousePresent(bool present) { mouse_present_ = present; }
   bool ScriptEmpty() const { return script_.empty(); }
 
@@ -86,7 +91,7 @@ class HeadlessFrontend : public Frontend {
 
  private:
   struct Event {
-    enum Kind { kKeys, kMoveCell, kMovePixel, kPress, kRelease, kWait } kind;
+    enum Kind { kKeys, kMoveCell, kMovePixel, kPress, kRelease, kWait, kShutdown } kind;
     std::vector<uint8_t> bytes;
     int a = 0, b = 0;
     uint64_t deadline = 0;  // for kWait, set when it reaches the head
