@@ -120,6 +120,13 @@ void HeadlessFrontend::Tone(int hz) {
 // Delivers the head of the script when its condition holds; true when
 // something was delivered.
 bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
+  if (script_.empty() && refill_) refill_(*this);
+  const bool delivered = Deliver(machine, idle_polls);
+  if (delivered) ++deliveries_;
+  return delivered;
+}
+
+bool HeadlessFrontend::Deliver(Machine& machine, uint64_t idle_polls) {
   while (!script_.empty() && script_.front().kind == Event::kWait) {
     Event& w = script_.front();
     if (!w.started) {
@@ -132,13 +139,14 @@ bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
   if (script_.empty() || idle_polls < kTypistPolls) return false;
   Event& e = script_.front();
   Mouse& mouse = machine.mouse();
+  const bool tired_of_waiting = impatient_ && idle_polls >= kImpatientPolls;
   if (e.kind == Event::kShutdown) {
     script_.pop_front();
     machine.RequestShutdown();
     return true;
   }
   if (e.kind == Event::kKeys) {
-    if (!machine.keyboard().Empty()) return false;
+    if (!machine.keyboard().Empty() && !tired_of_waiting) return false;
     for (size_t i = 0; i < e.bytes.size(); ++i) {
       if (e.bytes[i] == 0 && i + 1 < e.bytes.size()) {
         machine.keyboard().PushExtended(e.bytes[i + 1]);
@@ -150,7 +158,7 @@ bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
     script_.pop_front();
     return true;
   }
-  if (!mouse.ObservedSinceChange()) return false;
+  if (!mouse.ObservedSinceChange() && !tired_of_waiting) return false;
   switch (e.kind) {
     case Event::kMoveCell: {
       // Text cells in text mode; in graphics mode a cell is 8 x 8 pixels.
