@@ -14,6 +14,8 @@
 #include <string>
 
 #include "RandomUser.h"
+#include "formula/Compiler.h"
+#include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "platform/DebugChecks.h"
 #include "platform/Machine.h"
@@ -21,6 +23,7 @@
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 #include "state/StateRecord.h"
+#include "ui/NumberDisplay.h"
 
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
@@ -38,8 +41,6 @@ constexpr uint64_t kStepLimit = 20'000'000;
 constexpr uint64_t kQuietLimitMs = 3'600'000;
 // Polls without any event taken; an impatient user gives one every 50.
 constexpr uint64_t kPollLimit = 5'000'000;
-// CPU time between two looks of the watchdog for polls.
-constexpr int kCpuWatchSeconds = 60;
 constexpr size_t kRecentActions = 25;
 constexpr size_t kMaxTitles = 300;
 
@@ -144,21 +145,21 @@ void OnCpuTimer(int) {
     return;
   }
   static const char kMessage[] =
-      "\nMONKEY ECHEC : une minute de calcul sans lire l'entree (graine dans la ligne "
+      "\nMONKEY ECHEC : trop de temps de calcul sans lire l'entree (graine dans la ligne "
       "suivante du programme parent)\n";
   const ssize_t written = write(2, kMessage, sizeof kMessage - 1);
   (void)written;
   _exit(kRunHung);
 }
 
-void StartCpuWatch() {
+void StartCpuWatch(int seconds) {
   struct sigaction action {};
   action.sa_handler = OnCpuTimer;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPROF, &action, nullptr);
   itimerval timer{};
-  timer.it_interval.tv_sec = kCpuWatchSeconds;
-  timer.it_value.tv_sec = kCpuWatchSeconds;
+  timer.it_interval.tv_sec = seconds;
+  timer.it_value.tv_sec = seconds;
   setitimer(ITIMER_PROF, &timer, nullptr);
 }
 
@@ -181,6 +182,27 @@ void PrintCoverage(const Watch& w) {
   for (const auto& [title, count] : w.titles)
     std::printf("  %8llu  %s\n", static_cast<unsigned long long>(count), title.c_str());
   std::fflush(stdout);
+}
+
+// The faults the watch must catch, in place of the program.
+[[noreturn]] void RunSelfCheck(const std::string& name) {
+  volatile double sink = 0;
+  if (name == "evaluations") {
+    std::string formula = "A*X+B";
+    int16_t count = 0, error = 0;
+    CompileFunction(formula, count, error);
+    const double block[6] = {1, 2, 0, 0, 0, 0};
+    for (;;) sink = sink + EvaluateFormula(0, 1.0, block, error);
+  }
+  if (name == "spin")
+    for (;;) sink = sink + 1;
+  if (name == "clock")
+    for (;;) TheMachine().Delay(1000);
+  if (name == "nan") sink = static_cast<double>(FormatReal(std::nan("")).size());
+  if (name == "range") sink = EncodeReal6(1e39)[0];
+  std::fprintf(stderr, "controle inconnu ou pas pris : %s (%g)\n", name.c_str(),
+               static_cast<double>(sink));
+  std::exit(kRunDone);
 }
 
 }  // namespace
@@ -241,7 +263,8 @@ void RunAndExit(const RunOptions& options, int count_fd) {
     WriteCount();
     if (g_watch->options.coverage) PrintCoverage(*g_watch);
   });
-  StartCpuWatch();
+  StartCpuWatch(options.cpu_watch_seconds);
+  if (!options.self_check.empty()) RunSelfCheck(options.self_check);
 
   // The program ended by the user starts again on the files it left.
   for (;;) {

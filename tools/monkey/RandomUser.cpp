@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-
 namespace korvelan::monkey {
 
 namespace {
@@ -19,27 +18,66 @@ constexpr std::string_view kKeys[] = {
 constexpr std::string_view kCharacters = "0123456789.-+EeXxYZABCDEFabcf*/^() ,ONonS$:\\*?";
 
 constexpr std::string_view kNumbers[] = {
-    "0",       "1",         "2",          "-1",           "2.5",           "0.001",
-    "1E10",    "-3E-5",     "7",          "1.7014118E38", "-1.7014118E38", "1.701412E+38",
-    "1E38",    "2.9387E-39", "1E-39",     "99999",        "999999.5",      "32767",
-    "-32768",  "40000",     "98",         "500",          "1E36",          "12,5",
-    ".5",      "5.",        "3",          "10",           "-80",           "80.5",
-    "$FFFF",   "0.0001",    "1E-5",       "4",            "20",            "100",
+    "0",
+    "1",
+    "2",
+    "-1",
+    "2.5",
+    "0.001",
+    "1E10",
+    "-3E-5",
+    "7",
+    "1.7014118E38",
+    "-1.7014118E38",
+    "1.701412E+38",
+    "1E38",
+    "2.9387E-39",
+    "1E-39",
+    "99999",
+    "999999.5",
+    "32767",
+    "-32768",
+    "40000",
+    "98",
+    "500",
+    "1E36",
+    "12,5",
+    ".5",
+    "5.",
+    "3",
+    "10",
+    "-80",
+    "80.5",
+    "$FFFF",
+    "0.0001",
+    "1E-5",
+    "4",
+    "20",
+    "100",
 };
 
 constexpr std::string_view kFormulas[] = {
-    "A*X+B",       "A*EXP(B*X)",   "SIN(A*X)+B",      "A/X",        "LN(A*X)",
-    "A*X^B",       "SQRT(A-X)",    "A+B*X+C*X*X",     "1/(A-X)",    "EXP(EXP(A*X))",
-    "FACT(A*X)",   "X",            "Y",               "-Y",         "Z+Y",
-    "0",           "-A",           "A+B*X+C*X^2+D*X^3+E*X^4+F*X^5", "TAN(A*X)", "ATANH(A*X)",
-    "ACOS(A*X)",   "A*X/0",        "(((A*X)))",       "X^X",        "10^(A*X)",
-    "A*COSH(B*X)", "A*X+B+",       "1E38*A*X",        "A*X*1E30*X", "SIGN(X-A)*B",
+    "A*X+B",      "A*EXP(B*X)",
+    "SIN(A*X)+B", "A/X",
+    "LN(A*X)",    "A*X^B",
+    "SQRT(A-X)",  "A+B*X+C*X*X",
+    "1/(A-X)",    "EXP(EXP(A*X))",
+    "FACT(A*X)",  "X",
+    "Y",          "-Y",
+    "Z+Y",        "0",
+    "-A",         "A+B*X+C*X^2+D*X^3+E*X^4+F*X^5",
+    "TAN(A*X)",   "ATANH(A*X)",
+    "ACOS(A*X)",  "A*X/0",
+    "(((A*X)))",  "X^X",
+    "10^(A*X)",   "A*COSH(B*X)",
+    "A*X+B+",     "1E38*A*X",
+    "A*X*1E30*X", "SIGN(X-A)*B",
 };
 
 constexpr std::string_view kFileNames[] = {
-    "ESSAI",     "essai.dat",   "b:essai.dat", "B:ESSAI.COE", "\\X.DAT",  "..",
-    "C:\\..\\X", "A:X",         "*.*",         "NUL",         "TROPLONGNOMDAT", "b:\\",
-    "C:",        "X.",          "ESSAI.FON",   "ESSAI.GEN",   "ESSAI.COE", "IMAGE.BMP",
+    "ESSAI",     "essai.dat", "b:essai.dat", "B:ESSAI.COE", "\\X.DAT",        "..",
+    "C:\\..\\X", "A:X",       "*.*",         "NUL",         "TROPLONGNOMDAT", "b:\\",
+    "C:",        "X.",        "ESSAI.FON",   "ESSAI.GEN",   "ESSAI.COE",      "IMAGE.BMP",
 };
 
 // Every command of the menus but "FIN DE KORVELAN": bar menu, item, and the

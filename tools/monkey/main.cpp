@@ -4,10 +4,12 @@
 // request to end), so a failure is replayed by its seed alone:
 //
 //   korvelan_monkey [--seed S] [--seeds K] [--events N] [--coverage]
+//   korvelan_monkey --self-check
 //
 // runs the seeds S .. S+K-1 with N events each (the seed may also come from
 // KORVELAN_MONKEY_SEED). Prints one line per seed and a summary; the exit code
-// is 0 when every seed ran clean.
+// is 0 when every seed ran clean. --self-check runs, instead of the program,
+// each fault the watch must catch and says whether it was caught.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +31,12 @@ struct Options {
   uint64_t seeds = 1;
   uint64_t events = 10000;
   bool coverage = false;
+  bool self_check = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
-  if (const char* env = std::getenv("KORVELAN_MONKEY_SEED")) options.seed = std::strtoull(env, nullptr, 10);
+  if (const char* env = std::getenv("KORVELAN_MONKEY_SEED"))
+    options.seed = std::strtoull(env, nullptr, 10);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](uint64_t& target) {
@@ -47,7 +51,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.coverage = true;
       continue;
     }
-    std::fprintf(stderr, "usage : korvelan_monkey [--seed S] [--seeds K] [--events N] [--coverage]\n");
+    if (arg == "--self-check") {
+      options.self_check = true;
+      continue;
+    }
+    std::fprintf(stderr,
+                 "usage : korvelan_monkey [--seed S] [--seeds K] [--events N] [--coverage] | "
+                 "--self-check\n");
     return false;
   }
   return true;
@@ -132,11 +142,32 @@ bool RunSeed(const Options& options, uint64_t seed, uint64_t& events_run) {
   return clean;
 }
 
+// Each fault of kSelfChecks in a child of its own, with a short CPU watch;
+// true when every one was caught with its exit code.
+bool RunSelfChecks() {
+  bool all = true;
+  for (const SelfCheck& check : kSelfChecks) {
+    RunOptions run;
+    run.self_check = check.name;
+    run.cpu_watch_seconds = 2;
+    run.drive_dir = MakeDrives(1);
+    uint64_t delivered = 0;
+    const int status = RunChild(run, delivered);
+    const bool caught = WIFEXITED(status) && WEXITSTATUS(status) == check.expected_exit;
+    std::printf("monkey self-check %s %s\n", check.name, caught ? "caught" : "NOT CAUGHT");
+    all = all && caught;
+    std::error_code ec;
+    std::filesystem::remove_all(run.drive_dir, ec);
+  }
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.self_check) return RunSelfChecks() ? 0 : 1;
   uint64_t events = 0, failures = 0;
   for (uint64_t s = 0; s < options.seeds; ++s)
     if (!RunSeed(options, options.seed + s, events)) ++failures;
