@@ -163,10 +163,24 @@ void StartCpuWatch(int seconds) {
   setitimer(ITIMER_PROF, &timer, nullptr);
 }
 
+// Questions and prompts that are not on the first line of their screen.
+constexpr const char* kMarkers[] = {
+    "Voulez vous conserver",       "Entrer X0",        "Entrer l'Ordre",
+    "entrer la FINESSE",           "LECTEUR A",        "ENTRER La borne",
+    "Voulez vous un autre calcul", "Taper une touche",
+};
+
 void NoteScreen(Watch& w, Machine& machine) {
   if (machine.graph().Active()) {
     ++w.graphics_actions;
     return;
+  }
+  if (w.options.coverage) {
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      const std::string line = ScreenLine(machine.text(), row);
+      for (const char* marker : kMarkers)
+        if (line.find(marker) != std::string::npos) ++w.titles[std::string("~ ") + marker];
+    }
   }
   std::string title = ScreenLine(machine.text(), 1);
   const size_t first = title.find_first_not_of(' ');
