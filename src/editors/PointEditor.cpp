@@ -6,6 +6,7 @@
 #include "editors/PointEditorInternal.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "ui/Feedback.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr int kKeyBackspace = 8, kKeyDelete127 = 127;
 constexpr int kPageSize = 21;  // points on the screen
+
+// The editor's way out: the table is there when it holds two points.
+void ApplyExitRule(AppState& state) {
+  state.PointsMissing = state.PointCount < 2 ? 1 : 0;
+}
 
 bool InTable(const PointEditorState& s) {
   return s.Focus == kFocusX || s.Focus == kFocusY;
@@ -240,7 +246,9 @@ void HandleMouse(PointEditorState& s) {
 }  // namespace
 
 void PointEditor() {
-  AppState& app = App();
+  // There is no cancel: ended from outside, the program saves the table as
+  // leaving the editor would.
+  SetWayOut(ApplyExitRule);
   SetUpDialogMouse();
   SetTextCursor(true);
   PointEditorState s;
@@ -262,7 +270,7 @@ void PointEditor() {
     PlacePointEditorCursor(s);
   }
 
-  app.PointsMissing = app.PointCount < 2 ? 1 : 0;
+  ApplyExitRule(App());
   ShowMouseCursor(false);
   SetTextCursor(false);
 }

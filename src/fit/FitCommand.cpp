@@ -13,6 +13,7 @@
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "state/StateFiles.h"
 #include "ui/Input.h"
 #include "ui/NumberDisplay.h"
@@ -40,6 +41,7 @@ void ShowFatalError(int16_t status) {
   crt().WriteLn("IL FAUT VERIFIER LA TABLE DE POINT"_cp);
   crt().WriteLn("OU MODIFIER LES COEFFICIENTS"_cp);
   App().FitState = fit_state::kFailed;
+  WayOutReached();
   crt().WriteLn();
   crt().WriteLn("Taper une touche"_cp);
   WaitForKeyOrClick();
@@ -112,6 +114,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   }
   if (status == fitstatus::kConverged)
     for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
+  WayOutReached();  // the verdict is in AppState: what the fit leaves
   if (!asked) {
     crt().WriteLn("Taper une touche"_cp);
     WaitOfferingStatistics(statistics);

@@ -12,6 +12,7 @@
 
 #include "formula/CompiledFormula.h"
 #include "formula/MathOperations.h"
+#include "platform/DebugChecks.h"
 
 namespace korvelan {
 
@@ -117,6 +118,7 @@ inline double FinalValue(int depth, double top, int16_t& error) {
 
 double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
                         int16_t& error) {
+  debug_checks::CountStep();
   if (selector != 0) {
     error = kDerivative;
     return 0;

@@ -39,9 +39,15 @@ double AutoMargin(double low, double high) {
   return margin;
 }
 
+// Graduation widens an axis by at most its span plus a step (the step is
+// rounded up to at most twice itself, the lower limit moves down onto it), so
+// wanted limits within a quarter of the largest real keep the graduated ones
+// inside what a 6-byte real holds.
+const double kLargestWantedLimit = kReal6Max / 4;
+
 double FiniteLimit(double v) {
   if (std::isnan(v)) return 0;
-  return std::clamp(v, -kReal6Max, kReal6Max);
+  return std::clamp(v, -kLargestWantedLimit, kLargestWantedLimit);
 }
 
 // Makes the wanted limits of one axis usable by the graduation loop: finite,

@@ -25,7 +25,6 @@ constexpr int kIntervalRow = 11;
 
 void SolveFirstOrderCommand() {
   if (!ConfirmErase()) return;
-  BeginEquationRun();
   ShowEquationLine("Y'="_cp,
                    AskXyzEquation("entrer l'equation differentielle : Y'="_cp, App().OdeText1));
   OdeGrid grid;
@@ -38,6 +37,8 @@ void SolveFirstOrderCommand() {
   const FirstOrderSlope slope = [](double x, double y, int16_t& status) {
     return EvaluateCompiled(0, x, y, 0, kUnreachableBlock, status);
   };
+  // The flags change with the table, never while the questions are asked.
+  BeginEquationRun();
   StoreSolution(IntegrateFirstOrder(slope, grid, y0));
   CompileFunctionAgain();
 }

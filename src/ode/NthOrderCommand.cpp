@@ -110,7 +110,6 @@ int AskStoredComponent(int order) {
 
 void SolveNthOrderCommand() {
   if (!ConfirmErase()) return;
-  BeginEquationRun();
   // The equation last used, with the order it was typed for.
   ShowEquationLine(LeftSide(App().OdeOrder), App().OdeTextN);
   const int order = AskOrder();
@@ -130,6 +129,8 @@ void SolveNthOrderCommand() {
     return EvaluateCompiled(0, x, 0, 0, values, status);
   };
   const OdeInterruption key_or_click = [] { return PollInput(); };
+  // The flags change with the table, never while the questions are asked.
+  BeginEquationRun();
   StoreSolution(IntegrateNthOrder(order, slope, grid, initial.data(), stored, key_or_click));
   CompileFunctionAgain();
 }

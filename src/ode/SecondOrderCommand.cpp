@@ -26,7 +26,6 @@ constexpr int kIntervalRow = 13;
 
 void SolveSecondOrderCommand() {
   if (!ConfirmErase()) return;
-  BeginEquationRun();
   ShowEquationLine(
       "Y''="_cp,
       AskXyzEquation("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp, App().OdeText2));
@@ -42,6 +41,8 @@ void SolveSecondOrderCommand() {
   const SecondOrderSlope slope = [](double x, double y, double dy, int16_t& status) {
     return EvaluateCompiled(0, x, y, dy, kUnreachableBlock, status);
   };
+  // The flags change with the table, never while the questions are asked.
+  BeginEquationRun();
   StoreSolution(IntegrateSecondOrder(slope, grid, y0, dy0));
   CompileFunctionAgain();
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/DebugChecks.h"
+
 namespace korvelan {
 
 namespace {
@@ -48,9 +50,8 @@ Parts Split(double x) {
   return p;
 }
 
-}  // namespace
-
-Real6Bytes EncodeReal6(double x) {
+// Encodes without the harness's check (rounding is no write).
+Real6Bytes Encode(double x) {
   Real6Bytes b{};
   Parts p = Split(x);
   if (p.zero || p.exponent < 1) return b;
@@ -63,6 +64,13 @@ Real6Bytes EncodeReal6(double x) {
   b[5] = static_cast<uint8_t>((p.fraction >> 32) & 0x7F);
   if (p.negative) b[5] |= 0x80;
   return b;
+}
+
+}  // namespace
+
+Real6Bytes EncodeReal6(double x) {
+  debug_checks::CheckValue(x, "EncodeReal6");
+  return Encode(x);
 }
 
 double DecodeReal6(std::span<const uint8_t, 6> bytes) {
@@ -82,7 +90,7 @@ bool FitsReal6(double x) {
 }
 
 double RoundToReal6(double x) {
-  return DecodeReal6(EncodeReal6(x));
+  return DecodeReal6(Encode(x));
 }
 
 void PutReal6(std::span<uint8_t> record, size_t offset, double x) {

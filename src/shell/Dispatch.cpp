@@ -3,6 +3,7 @@
 #include "shell/DispatchTable.h"
 #include "shell/Menu.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "state/StateFiles.h"
 #include "ui/Feedback.h"
 
@@ -16,7 +17,11 @@ CommandOutcome DispatchCommand(int code) {
   } else {
     BusyBanner();
     if (entry->save_state_first) SaveState();
+    // An end of the program while the command runs saves the state it found,
+    // or what the command says its way out would leave.
+    CommandStarts();
     entry->command();
+    CommandEnds();
   }
   return {entry->returns, entry->close_menu, entry->mouse_setup_after, false};
 }

@@ -5,6 +5,7 @@
 #include "shell/Menu.h"
 #include "shell/RestoreState.h"
 #include "state/AppState.h"
+#include "state/ShutdownState.h"
 #include "state/StateFiles.h"
 #include "ui/Input.h"
 #include "ui/TitleScreen.h"
@@ -35,7 +36,10 @@ int SaveStateBeforeTheEnd() {
 }
 
 // After a signal the screen is going: the notice waits for the terminal.
+// Ended from outside, the program saves a state it could have been in
+// between two commands, never one half-way through a command.
 void SaveStateOnRequestToEnd() {
+  App() = StateForShutdown();
   if (SaveState() != dos_error::kOk)
     TheMachine().SetExitStatus(kExitStateNotSaved, kStateNotSavedNotice);
 }

@@ -54,6 +54,21 @@ void PauseWhileHeld() {
   }
 }
 
+// True when a typed name carries its drive ("B:ESSAI.APP", "b:\\DATA\\X").
+bool NamesItsDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':';
+}
+
+// The chosen file: a typed name that carries its drive is taken as it is,
+// one that starts at a root is on the drive being browsed, any other name
+// lies in the directory being browsed.
+std::string FullName(std::string directory, const std::string& name) {
+  if (NamesItsDrive(name)) return name;
+  if (name.front() == '\\') return directory.substr(0, 2) + name;
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory + name;
+}
+
 class Dialog {
  public:
   Dialog(std::string_view pattern, uint8_t list_attr) : pattern_(pattern), list_attr_(list_attr) {}
@@ -194,8 +209,7 @@ void FileSelector(std::string_view title, std::string_view pattern, uint8_t list
     result.clear();
     return;
   }
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  result = directory + name;
+  result = FullName(directory, name);
 }
 
 }  // namespace korvelan

@@ -25,7 +25,9 @@ struct SelectorLists {
 // Runs the dialog. `pattern` is "*.DAT" and the like ("" means "*.*"), a
 // leading "X:" naming the drive to browse first; `list_attr` is the text
 // attribute of the file names. `result` becomes the chosen file as a full
-// DOS path ("C:\DATA\ESSAI.DAT"), or empty when no name was given. The
+// DOS path ("C:\DATA\ESSAI.DAT"), or empty when no name was given; a typed
+// name that carries its drive ("B:ESSAI.APP") is given as it was typed, one
+// that starts at a root ("\DATA\X.DAT") on the drive browsed last. The
 // starting directory is current again when the dialog returns.
 void FileSelector(std::string_view title, std::string_view pattern, uint8_t list_attr,
                   std::string& result);

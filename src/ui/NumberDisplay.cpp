@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/DebugChecks.h"
 #include "platform/Real6.h"
 #include "state/AppState.h"
 
@@ -124,6 +125,7 @@ bool UsesExponentNotation(double x, bool exponent_display) {
 }  // namespace
 
 std::string FormatExponent(double x, int width) {
+  debug_checks::CheckValue(x, "FormatExponent");
   if (!std::isfinite(x)) return NonFinite(x, width);
   const int decimals = std::max(1, width - 7);
   const int significant = decimals + 1;
@@ -141,6 +143,7 @@ std::string FormatExponent(double x, int width) {
 }
 
 std::string FormatReal(double x, bool exponent_display) {
+  debug_checks::CheckValue(x, "FormatReal");
   if (!UsesExponentNotation(x, exponent_display)) return FormatFixed(x);
   if (!std::isfinite(x)) return NonFinite(x, kFieldWidth);
   std::string text = FormatExponent(x, kFieldWidth);

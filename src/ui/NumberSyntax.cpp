@@ -1,6 +1,7 @@
 #include "ui/NumberSyntax.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,12 @@ constexpr long kExponentLimit = 100000;
 constexpr long kLargestDecimalOrder = 38;    // 1.7E38
 constexpr long kSmallestDecimalOrder = -45;  // well below 2.9E-39
 
+// Half a unit of the last digit written, of decimal order `last_written`:
+// how far the text may lie from the value it was rounded from.
+double HalfUnit(long last_written) {
+  return 0.5 * std::pow(10.0, static_cast<double>(last_written));
+}
+
 }  // namespace
 
 bool ParseReal(std::string_view text, double& value) {
@@ -74,6 +81,7 @@ bool ParseReal(std::string_view text, double& value) {
   }
   if (i != text.size()) return false;
 
+  const long last_written = exponent;  // the order of the last digit typed
   // Only the significant digits matter: leading zeros go, trailing zeros
   // move into the exponent.
   size_t first = mantissa.find_first_not_of('0');
@@ -98,8 +106,17 @@ bool ParseReal(std::string_view text, double& value) {
   auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), magnitude);
   if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) return false;
   const double signed_value = negative ? -magnitude : magnitude;
-  if (!FitsReal6(signed_value)) return false;
+  // A magnitude beyond the range only by the rounding of the digits written
+  // is the end of the range: the display shows the largest Real6 as
+  // 1.701412E+38 and the smallest as 2.938736E-39, both must read back.
+  if (!FitsReal6(signed_value)) {
+    if (magnitude - HalfUnit(last_written) > kReal6Max) return false;
+    value = negative ? -kReal6Max : kReal6Max;
+    return true;
+  }
   value = RoundToReal6(signed_value);
+  if (value == 0 && magnitude + HalfUnit(last_written) >= kReal6Min)
+    value = negative ? -kReal6Min : kReal6Min;
   return true;
 }
 

@@ -12,8 +12,11 @@ namespace korvelan {
 // optionally "E" or "e", an optional sign and at least one exponent digit;
 // nothing may follow. "12,5", ".5", "5.", "2E" and "1.5 " are refused. The
 // value is rounded to the nearest Real6; a magnitude beyond the largest
-// Real6 (about 1.7E38) is refused, one below the smallest (about 2.9E-39)
-// becomes 0 as the run-time's conversion did. On false `value` is unchanged.
+// Real6 (about 1.7E38) is refused and one below the smallest (about
+// 2.9E-39) becomes 0 as the run-time's conversion did, unless it lies beyond
+// the end of the range only by the rounding of the digits written: it then
+// takes that end, so every number the display shows reads back (the
+// largest Real6 is shown as 1.701412E+38). On false `value` is unchanged.
 bool ParseReal(std::string_view text, double& value);
 
 // The integer syntax: leading blanks skipped, an optional "+" or "-", then

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Real6.h"
 #include "state/AppState.h"
+#include "ui/NumberSyntax.h"
 
 namespace korvelan {
 namespace {
@@ -121,6 +123,34 @@ TEST(NumberDisplay, ValuesADoubleHoldsAndARealDoesNot) {
       {-inf, true, "         -INF", "-INF"},
   };
   CheckCases(std::begin(cases), std::end(cases));
+}
+
+// Every text the display gives for a 6-byte real reads back, the largest
+// ones included (1.701412E+38 lies above the largest Real6 only by the
+// display's rounding), and comes back within the rounding of its digits.
+TEST(NumberDisplay, EveryShownRealReadsBack) {
+  std::vector<double> values = {kReal6Max,
+                                RoundToReal6(1.7014118e38),
+                                RoundToReal6(1.70141e38),
+                                kReal6Min,
+                                RoundToReal6(3e-39),
+                                0.0001,
+                                999999.5,
+                                0};
+  for (int power = -38; power <= 38; power += 7)
+    values.push_back(RoundToReal6(9.9999996 * std::pow(10.0, power)));
+  for (double magnitude : values) {
+    for (double x : {magnitude, -magnitude}) {
+      std::vector<std::string> texts = {FormatReal(x, false), FormatReal(x, true),
+                                        TrimNumber(FormatReal(x, false))};
+      for (int width = 9; width <= 17; ++width) texts.push_back(FormatExponent(x, width));
+      for (const std::string& text : texts) {
+        double back = 42;
+        ASSERT_TRUE(ParseReal(text, back)) << '"' << text << "\" does not read back";
+        EXPECT_LE(std::fabs(back - x), 1e-2 * std::fabs(x)) << text;
+      }
+    }
+  }
 }
 
 // Whatever the magnitude, the field keeps 13 characters and an exponent form

@@ -35,9 +35,18 @@ TEST(NumberSyntax, AcceptedRealsAreRoundedToTheNearestReal6) {
       {"1.7E38", RoundToReal6(1.7e38)},
       {"-1.7E38", RoundToReal6(-1.7e38)},
       {"3E-39", RoundToReal6(3e-39)},
+      // Above the largest Real6 only by the rounding of the digits written,
+      // as the display shows it: the largest Real6.
+      {"1.701412E+38", kReal6Max},
+      {"-1.701412E38", -kReal6Max},
+      {"17014.12E34", kReal6Max},
+      {"1.701411835E38", kReal6Max},
+      {"2.938735877E-39", kReal6Min},
+      {"-2.9387E-39", -kReal6Min},
       // Below the smallest Real6 the value becomes 0, as the run-time did.
       {"1E-40", 0},
       {"-1E-50", 0},
+      {"2.9386E-39", 0},
       {"1E-99999999999999", 0},
   };
   for (const auto& c : cases) {
@@ -83,6 +92,12 @@ TEST(NumberSyntax, RefusedRealsLeaveTheValue) {
       "1E39",
       "1E99999999999",
       "170141183460469231731687303715884105728",
+      // Beyond the range by more than the rounding of the digits written.
+      "1.701413E38",
+      "1.70142E38",
+      "1.7014120E38",
+      "1.70141183461E38",
+      "-1.7015E38",
   };
   for (const char* text : cases) {
     double value = 42;

@@ -124,6 +124,10 @@ HeadlessFrontend& HeadlessFrontend::Wait(int ms) {
   return Push({Event::kWait, {}, ms});
 }
 
+HeadlessFrontend& HeadlessFrontend::RequestShutdown() {
+  return Push({Event::kShutdown, {}});
+}
+
 void HeadlessFrontend::Tone(int hz) {
   if (!tones_.empty() && tones_.back().duration_ms == 0 && tones_.back().hz != 0) {
     tones_.back().duration_ms = now_ms_ - tones_.back().start_ms;
@@ -134,6 +138,13 @@ void HeadlessFrontend::Tone(int hz) {
 // Delivers the head of the script when its condition holds; true when
 // something was delivered.
 bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
+  if (script_.empty() && refill_) refill_(*this);
+  const bool delivered = Deliver(machine, idle_polls);
+  if (delivered) ++deliveries_;
+  return delivered;
+}
+
+bool HeadlessFrontend::Deliver(Machine& machine, uint64_t idle_polls) {
   while (!script_.empty() && script_.front().kind == Event::kWait) {
     Event& w = script_.front();
     if (!w.started) {
@@ -146,8 +157,14 @@ bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
   if (script_.empty() || idle_polls < kTypistPolls) return false;
   Event& e = script_.front();
   Mouse& mouse = machine.mouse();
+  const bool tired_of_waiting = impatient_ && idle_polls >= kImpatientPolls;
+  if (e.kind == Event::kShutdown) {
+    script_.pop_front();
+    machine.RequestShutdown();
+    return true;
+  }
   if (e.kind == Event::kKeys) {
-    if (!machine.keyboard().Empty()) return false;
+    if (!machine.keyboard().Empty() && !tired_of_waiting) return false;
     for (size_t i = 0; i < e.bytes.size(); ++i) {
       if (e.bytes[i] == 0 && i + 1 < e.bytes.size()) {
         machine.keyboard().PushExtended(e.bytes[i + 1]);
@@ -159,7 +176,7 @@ bool HeadlessFrontend::TryDeliver(Machine& machine, uint64_t idle_polls) {
     script_.pop_front();
     return true;
   }
-  if (!mouse.ObservedSinceChange()) return false;
+  if (!mouse.ObservedSinceChange() && !tired_of_waiting) return false;
   switch (e.kind) {
     case Event::kMoveCell: {
       // Text cells in text mode; in graphics mode a cell is 8 x 8 pixels.

@@ -70,8 +70,27 @@ class HeadlessFrontend : public Frontend {
   HeadlessFrontend& ClickCell(int column, int row, int button = 1);
   HeadlessFrontend& ClickPixel(int x, int y, int button = 1);
   HeadlessFrontend& Wait(int ms);
+  // An outside request to end the program (what SIGTERM, SIGHUP or a closed
+  // terminal does in the other front-ends), given when the program next
+  // waits for input as a key would be: the machine runs its shutdown hook
+  // and ends the process.
+  HeadlessFrontend& RequestShutdown();
   void SetMousePresent(bool present) { mouse_present_ = present; }
   bool ScriptEmpty() const { return script_.empty(); }
+
+  // A source of further events, asked whenever the script has run out (the
+  // random stream of the monkey); it may push nothing, and the script then
+  // ends as usual.
+  void SetRefill(std::function<void(HeadlessFrontend&)> refill) { refill_ = std::move(refill); }
+  // An impatient user does not wait for the program: after kImpatientPolls
+  // polls without delivery the next key goes into the buffer even when it is
+  // not empty (beyond its capacity the keyboard drops it), and a mouse event
+  // is made even when the program has not looked at the mouse since the last
+  // one. No script can then block on a program that looks elsewhere.
+  static constexpr uint64_t kImpatientPolls = 50;
+  void SetImpatient(bool impatient) { impatient_ = impatient; }
+  // Events delivered so far (a key, a mouse change, a request to end).
+  uint64_t Deliveries() const { return deliveries_; }
 
   // Records.
   int Bells() const { return bells_; }
@@ -90,7 +109,7 @@ class HeadlessFrontend : public Frontend {
 
  private:
   struct Event {
-    enum Kind { kKeys, kMoveCell, kMovePixel, kPress, kRelease, kWait } kind;
+    enum Kind { kKeys, kMoveCell, kMovePixel, kPress, kRelease, kWait, kShutdown } kind;
     std::vector<uint8_t> bytes;
     int a = 0, b = 0;
     uint64_t deadline = 0;  // for kWait, set when it reaches the head
@@ -98,7 +117,11 @@ class HeadlessFrontend : public Frontend {
   };
   HeadlessFrontend& Push(Event e);
   bool TryDeliver(Machine& machine, uint64_t idle_polls);
+  bool Deliver(Machine& machine, uint64_t idle_polls);
   std::deque<Event> script_;
+  std::function<void(HeadlessFrontend&)> refill_;
+  bool impatient_ = false;
+  uint64_t deliveries_ = 0;
   uint64_t now_ms_ = 0;
   int bells_ = 0;
   int presents_ = 0;
