@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,9 +28,42 @@ inline void Require(bool property) {
   if (!property) std::abort();
 }
 
-// One PC for the whole run; its folder is removed when the run ends.
-inline HeadlessPc& Pc() {
-  static HeadlessPc pc;
+// The headless PC of the whole run, its drive C: a fresh folder in memory
+// (/dev/shm, else /tmp) that is removed when the run ends.
+class FuzzPc {
+ public:
+  FuzzPc() {
+    std::string templ =
+        (IsFolder("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/korvelan-fuzz-XXXXXX");
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    dir_ = templ;
+    machine_ = std::make_unique<Machine>(frontend_);
+    machine_->fs().MapDrive(2, dir_);
+    machine_->fs().SetCurrentDrive(2);
+    machine_->printer().SetRecording(true);
+    machine_->printer().SetSinkEnabled(false);
+  }
+  ~FuzzPc() {
+    machine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  HeadlessFrontend& fe() { return frontend_; }
+  const std::string& dir() const { return dir_; }
+  std::string HostFile(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+ private:
+  static bool IsFolder(const char* path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+  }
+  HeadlessFrontend frontend_;
+  std::unique_ptr<Machine> machine_;
+  std::string dir_;
+};
+
+inline FuzzPc& Pc() {
+  static FuzzPc pc;
   return pc;
 }
 
