@@ -37,6 +37,12 @@ void Seed(const std::string& target, const std::string& name, const std::string&
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
+using SeedTable = std::vector<std::pair<const char*, std::string>>;
+
+void Seeds(const std::string& target, const SeedTable& table) {
+  for (const auto& [name, bytes] : table) Seed(target, name, bytes);
+}
+
 std::string ReadHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -152,54 +158,54 @@ void PointSeeds(HeadlessPc& pc) {
   SetFullWork();
   WritePointFile("SEED.DAT");
   Seed("point_file", "full.dat", ReadHost(pc.HostFile("SEED.DAT")));
-  const std::vector<std::pair<const char*, std::string>> broken = {
-      {"lf.dat", "  2\n1 2\n3 4\n"},
-      {"cr.dat", "  2\r1 2\r3 4"},
-      {"ctrl-z.dat",
-       "  3\r\n1 2\r\n\x1a"
-       "3 4\r\n5 6\r\n"},
-      {"count-0.dat", "  0\r\n"},
-      {"count-101.dat", "101\r\n1 2\r\n"},
-      {"count-short.dat", "  5\r\n1 2\r\n3 4\r\n"},
-      {"count-bad.dat", "12a\r\n"},
-      {"count-long.dat", "0100\r\n1 2\r\n"},
-      {"blank-lines.dat", "  2\r\n\r\n   \r\n"},
-      {"one-number.dat", "  1\r\n   -2.5E-3\r\n"},
-      {"comma.dat", "  1\r\n1,5 2\r\n"},
-      {"top.dat", "  1\r\n1.7014118E38 -1.7014118E38\r\n"},
-      {"shown-top.dat", "  1\r\n1.701412E+38 2.9E-39\r\n"},
-      {"long-line.dat", "  1\r\n" + std::string(100, '1') + " 2\r\n"},
-      {"tab.dat", "  1\r\n1\t2\r\n"},
-      {"hex-count.dat", "$2\r\n1 2\r\n3 4\r\n"},
-      {"empty.dat", ""},
-  };
-  for (const auto& [name, bytes] : broken) Seed("point_file", name, bytes);
+  Seeds("point_file", {
+                          {"lf.dat", "  2\n1 2\n3 4\n"},
+                          {"cr.dat", "  2\r1 2\r3 4"},
+                          {"ctrl-z.dat",
+                           "  3\r\n1 2\r\n\x1a"
+                           "3 4\r\n5 6\r\n"},
+                          {"count-0.dat", "  0\r\n"},
+                          {"count-101.dat", "101\r\n1 2\r\n"},
+                          {"count-short.dat", "  5\r\n1 2\r\n3 4\r\n"},
+                          {"count-bad.dat", "12a\r\n"},
+                          {"count-long.dat", "0100\r\n1 2\r\n"},
+                          {"blank-lines.dat", "  2\r\n\r\n   \r\n"},
+                          {"one-number.dat", "  1\r\n   -2.5E-3\r\n"},
+                          {"comma.dat", "  1\r\n1,5 2\r\n"},
+                          {"top.dat", "  1\r\n1.7014118E38 -1.7014118E38\r\n"},
+                          {"shown-top.dat", "  1\r\n1.701412E+38 2.9E-39\r\n"},
+                          {"long-line.dat", "  1\r\n" + std::string(100, '1') + " 2\r\n"},
+                          {"tab.dat", "  1\r\n1\t2\r\n"},
+                          {"hex-count.dat", "$2\r\n1 2\r\n3 4\r\n"},
+                          {"empty.dat", ""},
+                      });
 }
 
-void RecordSeeds(HeadlessPc& pc) {
+struct RecordFiles {
   std::string coe, fon, gen;
-  for (const Work& w : kWorks) {
-    SetWork(w);
-    WriteCoefficientFile("SEED.COE");
-    WriteFunctionFile("SEED.FON");
-    WriteApplicationFile("SEED.GEN");
-    coe = ReadHost(pc.HostFile("SEED.COE"));
-    fon = ReadHost(pc.HostFile("SEED.FON"));
-    gen = ReadHost(pc.HostFile("SEED.GEN"));
-    Seed("records", std::string(w.name) + ".coe", coe);
-    Seed("records", std::string(w.name) + ".fon", fon);
-    Seed("records", std::string(w.name) + ".gen", gen);
-  }
-  SetFullWork();
-  WriteApplicationFile("SEED.GEN");
-  Seed("records", "full.gen", ReadHost(pc.HostFile("SEED.GEN")));
-  SetWork(kWorks[0]);
+};
+
+// The three record files of the working state, as the program writes them.
+RecordFiles WriteRecordFiles(HeadlessPc& pc) {
   WriteCoefficientFile("SEED.COE");
   WriteFunctionFile("SEED.FON");
   WriteApplicationFile("SEED.GEN");
-  coe = ReadHost(pc.HostFile("SEED.COE"));
-  fon = ReadHost(pc.HostFile("SEED.FON"));
-  gen = ReadHost(pc.HostFile("SEED.GEN"));
+  return {ReadHost(pc.HostFile("SEED.COE")), ReadHost(pc.HostFile("SEED.FON")),
+          ReadHost(pc.HostFile("SEED.GEN"))};
+}
+
+void RecordSeeds(HeadlessPc& pc) {
+  for (const Work& w : kWorks) {
+    SetWork(w);
+    const RecordFiles files = WriteRecordFiles(pc);
+    Seed("records", std::string(w.name) + ".coe", files.coe);
+    Seed("records", std::string(w.name) + ".fon", files.fon);
+    Seed("records", std::string(w.name) + ".gen", files.gen);
+  }
+  SetFullWork();
+  Seed("records", "full.gen", WriteRecordFiles(pc).gen);
+  SetWork(kWorks[0]);
+  const auto [coe, fon, gen] = WriteRecordFiles(pc);
   Seed("records", "coe-short.bin", coe.substr(0, 49));
   Seed("records", "coe-long.bin", coe + "x");
   Seed("records", "coe-count-7.bin", Patched(coe, 0, {7, 0}));
@@ -223,75 +229,74 @@ void TextSeeds(HeadlessPc& pc, const std::string& help_file) {
   Seed("text_files", "KORVELAN.AID", ReadHost(help_file));
   std::string page;
   for (int i = 1; i <= 20; ++i) page += "ligne " + std::to_string(i) + "\r\n";
-  const std::vector<std::pair<const char*, std::string>> broken = {
-      {"one-page.txt", page},
-      {"page-and-one.txt", page + "fin"},
-      {"lf.txt", "a\nb\n\nc"},
-      {"cr.txt", "a\rb\r\rc\r"},
-      {"ctrl-z.txt",
-       "a\r\nb\x1a"
-       "c\r\n"},
-      {"long-line.txt", std::string(200, 'x') + "\r\n" + std::string(80, 'y')},
-      {"controls.txt", "\a\b\t\x01\xff\r\n"},
-      {"short-printer.def", "\x1b@\r\n"},
-      {"empty.txt", ""},
-  };
-  for (const auto& [name, bytes] : broken) Seed("text_files", name, bytes);
+  Seeds("text_files", {
+                          {"one-page.txt", page},
+                          {"page-and-one.txt", page + "fin"},
+                          {"lf.txt", "a\nb\n\nc"},
+                          {"cr.txt", "a\rb\r\rc\r"},
+                          {"ctrl-z.txt",
+                           "a\r\nb\x1a"
+                           "c\r\n"},
+                          {"long-line.txt", std::string(200, 'x') + "\r\n" + std::string(80, 'y')},
+                          {"controls.txt", "\a\b\t\x01\xff\r\n"},
+                          {"short-printer.def", "\x1b@\r\n"},
+                          {"empty.txt", ""},
+                      });
 }
 
 void KeySeeds() {
-  const std::vector<std::pair<const char*, std::string>> sequences = {
-      {"text.bin", "abc 123\r"},
-      {"arrows.bin", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA"},
-      {"alt-f4.bin", "\x1b[1;3S"},
-      {"function-keys.bin", "\x1bOP\x1b[15~\x1b[24;2~\x1b[25~"},
-      {"rxvt.bin", "\x1b[2$\x1b[3^\x1b[a\x1bOa"},
-      {"sgr-mouse.bin", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<32;11;5M\x1b[<64;1;1M"},
-      {"x10-mouse.bin", "\x1b[M !!\x1b[M#!!"},
-      {"answers.bin", "\x1b[?62;4;22c\x1b[6;16;8t"},
-      {"utf8.bin", "\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80\xc3"},
-      {"alt-keys.bin",
-       "\x1b"
-       "a\x1b\x1b[A\x1bx\x1b\xc3\xa9"},
-      {"modify-other-keys.bin", "\x1b[27;3;97~\x1b[97;3u\x1b[97;1u"},
-      {"paste.bin", "\x1b[200~paste\x1b[201~"},
-      {"cut.bin", "\x1b[1;"},
-      {"lone-esc.bin", "\x1b"},
-      {"backspace.bin", "\x7f\x08\x00\x09"},
-      {"long-csi.bin", "\x1b[" + std::string(70, '1') + "~"},
-  };
-  for (const auto& [name, bytes] : sequences) Seed("key_decoder", name, bytes);
+  Seeds("key_decoder",
+        {
+            {"text.bin", "abc 123\r"},
+            {"arrows.bin", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA"},
+            {"alt-f4.bin", "\x1b[1;3S"},
+            {"function-keys.bin", "\x1bOP\x1b[15~\x1b[24;2~\x1b[25~"},
+            {"rxvt.bin", "\x1b[2$\x1b[3^\x1b[a\x1bOa"},
+            {"sgr-mouse.bin", "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<32;11;5M\x1b[<64;1;1M"},
+            {"x10-mouse.bin", "\x1b[M !!\x1b[M#!!"},
+            {"answers.bin", "\x1b[?62;4;22c\x1b[6;16;8t"},
+            {"utf8.bin", "\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80\xc3"},
+            {"alt-keys.bin",
+             "\x1b"
+             "a\x1b\x1b[A\x1bx\x1b\xc3\xa9"},
+            {"modify-other-keys.bin", "\x1b[27;3;97~\x1b[97;3u\x1b[97;1u"},
+            {"paste.bin", "\x1b[200~paste\x1b[201~"},
+            {"cut.bin", "\x1b[1;"},
+            {"lone-esc.bin", "\x1b"},
+            {"backspace.bin", std::string("\x7f\x08\x00\x09", 4)},
+            {"long-csi.bin", "\x1b[" + std::string(70, '1') + "~"},
+        });
 }
 
 void NumberSeeds() {
-  const std::vector<std::pair<const char*, std::string>> texts = {
-      {"real.txt", "1.5"},
-      {"real-exp.txt", "  -2.5E-3"},
-      {"real-top.txt", "1.7014118E38"},
-      {"real-shown-top.txt", "1.701412E+38"},
-      {"real-small.txt", "2.9E-39"},
-      {"real-below.txt", "1E-45"},
-      {"real-long.txt", "0.000000000000000000000000000000000000000001234567890123456789E40"},
-      {"real-bad.txt", "12,5"},
-      {"real-dot.txt", ".5"},
-      {"integer.txt", "  -32768"},
-      {"hex.txt", "$FFFF"},
-      {"hex-neg.txt", "-$8000"},
-      {"hex-long.txt", "$00000001"},
-      {"name.txt", "ESSAI.DAT"},
-      {"dot-file.txt", ".PROFILE"},
-      {"wildcard.txt", "A*B.DAT"},
-      {"pattern-name.txt", std::string("*.DAT\0essai.dat", 15)},
-      {"climb.txt", "C:\\..\\..\\ESSAI.DAT"},
-      {"sub-climb.txt", "SUB\\DEEP\\..\\..\\..\\X"},
-      {"host-path.txt", "/etc/passwd"},
-      {"deep.txt", "C:\\SUB\\DEEP\\X.COE"},
-      {"other-drive.txt", "B:ESSAI.DAT"},
-      {"search.txt", "C:\\SUB\\*.*"},
-      {"doubles.bin",
-       std::string("\x00\x00\x00\x00\x00\x00\xf0\x3f\xff\xff\xff\xff\xff\xff\xef\x47", 16)},
-  };
-  for (const auto& [name, bytes] : texts) Seed("number_syntax", name, bytes);
+  Seeds("number_syntax",
+        {
+            {"real.txt", "1.5"},
+            {"real-exp.txt", "  -2.5E-3"},
+            {"real-top.txt", "1.7014118E38"},
+            {"real-shown-top.txt", "1.701412E+38"},
+            {"real-small.txt", "2.9E-39"},
+            {"real-below.txt", "1E-45"},
+            {"real-long.txt", "0.000000000000000000000000000000000000000001234567890123456789E40"},
+            {"real-bad.txt", "12,5"},
+            {"real-dot.txt", ".5"},
+            {"integer.txt", "  -32768"},
+            {"hex.txt", "$FFFF"},
+            {"hex-neg.txt", "-$8000"},
+            {"hex-long.txt", "$00000001"},
+            {"name.txt", "ESSAI.DAT"},
+            {"dot-file.txt", ".PROFILE"},
+            {"wildcard.txt", "A*B.DAT"},
+            {"pattern-name.txt", std::string("*.DAT\0essai.dat", 15)},
+            {"climb.txt", "C:\\..\\..\\ESSAI.DAT"},
+            {"sub-climb.txt", "SUB\\DEEP\\..\\..\\..\\X"},
+            {"host-path.txt", "/etc/passwd"},
+            {"deep.txt", "C:\\SUB\\DEEP\\X.COE"},
+            {"other-drive.txt", "B:ESSAI.DAT"},
+            {"search.txt", "C:\\SUB\\*.*"},
+            {"doubles.bin",
+             std::string("\x00\x00\x00\x00\x00\x00\xf0\x3f\xff\xff\xff\xff\xff\xff\xef\x47", 16)},
+        });
 }
 
 }  // namespace

@@ -118,6 +118,24 @@ void ZeroFrom(std::span<uint8_t> record, size_t first, size_t end) {
   std::fill(record.begin() + first, record.begin() + end, 0);
 }
 
+// The items a function file and an application file both hold.
+template <typename Contents>
+void PutFunctionItems(const Contents& c, AppState& state) {
+  state.FormulaText = c.FormulaText;
+  state.CoefficientCount = c.CoefficientCount;
+  state.Coefficients = c.Coefficients;
+  state.CoefficientFixed = c.CoefficientFixed;
+  state.FunctionMissing = c.FunctionMissing;
+  state.CoefficientsMissing = c.CoefficientsMissing;
+}
+
+void RequireCoefficientsTaken(int n, const CoefficientValues& values,
+                              const CoefficientFlags& flags) {
+  const AppState& app = App();
+  for (int k = 1; k <= n; ++k)
+    Require(app.Coefficients[k] == values[k] && app.CoefficientFixed[k] == flags[k]);
+}
+
 // ---- coefficients
 
 void CheckCoefficients(std::span<const uint8_t> input) {
@@ -151,9 +169,7 @@ void CheckCoefficients(std::span<const uint8_t> input) {
   Require(valid);
   const AppState& app = App();
   Require(app.CoefficientCount == n && app.FitState == 1);
-  for (int k = 1; k <= n; ++k)
-    Require(app.Coefficients[k] == decoded.values[k] &&
-            app.CoefficientFixed[k] == decoded.flags[k]);
+  RequireCoefficientsTaken(n, decoded.values, decoded.flags);
 }
 
 // ---- function
@@ -173,12 +189,7 @@ void CheckFunction(std::span<const uint8_t> input) {
   Require(DecodeFunctionRecord(record, contents) == valid);
   if (valid) {
     AppState state;
-    state.FormulaText = contents.FormulaText;
-    state.CoefficientCount = contents.CoefficientCount;
-    state.Coefficients = contents.Coefficients;
-    state.CoefficientFixed = contents.CoefficientFixed;
-    state.FunctionMissing = contents.FunctionMissing;
-    state.CoefficientsMissing = contents.CoefficientsMissing;
+    PutFunctionItems(contents, state);
     FunctionRecord canonical = record;
     CanonicalText(canonical, 0);
     for (int k = 1; k <= n; ++k) CanonicalReal6(canonical, fon::kValues + kReal6Size * (k - 1));
@@ -203,9 +214,7 @@ void CheckFunction(std::span<const uint8_t> input) {
   Require(app.FormulaText == text && app.CoefficientCount == n && app.FitState == 1);
   Require(app.FunctionMissing == contents.FunctionMissing &&
           app.CoefficientsMissing == contents.CoefficientsMissing);
-  for (int k = 1; k <= n; ++k)
-    Require(app.Coefficients[k] == contents.Coefficients[k] &&
-            app.CoefficientFixed[k] == contents.CoefficientFixed[k]);
+  RequireCoefficientsTaken(n, contents.Coefficients, contents.CoefficientFixed);
 }
 
 // ---- application
@@ -231,18 +240,13 @@ void CheckApplication(std::span<const uint8_t> input) {
   Require(DecodeApplicationRecord(record, contents) == valid);
   if (valid) {
     AppState state;
-    state.FunctionMissing = contents.FunctionMissing;
-    state.CoefficientsMissing = contents.CoefficientsMissing;
+    PutFunctionItems(contents, state);
     state.PointsMissing = contents.PointsMissing;
     state.FitState = contents.FitState;
     state.ReservedFlag = contents.ReservedFlag;
-    state.CoefficientCount = contents.CoefficientCount;
     state.PointCount = contents.PointCount;
     state.PointX = contents.PointX;
     state.PointY = contents.PointY;
-    state.Coefficients = contents.Coefficients;
-    state.CoefficientFixed = contents.CoefficientFixed;
-    state.FormulaText = contents.FormulaText;
     state.DefaultDrive = contents.DefaultDrive;
     ApplicationRecord canonical = record;
     for (int i = 1; i <= points; ++i) {
@@ -281,9 +285,7 @@ void CheckApplication(std::span<const uint8_t> input) {
   Require(app.PointCount == points);
   for (int i = 1; i <= points; ++i)
     Require(app.PointX[i] == contents.PointX[i] && app.PointY[i] == contents.PointY[i]);
-  for (int k = 1; k <= std::min(n, count); ++k)
-    Require(app.Coefficients[k] == contents.Coefficients[k] &&
-            app.CoefficientFixed[k] == contents.CoefficientFixed[k]);
+  RequireCoefficientsTaken(std::min(n, count), contents.Coefficients, contents.CoefficientFixed);
 }
 
 }  // namespace
