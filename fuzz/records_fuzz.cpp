@@ -10,7 +10,8 @@
 //   tail of the formula, reals of value 0, the application's last bytes);
 // - a load that succeeds leaves exactly what the record says (the formula as
 //   the compiler normalises it), every count in range and every value a
-//   storable 6-byte real;
+//   storable 6-byte real, and what it took, written by the program's writer
+//   and loaded again, is the same work;
 // - a load that fails changes nothing, the compiled formula included.
 
 #include <algorithm>
@@ -100,6 +101,16 @@ int16_t LoadFromWork(Load load, int16_t ok, int16_t count = -1) {
   return error;
 }
 
+// What a load took, written by the program's writer and loaded again, is
+// the same work.
+template <typename Write, typename Read>
+void RequireWrittenReadsBack(Write write, Read read, int16_t ok) {
+  const AppState loaded = App();
+  Require(write());
+  Require(read() == ok);
+  Require(SameWork(App(), loaded));
+}
+
 template <size_t N>
 std::array<uint8_t, N> FirstRecord(std::span<const uint8_t> input) {
   std::array<uint8_t, N> record{};
@@ -170,6 +181,8 @@ void CheckCoefficients(std::span<const uint8_t> input) {
   const AppState& app = App();
   Require(app.CoefficientCount == n && app.FitState == 1);
   RequireCoefficientsTaken(n, decoded.values, decoded.flags);
+  RequireWrittenReadsBack([] { return WriteCoefficientFile("OUT.COE"); },
+                          [] { return ReadCoefficientFile("OUT.COE"); }, coefficient_file::kOk);
 }
 
 // ---- function
@@ -215,6 +228,8 @@ void CheckFunction(std::span<const uint8_t> input) {
   Require(app.FunctionMissing == contents.FunctionMissing &&
           app.CoefficientsMissing == contents.CoefficientsMissing);
   RequireCoefficientsTaken(n, contents.Coefficients, contents.CoefficientFixed);
+  RequireWrittenReadsBack([] { return WriteFunctionFile("OUT.FON"); },
+                          [] { return ReadFunctionFile("OUT.FON"); }, function_file::kOk);
 }
 
 // ---- application
@@ -286,6 +301,8 @@ void CheckApplication(std::span<const uint8_t> input) {
   for (int i = 1; i <= points; ++i)
     Require(app.PointX[i] == contents.PointX[i] && app.PointY[i] == contents.PointY[i]);
   RequireCoefficientsTaken(std::min(n, count), contents.Coefficients, contents.CoefficientFixed);
+  RequireWrittenReadsBack([] { return WriteApplicationFile("OUT.GEN"); },
+                          [] { return ReadApplicationFile("OUT.GEN"); }, application_file::kOk);
 }
 
 }  // namespace
