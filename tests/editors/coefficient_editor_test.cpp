@@ -77,11 +77,11 @@ TEST_F(CoefficientEditorTest, ALongFormulaGoesOnTwoLines) {
 
 TEST_F(CoefficientEditorTest, HiddenDigitsAreDroppedWhenTheRowIsLeft) {
   for (const char* leave : {"Down", "Tab", "Enter"}) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     SetFunction("A+B*X", {0.000123456, 2});
     App().FitState = 0;
-    Script(pc.fe(), {leave, "Esc"});
+    Script(case_pc.fe(), {leave, "Esc"});
     EXPECT_TRUE(RunScript(CoefficientEditor)) << leave;
     EXPECT_EQ(App().Coefficients[1], RoundToReal6(0.000123)) << leave;
     EXPECT_EQ(App().FitState, 1) << leave << ": the coefficient changed";
@@ -111,12 +111,12 @@ TEST_F(CoefficientEditorTest, EditingKeys) {
       {"F3 from the status field", {"Tab", "F3", "Shift+Tab", "=4"}, 4},
   };
   for (const auto& c : cases) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     SetFunction("A", {12.5});
     std::vector<std::string> keys = c.keys;
     keys.push_back("Esc");
-    Script(pc.fe(), keys);
+    Script(case_pc.fe(), keys);
     EXPECT_TRUE(RunScript(CoefficientEditor)) << c.name;
     EXPECT_EQ(App().Coefficients[1], c.value) << c.name;
   }
@@ -171,10 +171,10 @@ TEST_F(CoefficientEditorTest, FocusOrder) {
       {{"Right", "Right", "Tab", "Shift+Tab"}, {18, 14}},  // back on column 17
   };
   for (const auto& c : cases) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     SetFunction("A+B", {1, 2});
-    Script(pc.fe(), c.keys);
+    Script(case_pc.fe(), c.keys);
     EXPECT_FALSE(RunScript(CoefficientEditor)) << c.keys.size();
     EXPECT_EQ(Cursor(), c.cursor) << c.keys.size() << " keys, first " << c.keys[0];
   }

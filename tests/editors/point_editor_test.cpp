@@ -81,11 +81,11 @@ TEST_F(PointEditorTest, PointsMissingOnExit) {
     int16_t missing;
   } cases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}};
   for (const auto& c : cases) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     for (int i = 0; i < c.points; ++i) App().PointX[i + 1] = i;
     App().PointCount = static_cast<int16_t>(c.points);
-    pc.fe().Key("Esc");
+    case_pc.fe().Key("Esc");
     EXPECT_TRUE(RunScript(PointEditor));
     EXPECT_EQ(App().PointsMissing, c.missing) << c.points << " points";
   }
@@ -100,10 +100,10 @@ TEST_F(PointEditorTest, TheCursorStopsOnTheRowAfterTheTable) {
 
 TEST_F(PointEditorTest, APointTypedAfterTheTableIsAddedByEnterOrDown) {
   for (const char* leave : {"Enter", "Down"}) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     SetPoints({{1, 1}, {2, 2}, {3, 3}});
-    Script(pc.fe(), {"Down", "Down", "Down", "=7", "Enter", "=8", leave, "Esc"});
+    Script(case_pc.fe(), {"Down", "Down", "Down", "=7", "Enter", "=8", leave, "Esc"});
     EXPECT_TRUE(RunScript(PointEditor));
     EXPECT_EQ(App().PointCount, 4) << leave;
     EXPECT_EQ(App().PointX[4], 7) << leave;
@@ -146,12 +146,12 @@ TEST_F(PointEditorTest, EditingKeysInAField) {
        34},
   };
   for (const auto& c : cases) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     SetPoints({{123.5, 1}});
     std::vector<std::string> keys = c.keys;
     keys.push_back("Esc");
-    Script(pc.fe(), keys);
+    Script(case_pc.fe(), keys);
     EXPECT_TRUE(RunScript(PointEditor)) << c.name;
     EXPECT_NEAR(App().PointX[1], c.x, 1e-9) << c.name;
   }
@@ -239,9 +239,9 @@ TEST_F(PointEditorTest, TabCyclesThroughTheFieldsAndButtons) {
       {56, 14}, {70, 14}, {56, 16}, {70, 16}, {56, 19}, {70, 19}, {18, 4},
   };
   for (size_t n = 0; n < std::size(expected); ++n) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
-    Script(pc.fe(), std::vector<std::string>(n + 1, "Tab"));
+    Script(case_pc.fe(), std::vector<std::string>(n + 1, "Tab"));
     EXPECT_FALSE(RunScript(PointEditor));
     EXPECT_EQ(textScreen().CursorColumn() + 1, expected[n].first) << n + 1 << " tabs";
     EXPECT_EQ(textScreen().CursorRow() + 1, expected[n].second) << n + 1 << " tabs";
@@ -270,11 +270,11 @@ TEST_F(PointEditorTest, ArrowsMoveBetweenButtons) {
       {{"F3", "=7", "Down"}, 56, 9},  // other keys are ignored on a button
   };
   for (const auto& c : cases) {
-    HeadlessPc pc;
+    HeadlessPc case_pc;  // a fresh machine for each case
     ResetAppState();
     std::vector<std::string> keys = {"Tab", "Tab"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-    Script(pc.fe(), keys);
+    Script(case_pc.fe(), keys);
     EXPECT_FALSE(RunScript(PointEditor));
     EXPECT_EQ(textScreen().CursorColumn() + 1, c.column) << c.keys.size();
     EXPECT_EQ(textScreen().CursorRow() + 1, c.row) << c.keys.size();
@@ -421,9 +421,9 @@ TEST_F(PointEditorMouseTest, ScrollClicks) {
   } clicks[] = {{24, 22}, {23, 23}, {5, 22}, {24, 43}, {24, 50},
                 {23, 50}, {4, 29},  {4, 8},  {4, 1},   {5, 1}};
   for (size_t n = 1; n <= std::size(clicks); ++n) {
-    HeadlessPc pc;
-    pc.fe().SetMousePresent(true);
-    for (size_t i = 0; i < n; ++i) pc.fe().ClickCell(28, clicks[i].row);
+    HeadlessPc case_pc;  // a fresh machine for each case
+    case_pc.fe().SetMousePresent(true);
+    for (size_t i = 0; i < n; ++i) case_pc.fe().ClickCell(28, clicks[i].row);
     EXPECT_FALSE(RunScript(PointEditor));
     EXPECT_EQ(FirstShown(), clicks[n - 1].first_shown) << n << " clicks";
   }
@@ -469,11 +469,11 @@ TEST_F(PointEditorMouseTest, ButtonClicks) {
       {"under LOG X", 56, 13, three},
   };
   for (const auto& c : cases) {
-    HeadlessPc pc;
-    pc.fe().SetMousePresent(true);
+    HeadlessPc case_pc;  // a fresh machine for each case
+    case_pc.fe().SetMousePresent(true);
     ResetAppState();
     SetPoints(three);
-    pc.fe().ClickCell(c.column, c.row).Key("Esc");
+    case_pc.fe().ClickCell(c.column, c.row).Key("Esc");
     EXPECT_TRUE(RunScript(PointEditor)) << c.name;
     EXPECT_EQ(Points(), c.result) << c.name;
   }

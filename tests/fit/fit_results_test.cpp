@@ -68,7 +68,7 @@ TEST_F(FitResultsTest, LongFormulaIsSplitAfterThe75thCharacter) {
 }
 
 TEST_F(FitResultsTest, DistanceOnlyWhileTheFitStands) {
-  for (int16_t fit_state : {1, 2}) {
+  for (int16_t fit_state : {fit_state::kStale, fit_state::kFailed}) {
     crt().ClrScr();
     App().FormulaText = "A*X";
     App().FitState = fit_state;

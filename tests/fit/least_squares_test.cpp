@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -240,7 +242,7 @@ TEST(LeastSquaresEngine, ZeroOrdinatesOrNoPointAreFatal) {
   const Table zeros{{1, 2, 3}, {0, 0, 0}};
   const Table empty{};
   for (const Table* table : {&zeros, &empty}) {
-    for (int16_t m : {0, 2}) {
+    for (int16_t m : std::initializer_list<int16_t>{0, 2}) {
       EngineRun run = RunLeastSquares(kLine, *table, Block({1, 1}), Adjust({1, 2}), m);
       EXPECT_EQ(run.summary.status, 22);
       EXPECT_EQ(run.summary.distance, 0);
@@ -255,7 +257,7 @@ TEST(LeastSquaresEngine, NothingNonFiniteLeavesTheEngine) {
   const LambdaModel nan_model([](double, const double* c, int16_t&) {
     return c[0] > 1.5 ? std::numeric_limits<double>::quiet_NaN() : c[0];
   });
-  for (int16_t limit : {2, 20}) {
+  for (int16_t limit : std::initializer_list<int16_t>{2, 20}) {
     EngineRun run =
         RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), 1, limit);
     EXPECT_TRUE(std::isfinite(run.summary.distance)) << limit;

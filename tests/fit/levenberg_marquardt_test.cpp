@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <cmath>
 #include <vector>
 
@@ -190,7 +192,7 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
 }
 
 TEST(LevenbergMarquardtEngine, LimitReachedIsDoubtful) {
-  for (int16_t limit : {0, 1, 3}) {
+  for (int16_t limit : std::initializer_list<int16_t>{0, 1, 3}) {
     EngineRun run =
         RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2, limit);
     EXPECT_EQ(run.summary.status, 1) << limit;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <string>
 
 #include "formula/Compiler.h"
@@ -33,7 +35,7 @@ TEST(CompileErrorText, GivesEveryMessageExactly) {
       {99, "Variable X absente ou les Coefficients ne se suivent pas"},
   };
   for (const MessageCase& c : cases) EXPECT_EQ(CompileErrorText(c.number), c.text) << c.number;
-  for (int16_t unknown : {0, 2, 3, 6, 7, 9, 10, 22, 98, 100, -1})
+  for (int16_t unknown : std::initializer_list<int16_t>{0, 2, 3, 6, 7, 9, 10, 22, 98, 100, -1})
     EXPECT_EQ(CompileErrorText(unknown), "") << unknown;
 }
 
@@ -60,7 +62,7 @@ TEST(RuntimeErrorText, GivesEveryMessageExactly) {
   };
   for (const MessageCase& c : cases) EXPECT_EQ(RuntimeErrorText(c.number), c.text) << c.number;
   // The fit command's own statuses (87 and others) have no text here.
-  for (int16_t unknown : {0, 1, 17, 18, 19, 22, 87, 99, 101, -3})
+  for (int16_t unknown : std::initializer_list<int16_t>{0, 1, 17, 18, 19, 22, 87, 99, 101, -3})
     EXPECT_EQ(RuntimeErrorText(unknown), "") << unknown;
 }
 

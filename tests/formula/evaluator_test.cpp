@@ -58,7 +58,7 @@ TEST(Evaluator, ReadsLettersFromTheBlockAndTheVariables) {
 TEST(Evaluator, RefusesEveryDerivative) {
   ASSERT_EQ(CompileAny("X"), 0);
   const double block[6] = {};
-  for (int16_t selector : {1, 2, 6, -1, 100}) {
+  for (int16_t selector : std::initializer_list<int16_t>{1, 2, 6, -1, 100}) {
     int16_t error = 0;
     EvaluateCompiled(selector, 1, 0, 0, block, error);
     EXPECT_EQ(error, 100) << selector;
