@@ -20,12 +20,12 @@
 #include <limits>
 #include <string>
 
-#include "support/ReferenceEvaluator.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "formula/FormulaGradient.h"
 #include "formula/MathOperations.h"
+#include "support/ReferenceEvaluator.h"
 
 using namespace korvelan;
 

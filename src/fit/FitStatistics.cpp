@@ -56,6 +56,12 @@ bool ValidSigma(double sigma) {
   return std::isfinite(sigma) && sigma > 0 && std::isfinite(w) && w > 0;
 }
 
+// Converted once, at namespace scope: clang 14 crashes on some converted
+// literals inside these functions.
+constexpr std::string_view kNoDerivativeText = "La dérivée de F par rapport à "_cp;
+constexpr std::string_view kNoDerivativeAtText = " n'existe pas en x = "_cp;
+constexpr std::string_view kNoValueText = "F ne peut être calculée en x = "_cp;
+
 // Why F or a derivative has no value at x: which coefficient's derivative
 // fails, or the evaluator's message.
 std::string EvaluationMessage(const JacobianSource& jacobian, double x, const double* block,
@@ -67,11 +73,17 @@ std::string EvaluationMessage(const JacobianSource& jacobian, double x, const do
       jacobian.Gradient(x, block, CoefficientPartial(adjusted[j]), e);
       if (e == kDerivativeUndefined) concerned.push_back(adjusted[j]);
     }
-    return std::string("La dérivée de F par rapport à "_cp) + Names(concerned) +
-           std::string(" n'existe pas en x = "_cp) + Number(x);
+    std::string out(kNoDerivativeText);
+    out += Names(concerned);
+    out += kNoDerivativeAtText;
+    out += Number(x);
+    return out;
   }
-  std::string out = std::string("F ne peut être calculée en x = "_cp) + Number(x) +
-                    std::string(" (erreur "_cp) + std::to_string(error) + ")";
+  std::string out(kNoValueText);
+  out += Number(x);
+  out += " (erreur ";
+  out += std::to_string(error);
+  out += ")";
   const std::string text = RuntimeErrorText(error);
   if (!text.empty()) out += " : " + text;
   return out;

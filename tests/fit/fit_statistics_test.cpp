@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "FitTestSupport.h"
-#include "support/StrdProblems.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/FitStatistics.h"
 #include "fit/LevenbergMarquardtEngine.h"
 #include "formula/Compiler.h"
 #include "platform/Cp437.h"
+#include "support/StrdProblems.h"
 
 namespace korvelan {
 namespace {
