@@ -90,7 +90,7 @@ void RoundTrip(const Table& read, bool exponent_display) {
   AppState& app = App();
   app.ExponentDisplay = exponent_display;
   PutTable(read, app);
-  Require(WritePointFile(kOutput));
+  Require(WritePointFile(kOutput) == DataFileWrite::kWritten);
   const int16_t error = ReadPointFile(kOutput);
   if (read.count == 0) {
     Require(error == point_file::kCountOutOfRange && app.PointCount == 0);
@@ -105,7 +105,7 @@ void RoundTrip(const Table& read, bool exponent_display) {
     Require(WithinDisplayRounding(back.x[i], read.x[i]) &&
             WithinDisplayRounding(back.y[i], read.y[i]));
 
-  Require(WritePointFile(kOutput));
+  Require(WritePointFile(kOutput) == DataFileWrite::kWritten);
   Require(ReadPointFile(kOutput) == point_file::kOk);
   Require(SameTable(TableOf(app), back));
 }

@@ -106,7 +106,7 @@ int16_t LoadFromWork(Load load, int16_t ok, int16_t count = -1) {
 template <typename Write, typename Read>
 void RequireWrittenReadsBack(Write write, Read read, int16_t ok) {
   const AppState loaded = App();
-  Require(write());
+  Require(write() == DataFileWrite::kWritten);
   Require(read() == ok);
   Require(SameWork(App(), loaded));
 }
