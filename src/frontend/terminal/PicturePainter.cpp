@@ -14,10 +14,6 @@ constexpr int kDotsDown = 4;
 // chafa looks at 8 x 8 pixels of each cell.
 constexpr int kChafaCellPx = 8;
 
-std::string CursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
 ChafaCanvasMode CanvasModeFor(const PictureTarget& target) {
   if (target.mode != PictureMode::kSymbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
   if (target.colours >= 256) return CHAFA_CANVAS_MODE_INDEXED_240;
@@ -51,7 +47,7 @@ PicturePainter::~PicturePainter() {
 
 std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width, int height,
                                    const PictureLayout& layout, const PictureTarget& target,
-                                   bool clear_first) {
+                                   bool clear_first, const std::vector<uint8_t>& blank_cells) {
   std::string out = "\x1b[?25l\x1b[0m";
   if (clear_first) {
     out += target.colours >= 256 ? "\x1b[48;5;16m" : "\x1b[40m";
@@ -95,8 +91,10 @@ std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width
                                  image_h, image_w * 4);
     for (int row = 0; row < layout.height_cells; ++row)
       for (int column = 0; column < layout.width_cells; ++column) {
-        const MosaicCell& cell = cells[static_cast<size_t>(row) * layout.width_cells + column];
-        chafa_canvas_set_char_at(canvas, column, row, cell.glyph);
+        const size_t at = static_cast<size_t>(row) * layout.width_cells + column;
+        const MosaicCell& cell = cells[at];
+        const bool blank = cell.glyph == U'\u2800' || (at < blank_cells.size() && blank_cells[at]);
+        chafa_canvas_set_char_at(canvas, column, row, blank ? U' ' : cell.glyph);
         chafa_canvas_set_colors_at(canvas, column, row, static_cast<gint>(VgaColour(cell.colour)),
                                    0x000000);
       }

@@ -13,6 +13,7 @@
 #include "frontend/terminal/KeyDecoder.h"
 #include "frontend/terminal/PictureLayout.h"
 #include "frontend/terminal/PicturePainter.h"
+#include "frontend/terminal/TextLayer.h"
 #include "frontend/terminal/TextPainter.h"
 #include "platform/Frontend.h"
 
@@ -72,6 +73,7 @@ class TerminalFrontend : public Frontend {
   // Mouse reports waiting until the program has seen the previous change.
   std::deque<term::InputEvent> mouse_events_;
   int mouse_buttons_ = 0;
+  bool mouse_reported_ = false;  // the terminal sent a mouse report in this run
 
   term::PicturePainter picture_painter_;
   term::PictureTarget picture_target_;
@@ -83,6 +85,7 @@ class TerminalFrontend : public Frontend {
   uint64_t picture_generation_ = 0;
   uint64_t last_picture_ms_ = 0;
   term::PictureLayout picture_layout_;
+  std::vector<term::PlacedText> shown_texts_;  // the text layer as last printed
 };
 
 }  // namespace korvelan
