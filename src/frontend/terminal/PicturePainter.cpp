@@ -47,7 +47,7 @@ PicturePainter::~PicturePainter() {
 
 std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width, int height,
                                    const PictureLayout& layout, const PictureTarget& target,
-                                   bool clear_first, const std::vector<uint8_t>& blank_cells) {
+                                   bool clear_first) {
   std::string out = "\x1b[?25l\x1b[0m";
   if (clear_first) {
     out += target.colours >= 256 ? "\x1b[48;5;16m" : "\x1b[40m";
@@ -91,10 +91,10 @@ std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width
                                  image_h, image_w * 4);
     for (int row = 0; row < layout.height_cells; ++row)
       for (int column = 0; column < layout.width_cells; ++column) {
-        const size_t at = static_cast<size_t>(row) * layout.width_cells + column;
-        const MosaicCell& cell = cells[at];
-        const bool blank = cell.glyph == U'\u2800' || (at < blank_cells.size() && blank_cells[at]);
-        chafa_canvas_set_char_at(canvas, column, row, blank ? U' ' : cell.glyph);
+        const MosaicCell& cell = cells[static_cast<size_t>(row) * layout.width_cells + column];
+        // A blank rather than the empty braille pattern: text reads the same
+        // over it (and tmux copies it as a blank).
+        chafa_canvas_set_char_at(canvas, column, row, cell.glyph == U'\u2800' ? U' ' : cell.glyph);
         chafa_canvas_set_colors_at(canvas, column, row, static_cast<gint>(VgaColour(cell.colour)),
                                    0x000000);
       }

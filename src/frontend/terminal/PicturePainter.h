@@ -32,12 +32,9 @@ class PicturePainter {
   // The bytes that draw `pixels` (palette indices, `width` x `height`) into
   // the cells of `layout`, 0-based. `clear_first` erases the whole terminal
   // to black before (when the picture appears or the terminal was resized).
-  // A mosaic shows a cell without dots as a blank, and so the cells
-  // `blank_cells` flags (one per cell of the layout, row after row; may be
-  // empty), where text will be printed over it.
+  // A mosaic shows a cell without dots as a blank.
   std::string Render(const std::vector<uint8_t>& pixels, int width, int height,
-                     const PictureLayout& layout, const PictureTarget& target, bool clear_first,
-                     const std::vector<uint8_t>& blank_cells = {});
+                     const PictureLayout& layout, const PictureTarget& target, bool clear_first);
 
   // What removes the picture before the text screen is drawn again (kitty
   // keeps its images over the text otherwise).

@@ -461,9 +461,11 @@ void TerminalFrontend::DrawPicture(Machine& machine) {
     layer = term::PlanTextLayer(graph.Recorder().LiveTextRuns(), graph.Framebuffer(), Graph::kWidth,
                                 Graph::kHeight, picture_layout_, columns_, rows_);
   if (clear_before_picture_) shown_texts_.clear();
+  std::vector<uint8_t> pixels = graph.Framebuffer();
+  term::EraseRuns(layer, pixels, Graph::kWidth, Graph::kHeight);
   std::string bytes =
-      picture_painter_.Render(graph.Framebuffer(), Graph::kWidth, Graph::kHeight, picture_layout_,
-                              picture_target_, clear_before_picture_, layer.cleared);
+      picture_painter_.Render(pixels, Graph::kWidth, Graph::kHeight, picture_layout_,
+                              picture_target_, clear_before_picture_);
   bytes += term::TextLayerBytes(layer, shown_texts_, picture_layout_);
   shown_texts_ = std::move(layer.texts);
   WriteRaw(bytes);

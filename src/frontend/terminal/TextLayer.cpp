@@ -36,43 +36,49 @@ bool MostlyLit(const std::vector<uint8_t>& pixels, int width_px, int height_px,
   return 2 * lit > all;
 }
 
+// Which run holds each cell of the terminal.
 class Occupancy {
  public:
   Occupancy(int columns, int rows)
-      : columns_(columns), rows_(rows), taken_(static_cast<size_t>(columns) * rows, 0) {}
+      : columns_(columns), rows_(rows), owner_(static_cast<size_t>(columns) * rows, kFree) {}
   // The rightmost taken cell of the span, or -1 when it is free.
   int LastTaken(int row, int column, int cells) const {
-    for (int c = column + cells - 1; c >= column; --c)
-      if (taken_[static_cast<size_t>(row) * columns_ + c]) return c;
+    for (int c = std::min(column + cells, columns_) - 1; c >= column; --c)
+      if (Owner(row, c) != kFree) return c;
     return -1;
   }
-  void Take(int row, int column, int cells) {
+  void Take(int row, int column, int cells, size_t run) {
     for (int c = column; c < column + cells; ++c)
-      taken_[static_cast<size_t>(row) * columns_ + c] = 1;
+      owner_[static_cast<size_t>(row) * columns_ + c] = run;
   }
-  // A free place for `cells` cells wanted at row, column: there, a little to
-  // the right, or on the nearest free row (below first).
-  bool Place(int& row, int& column, int cells) const {
+  // A free place for `cells` cells of `box` wanted at row, column: there; to
+  // the right, after a blank, when what is in the way is text of the same
+  // line of the picture; else on the next free row below, or above.
+  bool Place(int& row, int& column, int cells, const PixelBox& box,
+             const std::vector<PixelBox>& boxes) const {
     const int blocker = LastTaken(row, column, cells);
     if (blocker < 0) return true;
-    const int shifted = blocker + 1;
-    if (shifted - column <= kMaxShift && shifted + cells <= columns_ &&
-        LastTaken(row, shifted, cells) < 0) {
+    const PixelBox& other = boxes[Owner(row, blocker)];
+    const bool same_line = other.y1 <= box.y2 && box.y1 <= other.y2;
+    const int shifted = blocker + 2;
+    if (same_line && shifted + cells <= columns_ && LastTaken(row, shifted - 1, cells + 1) < 0) {
       column = shifted;
       return true;
     }
-    for (int d = 1; d < rows_; ++d)
-      for (int r : {row + d, row - d})
-        if (r >= 0 && r < rows_ && LastTaken(r, column, cells) < 0) {
-          row = r;
-          return true;
-        }
+    for (int r = row + 1; r < rows_; ++r)
+      if (LastTaken(r, column, cells) < 0) return row = r, true;
+    for (int r = row - 1; r >= 0; --r)
+      if (LastTaken(r, column, cells) < 0) return row = r, true;
     return false;
   }
 
  private:
+  static constexpr size_t kFree = static_cast<size_t>(-1);
+  size_t Owner(int row, int column) const {
+    return owner_[static_cast<size_t>(row) * columns_ + column];
+  }
   int columns_, rows_;
-  std::vector<uint8_t> taken_;
+  std::vector<size_t> owner_;
 };
 
 }  // namespace
@@ -81,8 +87,6 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
                         int width_px, int height_px, const PictureLayout& layout, int columns,
                         int rows) {
   TextLayer layer;
-  layer.cleared.assign(
-      static_cast<size_t>(std::max(layout.width_cells, 0)) * std::max(layout.height_cells, 0), 0);
   if (columns <= 0 || rows <= 0 || width_px <= 0 || height_px <= 0) return layer;
   const CellMap map{layout, width_px, height_px};
   Occupancy occupancy(columns, rows);
@@ -99,28 +103,30 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
     const int right = run.box.x1 + static_cast<int>(last) * char_px - 1;
     if (right < 0 || left >= width_px || run.box.y2 < 0 || run.box.y1 >= height_px) continue;
 
-    // Its own pixels leave the mosaic (the middle half of its height, so a
-    // line just above or below stays).
-    const int quarter = (run.box.y2 - run.box.y1 + 1) / 4;
-    for (int r = map.Row(run.box.y1 + quarter); r <= map.Row(run.box.y2 - quarter); ++r)
-      for (int c = map.Column(left); c <= map.Column(right); ++c) {
-        const int pr = r - layout.row, pc = c - layout.column;
-        if (pr >= 0 && pr < layout.height_cells && pc >= 0 && pc < layout.width_cells)
-          layer.cleared[static_cast<size_t>(pr) * layout.width_cells + pc] = 1;
-      }
-
     PlacedText placed;
     placed.inverse = inverse;
     placed.cells = std::min(static_cast<int>(last - first), columns);
     placed.row = map.Row((run.box.y1 + run.box.y2) / 2);
-    // The cell the first character's middle falls in, kept on the terminal.
-    placed.column = std::clamp(map.Column(left + char_px / 2), 0, columns - placed.cells);
-    if (!occupancy.Place(placed.row, placed.column, placed.cells)) continue;
-    occupancy.Take(placed.row, placed.column, placed.cells);
+    // One cell a character from the cell of the run's first one, so the
+    // items of a column stay aligned once their blanks are left out; kept on
+    // the terminal.
+    placed.column = std::clamp(map.Column(run.box.x1 + char_px / 2) + static_cast<int>(first), 0,
+                               columns - placed.cells);
+    if (!occupancy.Place(placed.row, placed.column, placed.cells, run.box, layer.erased)) continue;
+    layer.erased.push_back(run.box);
+    occupancy.Take(placed.row, placed.column, placed.cells, layer.erased.size() - 1);
     placed.utf8 = Cp437ToUtf8(std::string_view(run.text).substr(first, placed.cells));
     layer.texts.push_back(std::move(placed));
   }
   return layer;
+}
+
+void EraseRuns(const TextLayer& layer, std::vector<uint8_t>& pixels, int width_px, int height_px) {
+  if (pixels.size() < static_cast<size_t>(width_px) * height_px) return;
+  for (const PixelBox& box : layer.erased)
+    for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height_px - 1); ++y)
+      for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width_px - 1); ++x)
+        pixels[static_cast<size_t>(y) * width_px + x] = 0;
 }
 
 std::string TextLayerBytes(const TextLayer& layer, const std::vector<PlacedText>& before,

@@ -2,10 +2,11 @@
 // The strings of the graphics screen printed as terminal characters over its
 // mosaic picture, so that a question or a menu item reads as text and not as
 // braille dots. Each run goes to the cell its text starts in; a run that would
-// hide an earlier one moves a little to the right (an overlap of at most
-// kMaxShift cells, as when fixed columns of 8-pixel text meet wider cells) or
-// else to the nearest free row (the menu items, 8 pixels apart, become one
-// item per row). Pure functions.
+// hide an earlier one of the same line of the picture moves right, leaving a
+// blank between them (fixed columns of 8-pixel text meet wider cells: the
+// coefficients), one of another line goes to the next free row below (the
+// menu items, 8 pixels apart, become one item per row), or above when there
+// is none. Pure functions.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,6 @@
 #include "platform/GraphRecorder.h"
 
 namespace korvelan::term {
-
-inline constexpr int kMaxShift = 2;
 
 // A run as it is printed: its first cell, its text as UTF-8, its width.
 struct PlacedText {
@@ -30,10 +29,9 @@ struct PlacedText {
 
 struct TextLayer {
   std::vector<PlacedText> texts;
-  // One flag per picture cell (layout.width_cells x height_cells, row after
-  // row): 1 where a run's own pixels were, which the mosaic shows blank so
-  // no dots of the text remain beside or under its characters.
-  std::vector<uint8_t> cleared;
+  // The screen pixels of the printed runs: the mosaic is drawn without them,
+  // so no dots of the text remain beside or under its characters.
+  std::vector<PixelBox> erased;
 };
 
 // The layer for `runs` over a picture of `pixels` (width_px x height_px,
@@ -44,6 +42,9 @@ struct TextLayer {
 TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint8_t>& pixels,
                         int width_px, int height_px, const PictureLayout& layout, int columns,
                         int rows);
+
+// `pixels` (width_px wide) with the boxes of `layer.erased` set to black.
+void EraseRuns(const TextLayer& layer, std::vector<uint8_t>& pixels, int width_px, int height_px);
 
 // The bytes that print `layer` (after the picture was drawn), blanking first
 // the cells of `before` (the layer printed last time) that lie outside the
