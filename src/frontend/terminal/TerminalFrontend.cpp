@@ -42,6 +42,7 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1
 // xterm: Alt sends an Esc prefix (saved first, restored at the end).
 constexpr std::string_view kMetaEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kMetaEscapeOff = "\x1b[?1036r";
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
 uint64_t MonotonicNs() {
   timespec ts;
@@ -166,7 +167,10 @@ bool TerminalFrontend::Start(std::string& error_fr) {
     reset_sequence_ += term::PicturePainter::Remove(term::PictureMode::kKitty);
   if (!cursor_style.empty()) reset_sequence_ += "\x1b[0 q";
   reset_sequence_ += "\x1b[0m\x1b[?25h";
-  reset_sequence_ += Capability("rmcup");
+  // Without an alternate screen to leave, the program's screen is cleared:
+  // the shell comes back on a clean terminal whatever way the program ended.
+  alternate_screen_ = !Capability("rmcup").empty();
+  reset_sequence_ += alternate_screen_ ? Capability("rmcup") : std::string(kClearScreen);
   term::InstallSignalHandlers(reset_sequence_);
 
   erase();
@@ -483,9 +487,11 @@ void TerminalFrontend::Shutdown() {
   if (in_graphics_) bytes += term::PicturePainter::Remove(picture_target_.mode);
   if (xterm_like_) bytes += kMetaEscapeOff;
   if (cursor_styles_) bytes += "\x1b[0 q";  // the terminal's own cursor again
+  bytes += "\x1b[0m\x1b[?25h";              // shown, whatever terminfo knows of it
   WriteRaw(bytes);
   curs_set(1);
   endwin();
+  if (!alternate_screen_) WriteRaw(kClearScreen);
   // Mouse reports still on their way must not reach the shell.
   tcflush(kInputFd, TCIFLUSH);
   term::RestoreTerminalModes();

@@ -61,8 +61,9 @@ class TerminalFrontend : public Frontend {
   int rows_ = 0;
   bool too_small_ = false;
   bool mouse_enabled_ = false;
-  bool xterm_like_ = false;     // Alt as Esc prefix was asked for
-  bool cursor_styles_ = false;  // the cursor shape is set with DECSCUSR
+  bool xterm_like_ = false;        // Alt as Esc prefix was asked for
+  bool cursor_styles_ = false;     // the cursor shape is set with DECSCUSR
+  bool alternate_screen_ = false;  // the program's screen is left with rmcup
   std::string reset_sequence_;
   std::unique_ptr<term::TextPainter> text_painter_;
 
