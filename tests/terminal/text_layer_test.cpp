@@ -74,13 +74,16 @@ TEST(TextLayerTest, MenuItemsTakeARowEachAndTheHighlightIsInverse) {
     s.g.PutImage(595, 259, band.data(), bgi::NotPut);
     TextLayer layer = s.Plan(rows * 80 / 25, rows);
     ASSERT_EQ(layer.texts.size(), 7u) << rows;
+    // The letters stay in one column; an item moved off its row keeps its
+    // blanks, which part it from the picture it now lies over.
+    auto lead = [](std::string_view text) { return static_cast<int>(text.find_first_not_of(' ')); };
     for (size_t k = 1; k < 7; ++k) {
       EXPECT_EQ(layer.texts[k].row, layer.texts[k - 1].row + 1) << rows << " item " << k;
-      const bool blank_left_out = items[k][0] == ' ' && k != 6;
-      EXPECT_EQ(layer.texts[k].column, layer.texts[0].column + blank_left_out) << k;
+      EXPECT_EQ(layer.texts[k].column + lead(layer.texts[k].utf8),
+                layer.texts[0].column + lead(items[k]))
+          << rows << " item " << k;
     }
-    EXPECT_EQ(layer.texts[1].utf8, "ZOOM") << "blanks of plain text are not printed";
-    EXPECT_EQ(layer.texts[6].utf8, " FIN ") << "an inverse run keeps its blanks";
+    EXPECT_EQ(layer.texts[6].utf8, " FIN ");
     EXPECT_TRUE(layer.texts[6].inverse);
     EXPECT_FALSE(layer.texts[5].inverse);
   }
@@ -90,10 +93,11 @@ TEST(TextLayerTest, MenuItemsTakeARowEachAndTheHighlightIsInverse) {
 // cells wide they would overlap; they stay on their row with a blank between.
 TEST(TextLayerTest, TextOnOneLineMovesRightAndNeverHidesAnother) {
   Screen s;
-  const char* values[] = {"A=     1.995000", "B=     1.025000", "C=    -3.500000"};
+  const char* values[] = {"A=     1.995000  ", "B=     1.025000", "C=    -3.500000"};
   for (int i = 0; i < 3; ++i) s.g.OutTextXY((24 + 17 * i) * 639 / 80, 3 * 479 / 25, values[i]);
   TextLayer layer = s.Plan(80, 25);
   ASSERT_EQ(layer.texts.size(), 3u);
+  EXPECT_EQ(layer.texts[0].utf8, "A=     1.995000") << "blanks at the end hide nothing";
   for (size_t i = 1; i < 3; ++i) {
     EXPECT_EQ(layer.texts[i].row, 3);
     EXPECT_GE(layer.texts[i].column, layer.texts[i - 1].column + layer.texts[i - 1].cells + 1);

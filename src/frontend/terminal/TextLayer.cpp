@@ -112,8 +112,24 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
     // the terminal.
     placed.column = std::clamp(map.Column(run.box.x1 + char_px / 2) + static_cast<int>(first), 0,
                                columns - placed.cells);
+    const int wanted_row = placed.row, wanted_column = placed.column;
     if (!occupancy.Place(placed.row, placed.column, placed.cells, run.box, layer.erased)) continue;
-    layer.erased.push_back(run.box);
+    // A run moved off its place takes its blanks along where they are free:
+    // they keep it apart from the picture it now lies over.
+    if (!inverse && (placed.row != wanted_row || placed.column != wanted_column)) {
+      const int lead = static_cast<int>(first), trail = static_cast<int>(run.text.size() - last);
+      if (placed.column >= lead && placed.column + placed.cells + trail <= columns &&
+          occupancy.LastTaken(placed.row, placed.column - lead, lead) < 0 &&
+          occupancy.LastTaken(placed.row, placed.column + placed.cells, trail) < 0) {
+        placed.column -= lead;
+        placed.cells += lead + trail;
+        first = 0;
+        last = run.text.size();
+      }
+    }
+    // Only what the text lit leaves the picture (its blanks hid nothing), or
+    // the whole box of inverse text.
+    layer.erased.push_back(inverse ? run.box : PixelBox{left, run.box.y1, right, run.box.y2});
     occupancy.Take(placed.row, placed.column, placed.cells, layer.erased.size() - 1);
     placed.utf8 = Cp437ToUtf8(std::string_view(run.text).substr(first, placed.cells));
     layer.texts.push_back(std::move(placed));
