@@ -138,7 +138,7 @@ PictureMode ChoosePictureMode(const TerminalNames& names, bool answered_sixel) {
   auto has = [](const char* s, std::string_view part) {
     return s && std::string_view(s).find(part) != std::string_view::npos;
   };
-  if (is(names.forced, "symbols")) return PictureMode::kSymbols;
+  if (is(names.forced, "mosaic") || is(names.forced, "symbols")) return PictureMode::kSymbols;
   if (is(names.forced, "sixel")) return PictureMode::kSixel;
   if (is(names.forced, "kitty")) return PictureMode::kKitty;
   if (answered_sixel) return PictureMode::kSixel;

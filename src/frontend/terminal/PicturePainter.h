@@ -47,8 +47,8 @@ class PicturePainter {
 
 // The picture mode a terminal calls for, from its environment variables
 // (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, TMUX, KORVELAN_GRAPHICS) and
-// whether it answered that it shows sixels. KORVELAN_GRAPHICS = symbols,
-// sixel or kitty chooses by hand. Inside tmux only what tmux itself answers
+// whether it answered that it shows sixels. KORVELAN_GRAPHICS = mosaic (or
+// symbols), sixel or kitty chooses by hand. Inside tmux only what tmux itself answers
 // counts: it does not pass kitty images through.
 struct TerminalNames {
   const char* term = nullptr;
