@@ -310,6 +310,7 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   text.SetCursorShape(0x20, 0);  // no blinking cursor
   text.Put(5, 5, ' ', 0x07);
   // The window's own first events (shown, exposed) are drawn for first.
+  ShownAfter(0);
   fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
   const uint64_t first = fe_->PicturesShown();
   for (int i = 0; i < 100; ++i) {
