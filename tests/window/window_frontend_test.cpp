@@ -258,7 +258,7 @@ TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
   for (int r = 11; r <= 13; ++r)
     for (int c = 39; c <= 41; ++c) text.Put(r, c, 0xDB, 0x04);
   text.SetCursorShape(0x20, 0);
-  fe_->Pump(*machine_, 0);
+  ShowChanges();
   EXPECT_FALSE(fe_->ShowingGraphics());
   EXPECT_EQ(fe_->Picture()[static_cast<size_t>((12 * 16 + 8) * 640 + 40 * 8 + 4)],
             window::kPcPalette[4]);
