@@ -53,14 +53,55 @@ void CheckShownReadsBack(double value) {
   }
 }
 
+// The value the program must take for a number written with its last digit
+// of decimal order `last_written`: a magnitude beyond the 6-byte range only
+// by the rounding of the digits written is the end of the range (the display
+// shows the largest real as 1.701412E+38, the smallest as 2.938736E-39, and
+// both must read back); otherwise the nearest 6-byte real. False when the
+// number lies beyond the range.
+bool ExpectedReal(double exact, long last_written, double& expected) {
+  const double half = last_written > 300 ? HUGE_VAL : 0.5 * std::pow(10.0, last_written);
+  const double magnitude = std::fabs(exact);
+  if (!FitsReal6(exact)) {
+    if (!(magnitude - half <= kReal6Max)) return false;
+    expected = std::copysign(kReal6Max, exact);
+    return true;
+  }
+  expected = RoundToReal6(exact);
+  if (expected == 0 && magnitude != 0 && magnitude + half >= kReal6Min)
+    expected = std::copysign(kReal6Min, exact);
+  return true;
+}
+
 void CheckParseReal(const std::string& text) {
-  static const std::regex grammar(" *[+-]?[0-9]+(\\.[0-9]+)?([Ee][+-]?[0-9]+)?");
+  static const std::regex grammar(" *([+-]?)([0-9]+)(\\.([0-9]+))?([Ee]([+-]?[0-9]+))?");
+  std::smatch m;
   bool accepted = false;
   double expected = 0;
-  if (std::regex_match(text, grammar)) {
+  if (std::regex_match(text, m, grammar)) {
     const double exact = std::strtod(text.c_str(), nullptr);
-    accepted = FitsReal6(exact);
-    expected = RoundToReal6(exact);
+    const std::string digits = m[2].str() + m[4].str();
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+      accepted = true;  // every digit 0
+    } else {
+      // Orders of the last digit written and of the first significant one;
+      // an exponent of many digits stands for "far beyond" either way.
+      const std::string e = m[6].str();
+      std::string e_digits = e.empty() ? "0" : e.substr(e[0] == '+' || e[0] == '-' ? 1 : 0);
+      e_digits.erase(0, std::min(e_digits.find_first_not_of('0'), e_digits.size() - 1));
+      const long e_value = e_digits.size() > 6 ? 1000000 : std::stol(e_digits);
+      const long written = (!e.empty() && e[0] == '-') ? -e_value : e_value;
+      const long last_written = written - static_cast<long>(m[4].length());
+      const long order = last_written + static_cast<long>(digits.size() - 1 - first);
+      if (order > 39) {
+        accepted = false;
+      } else if (order < -45) {
+        accepted = true;  // far below the range: 0
+      } else {
+        accepted = ExpectedReal(exact, last_written, expected);
+      }
+    }
   }
   double value = -12345.5;
   Require(ParseReal(text, value) == accepted);
