@@ -113,6 +113,7 @@ void Graph::InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   justify_h_ = bgi::LeftText, justify_v_ = bgi::TopText;
   font_ = bgi::DefaultFont;
   text_size_ = 1;
+  recorder_.Start();
   ++generation_;
 }
 
@@ -131,6 +132,7 @@ std::string Graph::GraphErrorMsg(int code) {
 void Graph::LeaveGraphicsMode() {
   if (!active_) return;
   active_ = false;
+  recorder_.ClearText();
   ++generation_;
 }
 
@@ -151,6 +153,15 @@ void Graph::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   cp_x_ = 0, cp_y_ = 0;
 }
 
+void Graph::ClearViewPort() {
+  if (!active_) return;
+  const PixelBox area{vp_x1_, vp_y1_, vp_x2_, vp_y2_};
+  recorder_.ClearArea(area, DrawingBox());
+  for (int y = vp_y1_; y <= vp_y2_; ++y)
+    for (int x = vp_x1_; x <= vp_x2_; ++x) Write(x, y, 0);
+  cp_x_ = 0, cp_y_ = 0;
+}
+
 void Graph::MoveTo(int x, int y) {
   cp_x_ = x;
   cp_y_ = y;
@@ -159,6 +170,25 @@ void Graph::MoveTo(int x, int y) {
 Graph::Bounds Graph::DrawingBounds() const {
   if (clip_) return {vp_x1_, vp_y1_, vp_x2_, vp_y2_};
   return {0, 0, kWidth - 1, kHeight - 1};
+}
+
+PixelBox Graph::DrawingBox() const {
+  const Bounds b = DrawingBounds();
+  return {static_cast<int>(b.x1), static_cast<int>(b.y1), static_cast<int>(b.x2),
+          static_cast<int>(b.y2)};
+}
+
+int Graph::Nearest(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+void Graph::Record(DrawKind kind, int64_t ax, int64_t ay, int64_t bx, int64_t by, uint8_t colour) {
+  DrawCall call;
+  call.kind = kind;
+  call.ax = Nearest(ax), call.ay = Nearest(ay), call.bx = Nearest(bx), call.by = Nearest(by);
+  call.colour = colour;
+  call.clip = DrawingBox();
+  recorder_.Record(call);
 }
 
 void Graph::Write(int64_t x, int64_t y, uint8_t colour) {
@@ -177,6 +207,7 @@ void Graph::Line(int x1, int y1, int x2, int y2) {
   const Bounds b = DrawingBounds();
   int64_t ax1 = int64_t{x1} + vp_x1_, ay1 = int64_t{y1} + vp_y1_;
   int64_t ax2 = int64_t{x2} + vp_x1_, ay2 = int64_t{y2} + vp_y1_;
+  if (!in_rectangle_) Record(DrawKind::Line, ax1, ay1, ax2, ay2, kWhite);
   const bool steep = std::llabs(ay2 - ay1) > std::llabs(ax2 - ax1);
   int64_t major1 = steep ? ay1 : ax1, minor1 = steep ? ax1 : ay1;
   int64_t major2 = steep ? ay2 : ax2, minor2 = steep ? ax2 : ay2;
@@ -194,10 +225,15 @@ void Graph::Line(int x1, int y1, int x2, int y2) {
 }
 
 void Graph::Rectangle(int x1, int y1, int x2, int y2) {
+  if (!active_) return;
+  Record(DrawKind::Rectangle, int64_t{x1} + vp_x1_, int64_t{y1} + vp_y1_, int64_t{x2} + vp_x1_,
+         int64_t{y2} + vp_y1_, kWhite);
+  in_rectangle_ = true;
   Line(x1, y1, x2, y1);
   Line(x2, y1, x2, y2);
   Line(x2, y2, x1, y2);
   Line(x1, y2, x1, y1);
+  in_rectangle_ = false;
 }
 
 uint8_t Graph::Pixel(int x, int y) const {
@@ -207,6 +243,7 @@ uint8_t Graph::Pixel(int x, int y) const {
 
 void Graph::SetPixel(int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  Record(DrawKind::Pixel, x, y, x, y, colour);
   Write(x, y, colour);
 }
 

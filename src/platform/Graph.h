@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/GraphRecorder.h"
+
 namespace korvelan {
 
 namespace bgi {
@@ -98,6 +100,8 @@ class Graph {
   // corner 0,0. Corners outside the screen or out of order give grError and
   // leave the viewport as it was.
   void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+  // Sets the viewport to black and the current position to its corner 0,0.
+  void ClearViewPort();
   void MoveTo(int x, int y);  // relative to the viewport
   int GetX() const { return cp_x_; }
   int GetY() const { return cp_y_; }
@@ -155,9 +159,12 @@ class Graph {
   uint8_t Pixel(int x, int y) const;
   void SetPixel(int x, int y, uint8_t colour);  // screen coordinates, no clipping
   const std::vector<uint8_t>& Framebuffer() const { return pixels_; }
-  // Bumped by every change of a pixel and by every change of mode, so a
-  // front-end knows when to redraw.
-  uint64_t Generation() const { return generation_; }
+  // Bumped by every change of a pixel, of the visible text runs and of the
+  // mode, so a front-end knows when to redraw.
+  uint64_t Generation() const { return generation_ + recorder_.TextGeneration(); }
+
+  // The drawing calls and the text visible now (see GraphRecorder.h).
+  const GraphRecorder& Recorder() const { return recorder_; }
 
  private:
   struct Bounds {
@@ -166,7 +173,14 @@ class Graph {
   Bounds DrawingBounds() const;  // the screen, cut to the viewport when clipping
   void Write(int64_t x, int64_t y, uint8_t colour);            // screen coordinates, unchecked
   void DrawText(int64_t x, int64_t y, std::string_view text);  // justified at x, y
+  void RecordText(int64_t x, int64_t y, int64_t left, int64_t top, int64_t width, int64_t height,
+                  std::string_view text);
   void LeaveGraphicsMode();
+  PixelBox DrawingBox() const;  // DrawingBounds as a recorder box
+  // Far-away coordinates are recorded as the nearest int: they lie off the
+  // screen either way.
+  static int Nearest(int64_t v);
+  void Record(DrawKind kind, int64_t ax, int64_t ay, int64_t bx, int64_t by, uint8_t colour);
 
   std::vector<uint8_t> pixels_;
   bool active_ = false;
@@ -180,6 +194,8 @@ class Graph {
   int text_size_ = 1;
   std::set<std::string> failing_;
   uint64_t generation_ = 0;
+  mutable GraphRecorder recorder_;  // GetImage, a const query, records too
+  bool in_rectangle_ = false;       // its four lines are one call
 };
 
 // The 8 x 8 bitmap font: 8 bytes per CP437 character, top row first, bit 7

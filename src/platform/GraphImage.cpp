@@ -82,6 +82,10 @@ void Graph::GetImage(int x1, int y1, int x2, int y2, void* bitmap) const {
       *out++ = on_screen ? pixels_[static_cast<size_t>(y * kWidth + x)] : 0;
     }
   }
+  const size_t size = 4 + static_cast<size_t>(box.width * box.height);
+  recorder_.SaveImage(bitmap, ImageChecksum(bitmap, size),
+                      {Nearest(box.left), Nearest(box.top), Nearest(box.left + box.width - 1),
+                       Nearest(box.top + box.height - 1)});
 }
 
 void Graph::PutImage(int x, int y, const void* bitmap, int op) {
@@ -90,6 +94,10 @@ void Graph::PutImage(int x, int y, const void* bitmap, int op) {
   const int64_t width = GetWord(in) + 1, height = GetWord(in + 2) + 1;
   const uint8_t* image = in + 4;
   const int64_t left = int64_t{x} + vp_x1_, top = int64_t{y} + vp_y1_;
+  recorder_.PutImage(
+      bitmap, ImageChecksum(bitmap, 4 + static_cast<size_t>(width * height)),
+      {Nearest(left), Nearest(top), Nearest(left + width - 1), Nearest(top + height - 1)}, op,
+      DrawingBox());
   // Only the rows and columns that land on the screen are visited.
   const int64_t first_row = std::max<int64_t>(0, -top);
   const int64_t last_row = std::min<int64_t>(height - 1, kHeight - 1 - top);

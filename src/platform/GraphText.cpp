@@ -45,6 +45,7 @@ void Graph::DrawText(int64_t x, int64_t y, std::string_view text) {
   if (justify_h_ == bgi::RightText) left -= width - 1;
   if (justify_v_ == bgi::CenterText) top -= cell / 2;
   if (justify_v_ == bgi::BottomText) top -= cell - 1;
+  RecordText(x, y, left, top, width, cell, text);
   const Bounds b = DrawingBounds();
   const int64_t n = text_size_;
   for (size_t k = 0; k < text.size(); ++k) {
@@ -63,6 +64,18 @@ void Graph::DrawText(int64_t x, int64_t y, std::string_view text) {
       }
     }
   }
+}
+
+void Graph::RecordText(int64_t x, int64_t y, int64_t left, int64_t top, int64_t width,
+                       int64_t height, std::string_view text) {
+  TextRun run;
+  run.text = std::string(text);
+  run.box = {Nearest(left), Nearest(top), Nearest(left + width - 1), Nearest(top + height - 1)};
+  run.anchor_x = Nearest(x), run.anchor_y = Nearest(y);
+  run.justify_h = justify_h_, run.justify_v = justify_v_;
+  run.char_size = text_size_;
+  run.colour = kWhite;
+  recorder_.AddText(std::move(run), DrawingBox());
 }
 
 void Graph::OutText(std::string_view text) {
