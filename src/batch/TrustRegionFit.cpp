@@ -1,0 +1,248 @@
+#include "batch/TrustRegionFit.h"
+
+#include <ceres/ceres.h>
+#include <ceres/tiny_solver.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace korvelan::batch {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Full double precision: a step or a change of the sum of squares this
+// small relative to the values is rounding, not progress.
+constexpr double kRelativeTolerance = 1e-15;
+constexpr int kTinyRounds = 4;
+constexpr size_t kBlockPoints = 4096;
+
+bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
+  for (int j = 0; j < adjusted.m; ++j)
+    if (!std::isfinite(c[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])]))
+      return false;
+  return true;
+}
+
+// F over all points for TinySolver. The trial points are asked without a
+// Jacobian: it is computed all the same (so a derivative without a value
+// rejects the step too) and kept for the call that follows an accepted step
+// at the same coefficients. A failed evaluation gives residuals that are not
+// numbers, which TinySolver's step test refuses.
+class TinyResiduals {
+ public:
+  using Scalar = double;
+  enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = Eigen::Dynamic };
+
+  TinyResiduals(const WeightedPoints& points, const CoefficientBlock& base,
+                const AdjustedSet& adjusted)
+      : points_(points), base_(base), adjusted_(adjusted) {
+    const size_t n = points.size(), m = static_cast<size_t>(adjusted.m);
+    cached_parameters_.assign(m, kNaN);
+    cached_residuals_.resize(n);
+    cached_jacobian_.resize(n * m);
+  }
+  int NumResiduals() const { return static_cast<int>(points_.size()); }
+  int NumParameters() const { return adjusted_.m; }
+
+  bool operator()(const double* parameters, double* residuals, double* jacobian) const {
+    const size_t n = points_.size(), m = static_cast<size_t>(adjusted_.m);
+    if (jacobian != nullptr && cache_good_ &&
+        std::memcmp(parameters, cached_parameters_.data(), m * sizeof(double)) == 0) {
+      std::copy(cached_residuals_.begin(), cached_residuals_.end(), residuals);
+      std::copy(cached_jacobian_.begin(), cached_jacobian_.end(), jacobian);
+      return true;
+    }
+    CoefficientBlock c = base_;
+    for (size_t j = 0; j < m; ++j) c[static_cast<size_t>(adjusted_.index[j])] = parameters[j];
+    std::copy(parameters, parameters + m, cached_parameters_.begin());
+    const int16_t error = EvaluateResiduals(points_, c, adjusted_, 0, n, cached_residuals_.data(),
+                                            cached_jacobian_.data(), n);
+    cache_good_ = error == 0;
+    if (!cache_good_) std::fill(cached_residuals_.begin(), cached_residuals_.end(), kNaN);
+    std::copy(cached_residuals_.begin(), cached_residuals_.end(), residuals);
+    if (jacobian != nullptr) std::copy(cached_jacobian_.begin(), cached_jacobian_.end(), jacobian);
+    return cache_good_;
+  }
+
+ private:
+  const WeightedPoints& points_;
+  CoefficientBlock base_;
+  AdjustedSet adjusted_;
+  mutable std::vector<double> cached_parameters_, cached_residuals_, cached_jacobian_;
+  mutable bool cache_good_ = false;
+};
+
+double SumOfSquares(const TinyResiduals& f, const Eigen::VectorXd& p) {
+  Eigen::VectorXd r(f.NumResiduals());
+  f(p.data(), r.data(), nullptr);
+  return r.squaredNorm();
+}
+
+// TinySolver's change-of-cost test is absolute: it runs in rounds, each with
+// the test set relative to the sum of squares it starts from, until a round
+// no longer moves the coefficients.
+TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coefficients,
+                             const AdjustedSet& adjusted, const TrustRegionOptions& options) {
+  TinyResiduals f(points, coefficients, adjusted);
+  Eigen::VectorXd p(adjusted.m);
+  for (int j = 0; j < adjusted.m; ++j)
+    p[j] = coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
+  TrustRegionSummary summary;
+  int left = options.max_iterations;
+  bool limit_hit = false;
+  for (int round = 0; round < kTinyRounds && left > 0; ++round) {
+    ceres::TinySolver<TinyResiduals> solver;
+    const double cost = SumOfSquares(f, p) / 2;
+    solver.options.max_num_iterations = left + 1;  // it counts the start as one
+    solver.options.gradient_tolerance = 0;
+    solver.options.parameter_tolerance = kRelativeTolerance;
+    solver.options.function_tolerance = kRelativeTolerance * cost;
+    solver.options.cost_threshold = 0;
+    const Eigen::VectorXd before = p;
+    const auto& s = solver.Solve(f, &p);
+    const int used = std::max(s.iterations - 1, 0);
+    summary.iterations += used;
+    left -= used;
+    limit_hit = s.status == ceres::TinySolver<TinyResiduals>::HIT_MAX_ITERATIONS;
+    if (limit_hit || p == before) break;
+  }
+  for (int j = 0; j < adjusted.m; ++j)
+    coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] = p[j];
+  summary.status = limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged;
+  return summary;
+}
+
+// One block of points for ceres::Solver; the parameter blocks are the
+// coefficients A.. up to the last adjusted one (one value each), the fixed
+// ones held constant, so only the adjusted ones have a Jacobian column.
+class BlockResiduals : public ceres::CostFunction {
+ public:
+  BlockResiduals(const WeightedPoints& points, const CoefficientBlock& base,
+                 const AdjustedSet& adjusted, int count, size_t begin, size_t end)
+      : points_(points), base_(base), adjusted_(adjusted), count_(count), begin_(begin), end_(end) {
+    set_num_residuals(static_cast<int>(end - begin));
+    for (int k = 1; k <= count; ++k) mutable_parameter_block_sizes()->push_back(1);
+  }
+  bool Evaluate(const double* const* parameters, double* residuals,
+                double** jacobians) const override {
+    CoefficientBlock c = base_;
+    for (int k = 1; k <= count_; ++k) c[static_cast<size_t>(k)] = parameters[k - 1][0];
+    const size_t n = end_ - begin_;
+    std::vector<double> jacobian(n * static_cast<size_t>(adjusted_.m));
+    if (EvaluateResiduals(points_, c, adjusted_, begin_, end_, residuals, jacobian.data(), n) != 0)
+      return false;
+    if (jacobians == nullptr) return true;
+    for (int j = 0; j < adjusted_.m; ++j) {
+      double* column = jacobians[adjusted_.index[static_cast<size_t>(j)] - 1];
+      if (column != nullptr)
+        std::copy_n(jacobian.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(j) * n), n,
+                    column);
+    }
+    return true;
+  }
+
+ private:
+  const WeightedPoints& points_;
+  CoefficientBlock base_;
+  AdjustedSet adjusted_;
+  int count_;
+  size_t begin_, end_;
+};
+
+TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coefficients,
+                             const AdjustedSet& adjusted, const TrustRegionOptions& options) {
+  int count = 0;
+  for (int j = 0; j < adjusted.m; ++j)
+    count = std::max(count, adjusted.index[static_cast<size_t>(j)]);
+
+  std::array<double, kMaxCoefficients + 1> values = coefficients;
+  ceres::Problem::Options problem_options;
+  problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
+  ceres::Problem problem(problem_options);
+  std::vector<double*> blocks;
+  for (int k = 1; k <= count; ++k) blocks.push_back(&values[static_cast<size_t>(k)]);
+  for (size_t begin = 0; begin < points.size(); begin += kBlockPoints)
+    problem.AddResidualBlock(new BlockResiduals(points, coefficients, adjusted, count, begin,
+                                                std::min(points.size(), begin + kBlockPoints)),
+                             nullptr, blocks);
+  std::array<bool, kMaxCoefficients + 1> moving{};
+  for (int j = 0; j < adjusted.m; ++j) moving[static_cast<size_t>(adjusted.index[j])] = true;
+  for (int k = 1; k <= count; ++k) {
+    double* block = blocks[static_cast<size_t>(k) - 1];
+    if (!moving[static_cast<size_t>(k)]) {
+      problem.SetParameterBlockConstant(block);
+      continue;
+    }
+    const Bound& b = options.bounds[static_cast<size_t>(k)];
+    if (b.lower) problem.SetParameterLowerBound(block, 0, *b.lower);
+    if (b.upper) problem.SetParameterUpperBound(block, 0, *b.upper);
+  }
+
+  ceres::Solver::Options solver_options;
+  solver_options.linear_solver_type = ceres::DENSE_QR;
+  solver_options.max_num_iterations = options.max_iterations;
+  solver_options.function_tolerance = kRelativeTolerance;
+  solver_options.gradient_tolerance = 0;
+  solver_options.parameter_tolerance = kRelativeTolerance;
+  solver_options.logging_type = ceres::SILENT;
+  solver_options.num_threads =
+      options.threads > 0 ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  ceres::Solver::Summary s;
+  ceres::Solve(solver_options, &problem, &s);
+
+  TrustRegionSummary summary;
+  summary.full_solver = true;
+  summary.iterations = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
+  if (s.termination_type == ceres::CONVERGENCE) {
+    summary.status = fitstatus::kConverged;
+  } else if (s.termination_type == ceres::NO_CONVERGENCE) {
+    summary.status = fitstatus::kDoubtful;
+  } else {
+    summary.status = fitstatus::kOverflow;
+    return summary;
+  }
+  for (int j = 0; j < adjusted.m; ++j) {
+    const size_t k = static_cast<size_t>(adjusted.index[static_cast<size_t>(j)]);
+    coefficients[k] = values[k];
+  }
+  return summary;
+}
+
+}  // namespace
+
+TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
+                                  const AdjustedSet& adjusted, const TrustRegionOptions& options) {
+  TrustRegionSummary summary;
+  // The start must have a value everywhere: the fit cannot begin otherwise.
+  {
+    std::vector<double> residuals(points.size());
+    std::vector<double> jacobian(points.size() * static_cast<size_t>(adjusted.m));
+    const int16_t error = EvaluateResiduals(points, coefficients, adjusted, 0, points.size(),
+                                            residuals.data(), jacobian.data(), points.size());
+    if (error != 0) {
+      summary.status = error;
+      return summary;
+    }
+  }
+  if (adjusted.m == 0) {
+    summary.status = fitstatus::kConverged;
+    return summary;
+  }
+  const CoefficientBlock start = coefficients;
+  summary = options.any_bound || points.size() > options.large_problem
+                ? SolveFull(points, coefficients, adjusted, options)
+                : SolveTiny(points, coefficients, adjusted, options);
+  if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
+    summary.status = fitstatus::kOverflow;
+  if (summary.status > fitstatus::kDoubtful) coefficients = start;
+  return summary;
+}
+
+}  // namespace korvelan::batch
