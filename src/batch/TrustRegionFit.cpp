@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -19,6 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Full double precision: a step or a change of the sum of squares this
 // small relative to the values is rounding, not progress.
 constexpr double kRelativeTolerance = 1e-15;
+// A step below 1e-12 of the coefficients, where the convergence is
+// quadratic, leaves a change below rounding for the next one.
+constexpr double kStepTolerance = 1e-12;
 constexpr int kTinyRounds = 4;
 constexpr size_t kBlockPoints = 4096;
 
@@ -29,11 +31,12 @@ bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
   return true;
 }
 
-// F over all points for TinySolver. The trial points are asked without a
-// Jacobian: it is computed all the same (so a derivative without a value
-// rejects the step too) and kept for the call that follows an accepted step
-// at the same coefficients. A failed evaluation gives residuals that are not
-// numbers, which TinySolver's step test refuses.
+// F over all points for TinySolver. A trial point is asked without a
+// Jacobian: the value alone, and a failed evaluation gives residuals that are
+// not numbers, which TinySolver's step test refuses. The Jacobian is asked at
+// the start (checked beforehand) and after an accepted step; should the
+// derivative have no value there, the call fails and TinySolver keeps the
+// linearisation of the previous point, whose sum of squares is the higher.
 class TinyResiduals {
  public:
   using Scalar = double;
@@ -41,41 +44,33 @@ class TinyResiduals {
 
   TinyResiduals(const WeightedPoints& points, const CoefficientBlock& base,
                 const AdjustedSet& adjusted)
-      : points_(points), base_(base), adjusted_(adjusted) {
-    const size_t n = points.size(), m = static_cast<size_t>(adjusted.m);
-    cached_parameters_.assign(m, kNaN);
-    cached_residuals_.resize(n);
-    cached_jacobian_.resize(n * m);
-  }
+      : points_(points), base_(base), adjusted_(adjusted),
+        scratch_(points.size() * static_cast<size_t>(adjusted.m) + points.size()) {}
   int NumResiduals() const { return static_cast<int>(points_.size()); }
   int NumParameters() const { return adjusted_.m; }
 
   bool operator()(const double* parameters, double* residuals, double* jacobian) const {
     const size_t n = points_.size(), m = static_cast<size_t>(adjusted_.m);
-    if (jacobian != nullptr && cache_good_ &&
-        std::memcmp(parameters, cached_parameters_.data(), m * sizeof(double)) == 0) {
-      std::copy(cached_residuals_.begin(), cached_residuals_.end(), residuals);
-      std::copy(cached_jacobian_.begin(), cached_jacobian_.end(), jacobian);
-      return true;
-    }
     CoefficientBlock c = base_;
     for (size_t j = 0; j < m; ++j) c[static_cast<size_t>(adjusted_.index[j])] = parameters[j];
-    std::copy(parameters, parameters + m, cached_parameters_.begin());
-    const int16_t error = EvaluateResiduals(points_, c, adjusted_, 0, n, cached_residuals_.data(),
-                                            cached_jacobian_.data(), n);
-    cache_good_ = error == 0;
-    if (!cache_good_) std::fill(cached_residuals_.begin(), cached_residuals_.end(), kNaN);
-    std::copy(cached_residuals_.begin(), cached_residuals_.end(), residuals);
-    if (jacobian != nullptr) std::copy(cached_jacobian_.begin(), cached_jacobian_.end(), jacobian);
-    return cache_good_;
+    if (jacobian == nullptr) {
+      if (EvaluateResiduals(points_, c, adjusted_, 0, n, residuals, nullptr, n) == 0) return true;
+      std::fill(residuals, residuals + n, kNaN);
+      return false;
+    }
+    double* r = scratch_.data();
+    double* j = r + n;
+    if (EvaluateResiduals(points_, c, adjusted_, 0, n, r, j, n) != 0) return false;
+    std::copy(r, r + n, residuals);
+    std::copy(j, j + n * m, jacobian);
+    return true;
   }
 
  private:
   const WeightedPoints& points_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
-  mutable std::vector<double> cached_parameters_, cached_residuals_, cached_jacobian_;
-  mutable bool cache_good_ = false;
+  mutable std::vector<double> scratch_;
 };
 
 double SumOfSquares(const TinyResiduals& f, const Eigen::VectorXd& p) {
@@ -101,7 +96,7 @@ TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coe
     const double cost = SumOfSquares(f, p) / 2;
     solver.options.max_num_iterations = left + 1;  // it counts the start as one
     solver.options.gradient_tolerance = 0;
-    solver.options.parameter_tolerance = kRelativeTolerance;
+    solver.options.parameter_tolerance = kStepTolerance;
     solver.options.function_tolerance = kRelativeTolerance * cost;
     solver.options.cost_threshold = 0;
     const Eigen::VectorXd before = p;
