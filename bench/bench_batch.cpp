@@ -51,7 +51,9 @@ Timing Time(const std::function<void()>& work, int repeats) {
 
 const char* kMethods[] = {"tr", "lm", "mc"};
 Method MethodOf(int i) {
-  return i == 0 ? Method::kTrustRegion : i == 1 ? Method::kLevenbergMarquardt : Method::kLeastSquares;
+  return i == 0   ? Method::kTrustRegion
+         : i == 1 ? Method::kLevenbergMarquardt
+                  : Method::kLeastSquares;
 }
 
 void StrdRuns() {
@@ -69,7 +71,8 @@ void StrdRuns() {
         CoefficientSetup setup;
         if (CompileBatchFormula(p.formula, false, setup).failed()) continue;
         const CoefficientBlock s = strd::StartBlock(p, start);
-        for (int k = 1; k <= setup.count; ++k) setup.value[static_cast<size_t>(k)] = s[static_cast<size_t>(k)];
+        for (int k = 1; k <= setup.count; ++k)
+          setup.value[static_cast<size_t>(k)] = s[static_cast<size_t>(k)];
         FitOptions options;
         options.method = MethodOf(mi);
         FitOutcome outcome;
@@ -94,12 +97,10 @@ void StrdRuns() {
               },
               50);
           const Timing f = Time(
-              [&] {
-                ComputeFitFigures(points, outcome.coefficients.value, adjusted, false);
-              },
-              50);
-          std::printf("bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
-                      name.c_str(), start, e.median, f.median);
+              [&] { ComputeFitFigures(points, outcome.coefficients.value, adjusted, false); }, 50);
+          std::printf(
+              "bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
+              name.c_str(), start, e.median, f.median);
         }
         std::printf(
             "bench=batch_strd case=%s/start%d/%s status=%d iterations=%d lre=%.2f "
@@ -168,7 +169,8 @@ void ProcessRuns(const std::string& korvelan) {
     const std::string table = "/tmp/bench_batch_" + name + ".txt";
     {
       std::ofstream out(table);
-      for (size_t i = 0; i < p.x.size(); ++i) out << std::to_string(p.x[i]) << " " << p.y[i] << "\n";
+      for (size_t i = 0; i < p.x.size(); ++i)
+        out << std::to_string(p.x[i]) << " " << p.y[i] << "\n";
     }
     std::string start, gp_start, via;
     for (const strd::Parameter& q : p.parameters) {
@@ -191,8 +193,9 @@ void ProcessRuns(const std::string& korvelan) {
     }
     for (char& c : f)
       if (c == 'X') c = 'x';
-    const std::string g_cmd = "gnuplot -e \"" + gp_start + "f(x)=" + f + "; set fit quiet; fit f(x) '" +
-                              table + "' via " + via + "\" >/dev/null 2>&1";
+    const std::string g_cmd = "gnuplot -e \"" + gp_start + "f(x)=" + f +
+                              "; set fit quiet; fit f(x) '" + table + "' via " + via +
+                              "\" >/dev/null 2>&1";
     t = Time([&] { (void)!std::system(g_cmd.c_str()); }, 1);
     std::printf("bench=batch_process case=%s/gnuplot ms_median=%.2f ms_min=%.2f ms_max=%.2f\n",
                 name.c_str(), t.median / 1000, t.min / 1000, t.max / 1000);

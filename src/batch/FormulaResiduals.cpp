@@ -10,7 +10,8 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
                           double* jacobian, size_t stride) {
   const bool weighted = !points.sigma.empty();
   // The value alone when no Jacobian is asked (the evaluator's own value, the
-  // same bits as the gradient's). Only the adjusted coefficients' partials: a fixed one may have none.
+  // same bits as the gradient's). Only the adjusted coefficients' partials: a fixed one may have
+  // none.
   PartialMask wanted = 0;
   for (int j = 0; j < adjusted.m; ++j)
     wanted |= CoefficientPartial(adjusted.index[static_cast<size_t>(j)]);

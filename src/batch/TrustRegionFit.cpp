@@ -44,7 +44,9 @@ class TinyResiduals {
 
   TinyResiduals(const WeightedPoints& points, const CoefficientBlock& base,
                 const AdjustedSet& adjusted)
-      : points_(points), base_(base), adjusted_(adjusted),
+      : points_(points),
+        base_(base),
+        adjusted_(adjusted),
         scratch_(points.size() * static_cast<size_t>(adjusted.m) + points.size()) {}
   int NumResiduals() const { return static_cast<int>(points_.size()); }
   int NumParameters() const { return adjusted_.m; }
