@@ -159,8 +159,26 @@ void ScalingRuns() {
   }
 }
 
-// Whole processes: `korvelan fit` on each problem from start 1 and the same
-// fit by gnuplot (when it runs here), both from the same point table.
+std::string Real(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17e", v);
+  return buffer;
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  pclose(pipe);
+  return text;
+}
+
+// Whole processes from both starts: `korvelan fit` (tr) and the same fit by
+// gnuplot with its default settings, when gnuplot runs here; gnuplot's
+// coefficients are read back for their certified digits.
 void ProcessRuns(const std::string& korvelan) {
   const bool gnuplot = std::system("gnuplot -e 'exit' >/dev/null 2>&1") == 0;
   for (const std::string& name : strd::ProblemNames()) {
@@ -169,36 +187,49 @@ void ProcessRuns(const std::string& korvelan) {
     const std::string table = "/tmp/bench_batch_" + name + ".txt";
     {
       std::ofstream out(table);
-      for (size_t i = 0; i < p.x.size(); ++i)
-        out << std::to_string(p.x[i]) << " " << p.y[i] << "\n";
+      for (size_t i = 0; i < p.x.size(); ++i) out << Real(p.x[i]) << " " << Real(p.y[i]) << "\n";
     }
-    std::string start, gp_start, via;
-    for (const strd::Parameter& q : p.parameters) {
-      start += std::string(start.empty() ? "" : ",") + q.letter + "=" + std::to_string(q.start1);
-      gp_start += std::string(1, q.letter) + "=" + std::to_string(q.start1) + ";";
-      via += std::string(via.empty() ? "" : ",") + q.letter;
-    }
-    const std::string k_cmd =
-        korvelan + " fit " + table + " '" + p.formula + "' --start " + start + " >/dev/null";
-    Timing t = Time([&] { (void)!std::system(k_cmd.c_str()); }, 1);
-    std::printf("bench=batch_process case=%s/korvelan ms_median=%.2f ms_min=%.2f ms_max=%.2f\n",
-                name.c_str(), t.median / 1000, t.min / 1000, t.max / 1000);
-    if (!gnuplot) continue;
-    // gnuplot's language: ** is its power, exp() as here; the formula of the
-    // problem written with lower-case functions.
+    // gnuplot's language: exp() in lower case, x for X.
     std::string f = p.formula;
-    for (const char* fn : {"EXP"}) {
-      size_t pos = 0;
-      while ((pos = f.find(fn, pos)) != std::string::npos) f.replace(pos, 3, "exp");
-    }
+    for (size_t pos = 0; (pos = f.find("EXP", pos)) != std::string::npos;) f.replace(pos, 3, "exp");
     for (char& c : f)
       if (c == 'X') c = 'x';
-    const std::string g_cmd = "gnuplot -e \"" + gp_start + "f(x)=" + f +
-                              "; set fit quiet; fit f(x) '" + table + "' via " + via +
-                              "\" >/dev/null 2>&1";
-    t = Time([&] { (void)!std::system(g_cmd.c_str()); }, 1);
-    std::printf("bench=batch_process case=%s/gnuplot ms_median=%.2f ms_min=%.2f ms_max=%.2f\n",
-                name.c_str(), t.median / 1000, t.min / 1000, t.max / 1000);
+    for (int start = 1; start <= 2; ++start) {
+      std::string k_start, g_start, via, print;
+      for (const strd::Parameter& q : p.parameters) {
+        const std::string v = Real(start == 1 ? q.start1 : q.start2);
+        k_start += std::string(k_start.empty() ? "" : ",") + q.letter + "=" + v;
+        g_start += std::string(1, q.letter) + "=" + v + ";";
+        via += std::string(via.empty() ? "" : ",") + q.letter;
+        print += std::string(print.empty() ? "" : ",") + "sprintf('%.17g'," + q.letter + ")";
+      }
+      const std::string k_cmd =
+          korvelan + " fit " + table + " '" + p.formula + "' --start " + k_start + " >/dev/null";
+      Timing t = Time([&] { (void)!std::system(k_cmd.c_str()); }, 1);
+      std::printf(
+          "bench=batch_process case=%s/start%d/korvelan_tr ms_median=%.2f ms_min=%.2f "
+          "ms_max=%.2f\n",
+          name.c_str(), start, t.median / 1000, t.min / 1000, t.max / 1000);
+      if (!gnuplot) continue;
+      const std::string g_script = g_start + "f(x)=" + f +
+                                   "; set fit quiet; set fit nolog; fit f(x) '" + table + "' via " +
+                                   via + "; set print '-'; print " + print;
+      const std::string g_cmd = "gnuplot -e \"" + g_script + "\" 2>/dev/null";
+      t = Time([&] { (void)!std::system((g_cmd + " >/dev/null").c_str()); }, 1);
+      const std::string printed = Output(g_cmd);
+      CoefficientBlock c{};
+      const char* at = printed.c_str();
+      for (size_t k = 0; k < p.parameters.size(); ++k) {
+        char* end = nullptr;
+        c[k + 1] = std::strtod(at, &end);
+        at = end;
+      }
+      std::printf(
+          "bench=batch_process case=%s/start%d/gnuplot lre=%.2f ms_median=%.2f ms_min=%.2f "
+          "ms_max=%.2f\n",
+          name.c_str(), start, strd::WorstLogRelativeError(p, c), t.median / 1000, t.min / 1000,
+          t.max / 1000);
+    }
   }
 }
 
@@ -209,7 +240,7 @@ int main(int argc, char** argv) {
   const bool strd_only = argc > 1 && std::string(argv[1]) == "--strd-only";
   StrdRuns();
   if (strd_only) return 0;
-  ScalingRuns();
+  if (std::getenv("BENCH_NO_SCALING") == nullptr) ScalingRuns();
   if (argc > 1) ProcessRuns(argv[1]);
   return 0;
 }

@@ -117,12 +117,21 @@ TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coe
 
 // One block of points for ceres::Solver; the parameter blocks are the
 // coefficients A.. up to the last adjusted one (one value each), the fixed
-// ones held constant, so only the adjusted ones have a Jacobian column.
+// ones held constant, so only the adjusted ones have a Jacobian column. A
+// trial point is evaluated by value alone, unless `trial_derivatives` asks
+// that a derivative without value refuses it too.
 class BlockResiduals : public ceres::CostFunction {
  public:
   BlockResiduals(const WeightedPoints& points, const CoefficientBlock& base,
-                 const AdjustedSet& adjusted, int count, size_t begin, size_t end)
-      : points_(points), base_(base), adjusted_(adjusted), count_(count), begin_(begin), end_(end) {
+                 const AdjustedSet& adjusted, int count, size_t begin, size_t end,
+                 bool trial_derivatives)
+      : points_(points),
+        base_(base),
+        adjusted_(adjusted),
+        count_(count),
+        begin_(begin),
+        end_(end),
+        trial_derivatives_(trial_derivatives) {
     set_num_residuals(static_cast<int>(end - begin));
     for (int k = 1; k <= count; ++k) mutable_parameter_block_sizes()->push_back(1);
   }
@@ -131,6 +140,8 @@ class BlockResiduals : public ceres::CostFunction {
     CoefficientBlock c = base_;
     for (int k = 1; k <= count_; ++k) c[static_cast<size_t>(k)] = parameters[k - 1][0];
     const size_t n = end_ - begin_;
+    if (jacobians == nullptr && !trial_derivatives_)
+      return EvaluateResiduals(points_, c, adjusted_, begin_, end_, residuals, nullptr, n) == 0;
     std::vector<double> jacobian(n * static_cast<size_t>(adjusted_.m));
     if (EvaluateResiduals(points_, c, adjusted_, begin_, end_, residuals, jacobian.data(), n) != 0)
       return false;
@@ -150,10 +161,12 @@ class BlockResiduals : public ceres::CostFunction {
   AdjustedSet adjusted_;
   int count_;
   size_t begin_, end_;
+  bool trial_derivatives_;
 };
 
 TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, const TrustRegionOptions& options) {
+                             const AdjustedSet& adjusted, const TrustRegionOptions& options,
+                             bool trial_derivatives) {
   int count = 0;
   for (int j = 0; j < adjusted.m; ++j)
     count = std::max(count, adjusted.index[static_cast<size_t>(j)]);
@@ -165,9 +178,10 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
   std::vector<double*> blocks;
   for (int k = 1; k <= count; ++k) blocks.push_back(&values[static_cast<size_t>(k)]);
   for (size_t begin = 0; begin < points.size(); begin += kBlockPoints)
-    problem.AddResidualBlock(new BlockResiduals(points, coefficients, adjusted, count, begin,
-                                                std::min(points.size(), begin + kBlockPoints)),
-                             nullptr, blocks);
+    problem.AddResidualBlock(
+        new BlockResiduals(points, coefficients, adjusted, count, begin,
+                           std::min(points.size(), begin + kBlockPoints), trial_derivatives),
+        nullptr, blocks);
   std::array<bool, kMaxCoefficients + 1> moving{};
   for (int j = 0; j < adjusted.m; ++j) moving[static_cast<size_t>(adjusted.index[j])] = true;
   for (int k = 1; k <= count; ++k) {
@@ -233,9 +247,17 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
     return summary;
   }
   const CoefficientBlock start = coefficients;
-  summary = options.any_bound || points.size() > options.large_problem
-                ? SolveFull(points, coefficients, adjusted, options)
-                : SolveTiny(points, coefficients, adjusted, options);
+  if (options.any_bound || points.size() > options.large_problem) {
+    summary = SolveFull(points, coefficients, adjusted, options, false);
+    // Ceres gives up when the derivative has no value at a point it has
+    // accepted; once more, trial points are then refused for that too.
+    if (summary.status == fitstatus::kOverflow) {
+      coefficients = start;
+      summary = SolveFull(points, coefficients, adjusted, options, true);
+    }
+  } else {
+    summary = SolveTiny(points, coefficients, adjusted, options);
+  }
   if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
     summary.status = fitstatus::kOverflow;
   if (summary.status > fitstatus::kDoubtful) coefficients = start;
