@@ -8,4 +8,9 @@ double CompiledFormulaModel::Evaluate(double x, const double* coefficients, int1
   return EvaluateFormula(0, x, coefficients, error);
 }
 
+FormulaGradient CompiledFormulaModel::Gradient(double x, const double* coefficients,
+                                               PartialMask wanted, int16_t& error) const {
+  return EvaluateFormulaGradient(0, x, coefficients, wanted, error);
+}
+
 }  // namespace korvelan

@@ -1,13 +1,17 @@
 #pragma once
-// F as the program fits it: the compiled FormulaText run by the evaluator.
+// F as the program fits it: the compiled FormulaText run by the evaluator,
+// with the exact partial derivatives of its gradient evaluation.
 
 #include "fit/FitModel.h"
+#include "fit/JacobianSource.h"
 
 namespace korvelan {
 
-class CompiledFormulaModel : public FitModel {
+class CompiledFormulaModel : public FitModel, public JacobianSource {
  public:
   double Evaluate(double x, const double* coefficients, int16_t& error) const override;
+  FormulaGradient Gradient(double x, const double* coefficients, PartialMask wanted,
+                           int16_t& error) const override;
 };
 
 }  // namespace korvelan

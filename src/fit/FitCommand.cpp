@@ -9,6 +9,7 @@
 #include "fit/FitResults.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
+#include "fit/StatisticsPage.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
@@ -96,12 +97,14 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   }
 
   ShowFitResults(2, working, count, app.CoefficientFixed, app.FitDistance);
+  // F2 shows the statistics of the fit where the command waits below.
+  const StatisticsRequest statistics{problem, working, count, adjusted, m, app.FitDistance};
 
   bool asked = false;
   if (status == fitstatus::kDoubtful) {
     asked = true;
     crt().WriteLn("Voulez vous conserver cet ajustement douteux ? O/N [O] "_cp);
-    if (AskYesNo({}, 'O', 'N') == 'N')
+    if (AskYesNoOfferingStatistics(statistics) == 'N')
       app.FitState = 2;
     else
       status = fitstatus::kConverged;
@@ -110,7 +113,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
     for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
   if (!asked) {
     crt().WriteLn("Taper une touche"_cp);
-    WaitForKeyOrClick();
+    WaitOfferingStatistics(statistics);
   }
 }
 

@@ -15,10 +15,13 @@ namespace korvelan {
 
 inline constexpr int kDualParts = 7;
 
+// No default member values: the evaluation's stack of 133 slots is left
+// uninitialised, and every Dual it holds is made with Dual{} or a function
+// below.
 struct Dual {
-  double value = 0;
-  std::array<double, kDualParts> partial{};
-  uint8_t depends = 0;  // bit p: a letter of part p reaches this value
+  double value;
+  std::array<double, kDualParts> partial;
+  uint8_t depends;  // bit p: a letter of part p reaches this value
 
   bool DependsOn(int p) const { return (depends >> p & 1) != 0; }
 };
@@ -27,7 +30,7 @@ inline constexpr double kNoDerivative = std::numeric_limits<double>::quiet_NaN()
 
 // A letter's value with the unit derivative of its own part.
 inline Dual DualLetter(double value, int part) {
-  Dual d;
+  Dual d{};
   d.value = value;
   d.partial[part] = 1;
   d.depends = static_cast<uint8_t>(1u << part);
@@ -38,7 +41,7 @@ inline Dual DualLetter(double value, int part) {
 // 0, even for an infinite slope (whose product with a zero partial has no
 // value).
 inline Dual DualChain(const Dual& t, double r, double slope) {
-  Dual d;
+  Dual d{};
   d.value = r;
   d.depends = t.depends;
   for (int p = 0; p < kDualParts; ++p)
@@ -49,7 +52,7 @@ inline Dual DualChain(const Dual& t, double r, double slope) {
 // r = f(a, b) with slopes df/da and df/db; a zero partial contributes
 // nothing whatever its slope.
 inline Dual DualCombine(const Dual& a, const Dual& b, double r, double slope_a, double slope_b) {
-  Dual d;
+  Dual d{};
   d.value = r;
   d.depends = a.depends | b.depends;
   for (int p = 0; p < kDualParts; ++p) {

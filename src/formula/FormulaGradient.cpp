@@ -225,7 +225,7 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
     const bool with_constant = step.kind == StepKind::kPushConstant ||
                                (kind >= static_cast<int>(StepKind::kAddConstant) &&
                                 kind <= static_cast<int>(StepKind::kPowerConstant));
-    Dual operand;
+    Dual operand{};
     if (with_letter) {
       operand = letters[step.argument];
       if (!IsStorable(operand.value)) {
@@ -291,12 +291,12 @@ FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double
     error = kDerivative;
     return {};
   }
-  std::array<Dual, 9> letters;  // A..F, X, Y, Z as the steps name them
+  std::array<Dual, 9> letters{};  // A..F, X, Y, Z as the steps name them
   for (int k = 0; k < 6; ++k) letters[k] = DualLetter(block != nullptr ? block[k] : 0.0, k + 1);
   letters[kStepLetterX] = DualLetter(x, kPartX);
   // F is evaluated with y = z = 0, which do not vary.
 
-  Dual result;
+  Dual result{};
   if (!RunSteps(letters, result, error)) return {};
 
   FormulaGradient gradient;

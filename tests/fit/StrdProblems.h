@@ -21,6 +21,7 @@ namespace korvelan::strd {
 struct Parameter {
   char letter = 0;
   double start1 = 0, start2 = 0, certified = 0;
+  double certified_sd = 0;  // the certified standard deviation
 };
 
 struct Problem {
@@ -29,6 +30,7 @@ struct Problem {
   std::string formula_alt;  // the same function written otherwise, or empty
   std::vector<Parameter> parameters;
   double certified_rss = 0;
+  double certified_residual_sd = 0;
   std::vector<double> x, y;
   FitPoints points() const { return FitPoints{x, y}; }
 };
@@ -62,10 +64,13 @@ inline bool LoadProblem(const std::string& path, Problem& p) {
     } else if (key == "PARAM") {
       Parameter q;
       std::string nist;
-      if (!(words >> q.letter >> nist >> q.start1 >> q.start2 >> q.certified)) return false;
+      if (!(words >> q.letter >> nist >> q.start1 >> q.start2 >> q.certified >> q.certified_sd))
+        return false;
       p.parameters.push_back(q);
     } else if (key == "RESIDUAL_SUM_OF_SQUARES:") {
       words >> p.certified_rss;
+    } else if (key == "RESIDUAL_STANDARD_DEVIATION:") {
+      words >> p.certified_residual_sd;
     } else if (key == "DATA:") {
       in_data = true;
     }

@@ -72,44 +72,13 @@ void ExpectSameAsReference(const std::string& text, double x, double y, double z
 }
 
 TEST(EvaluatorEquivalence, GivesWhatTheCodesGiveOneByOne) {
-  const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::vector<std::string> formulas = {
-      "A*X+B",
-      "A*EXP(-B*X)+C",
-      "A*SIN(B*X+C)+D*COS(E*X)+F",
-      "(A+B*X+C*X**2)/(1+D*X+E*X**2)",
-      "A*SQRT(ABS(X))+B*LN(1+X**2)-C*ATAN(X/D)+E*X**3/(10+EXP(-X))+F*COSH(X/10)**0.5+SIN(X)**2",
-      "X**2+X**3+X**2+X**4+X**5+X**2+(-X)**2+X**0.5",
-      "X**Y+Y**X+X**Y",
-      "(-X)**3+(-X)**(1/3)+0**X+X**0",
-      "A/X+X/A+X*1E30+X/1E-30+1E-30/X",
-      "-X**2-(-Y)-Z*Z",
-      "LN(X)+LOG(-X)+SQRT(X)+ASIN(X)+ACOS(X)",
-      "FACT(X)+INT(X)+ANINT(X)+SIGN(X)+NEG(X)+POS(X)",
-      "SINH(X)+COSH(Y)+TANH(Z)+COTANH(X)+ASINH(Y)+ACOSH(Z)+ATANH(X)",
-      "TAN(X)+COTAN(X)",
-      "1.7E38+X",
-      "X*Y/Z",
-      "2X+A",
-      "X+SIN",
-      "(SIN)X",
-      "*X",
-      "X+G",
-      "G",
-      "",
-  };
-  const double values[] = {0,    1,     -1,   0.5,   -0.5, 2,     -2,     3,     33,
-                           -3.7, 80,    81,   -81,   88.5, 1e-37, -1e-20, 1e18,  1e19,
-                           2e36, -2e36, 1e38, 1e300, inf,  -inf,  nan,    4e-324};
-  const double blocks[][6] = {
-      {1, 1, 1, 1, 1, 1}, {2, -0.5, 3, 1e-20, 1e20, 0}, {nan, inf, 0, -1, 1e300, 7}};
-  for (const std::string& formula : formulas) {
+  for (const std::string& formula : formula_test::EdgeFormulas()) {
     CompileAny(formula);
-    for (const double* block : blocks)
-      for (double x : values)
+    for (const auto& block : formula_test::EdgeBlocks())
+      for (double x : formula_test::EdgeValues())
         for (double y : {0.0, 2.0, -0.25, 1e20, nan})
-          ExpectSameAsReference(formula, x, y, -x, block);
+          ExpectSameAsReference(formula, x, y, -x, block.data());
   }
 }
 

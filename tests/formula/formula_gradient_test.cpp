@@ -87,39 +87,11 @@ TEST(FormulaGradient, AgreesWithCentralDifferences) {
 // The value and the error come out exactly as the evaluator gives them, on
 // formulas that reach every operation, guard and error number.
 TEST(FormulaGradient, ValueAndErrorAreTheEvaluatorsBitForBit) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::vector<std::string> formulas = {
-      "A*X+B",
-      "A*EXP(-B*X)+C",
-      "(A+B*X+C*X**2)/(1+D*X+E*X**2)",
-      "A*SQRT(ABS(X))+B*LN(1+X**2)-C*ATAN(X/D)+E*X**3/(10+EXP(-X))+F*COSH(X/10)**0.5",
-      "X**2+X**3+X**2+(-X)**2+X**0.5",
-      "(-X)**3+(-X)**(1/3)+0**X+X**0",
-      "A/X+X/A+X*1E30+X/1E-30+1E-30/X",
-      "LN(X)+LOG(-X)+SQRT(X)+ASIN(X)+ACOS(X)",
-      "FACT(X)+INT(X)+ANINT(X)+SIGN(X)+NEG(X)+POS(X)",
-      "SINH(X)+COSH(X)+TANH(X)+COTANH(X)+ASINH(X)+ACOSH(X)+ATANH(X)",
-      "TAN(X)+COTAN(X)+EXP(X)",
-      "1.7E38+X",
-      "X*1E-37",
-      "-(X*0)",
-      "2X+A",
-      "X+SIN",
-      "(SIN)X",
-      "*X",
-      "X+G",
-      "",
-  };
-  const double values[] = {0,    1,     -1,   0.5,   -0.5, 2,     -2,     3,     33,
-                           -3.7, 80,    81,   -81,   88.5, 1e-37, -1e-20, 1e18,  1e19,
-                           2e36, -2e36, 1e38, 1e300, inf,  -inf,  nan,    4e-324};
-  const double blocks[][6] = {
-      {1, 1, 1, 1, 1, 1}, {2, -0.5, 3, 1e-20, 1e20, 0}, {nan, inf, 0, -1, 1e300, 7}};
-  for (const std::string& text : formulas) {
+  for (const std::string& text : formula_test::EdgeFormulas()) {
     CompileAny(text);
-    for (const double* block : blocks) {
-      for (double x : values) {
+    for (const auto& block_array : formula_test::EdgeBlocks()) {
+      const double* block = block_array.data();
+      for (double x : formula_test::EdgeValues()) {
         int16_t expected_error = -1;
         const double expected = EvaluateFormula(0, x, block, expected_error);
         int16_t error = -1;
@@ -136,7 +108,7 @@ TEST(FormulaGradient, ValueAndErrorAreTheEvaluatorsBitForBit) {
     }
   }
   int16_t error = 0;
-  EvaluateFormulaGradient(3, 1, blocks[0], error);
+  EvaluateFormulaGradient(3, 1, formula_test::EdgeBlocks()[0].data(), error);
   EXPECT_EQ(error, 100);
   EXPECT_EQ(RuntimeErrorText(kDerivativeUndefined), "") << "outside the run-time table";
 }

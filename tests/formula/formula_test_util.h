@@ -2,9 +2,12 @@
 // Helpers shared by the formula tests: the compiled code written back as
 // readable postfix tokens, and a compile-and-evaluate shortcut.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
@@ -61,6 +64,58 @@ inline Evaluation EvaluateAt(double x, double y = 0, double z = 0, const double*
   Evaluation e;
   e.value = EvaluateCompiled(0, x, y, z, block ? block : kOnes, e.error);
   return e;
+}
+
+// Formulas, arguments and value blocks at the edges of the evaluation rules:
+// every operation, guard and error number, infinities, not-a-number and
+// values beyond the 6-byte range. The tests that hold one evaluation to
+// another run them all.
+inline const std::vector<std::string>& EdgeFormulas() {
+  static const std::vector<std::string> formulas = {
+      "A*X+B",
+      "A*EXP(-B*X)+C",
+      "A*SIN(B*X+C)+D*COS(E*X)+F",
+      "(A+B*X+C*X**2)/(1+D*X+E*X**2)",
+      "A*SQRT(ABS(X))+B*LN(1+X**2)-C*ATAN(X/D)+E*X**3/(10+EXP(-X))+F*COSH(X/10)**0.5+SIN(X)**2",
+      "X**2+X**3+X**2+X**4+X**5+X**2+(-X)**2+X**0.5",
+      "X**Y+Y**X+X**Y",
+      "(-X)**3+(-X)**(1/3)+0**X+X**0",
+      "A/X+X/A+X*1E30+X/1E-30+1E-30/X",
+      "-X**2-(-Y)-Z*Z",
+      "LN(X)+LOG(-X)+SQRT(X)+ASIN(X)+ACOS(X)",
+      "FACT(X)+INT(X)+ANINT(X)+SIGN(X)+NEG(X)+POS(X)",
+      "SINH(X)+COSH(Y)+TANH(Z)+COTANH(X)+ASINH(Y)+ACOSH(Z)+ATANH(X)",
+      "TAN(X)+COTAN(X)+EXP(X)",
+      "X*1E-37",
+      "-(X*0)",
+      "1.7E38+X",
+      "X*Y/Z",
+      "2X+A",
+      "X+SIN",
+      "(SIN)X",
+      "*X",
+      "X+G",
+      "G",
+      "",
+  };
+  return formulas;
+}
+
+inline const std::vector<double>& EdgeValues() {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  static const std::vector<double> values = {
+      0,    1,     -1,     0.5,  -0.5, 2,    -2,    3,    33,    -3.7, 80,   81,  -81,
+      88.5, 1e-37, -1e-20, 1e18, 1e19, 2e36, -2e36, 1e38, 1e300, inf,  -inf, nan, 4e-324};
+  return values;
+}
+
+inline const std::vector<std::array<double, 6>>& EdgeBlocks() {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  static const std::vector<std::array<double, 6>> blocks = {
+      {1, 1, 1, 1, 1, 1}, {2, -0.5, 3, 1e-20, 1e20, 0}, {nan, inf, 0, -1, 1e300, 7}};
+  return blocks;
 }
 
 }  // namespace korvelan::formula_test

@@ -1,0 +1,87 @@
+#pragma once
+// The statistics of a fit at the coefficients it returned: the sum of
+// squared residuals, the degrees of freedom, the standard error of each
+// adjusted coefficient and their correlations (from (J^T J)^-1, computed
+// from J itself, not from the normal equations), R^2 and the relative
+// distances. One pure function, for the statistics page of the fit command
+// and for the batch mode, so that both show the same numbers.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fit/FitModel.h"
+#include "fit/JacobianSource.h"
+
+namespace korvelan {
+
+// The points of the statistics; sigma, when given, holds one standard
+// deviation per point (weights 1/sigma^2).
+struct StatisticsPoints {
+  FitPoints points;
+  std::span<const double> sigma;  // empty: every weight 1
+  // True: sigma are absolute, the covariance is (J^T W J)^-1 unscaled;
+  // false: it is scaled by RSS / ndf.
+  bool absolute_sigma = false;
+};
+
+// What kept figures from being given, the first that applies in this order
+// (every one that applies has its message).
+namespace statstatus {
+inline constexpr int16_t kComplete = 0;
+inline constexpr int16_t kNoPoint = 1;           // no point
+inline constexpr int16_t kInvalidSigma = 2;      // a sigma not finite or not above 0
+inline constexpr int16_t kEvaluationFailed = 3;  // F or a derivative cannot be computed
+inline constexpr int16_t kNothingAdjusted = 4;   // every coefficient fixed
+inline constexpr int16_t kNoEffect = 5;          // a zero column of J
+inline constexpr int16_t kSingular = 6;          // J^T J singular or nearly so
+inline constexpr int16_t kNoDegreesOfFreedom = 7;
+inline constexpr int16_t kOverflow = 8;  // a figure beyond the range of a double
+}  // namespace statstatus
+
+struct CoefficientStatistics {
+  double value = 0;
+  bool adjusted = false;   // false: fixed, shown "-FIXE-" with no error
+  bool has_error = false;  // standard_error is a figure
+  double standard_error = 0;
+  bool has_percent = false;  // false also for a value of 0
+  double percent = 0;        // 100 * standard_error / |value|
+};
+
+// Every number is finite; a figure whose has_ flag is false is 0 and must
+// not be shown.
+struct FitStatistics {
+  int16_t status = statstatus::kComplete;
+  std::vector<std::string> messages;  // French, CP437, one line each
+  int points = 0;                     // N
+  int adjusted = 0;                   // m
+  int ndf = 0;                        // N - m
+  bool weighted = false;              // sigma given: rss is chi^2
+  bool scaled = false;                // errors scaled by sqrt(RSS / ndf)
+  bool has_rss = false;
+  double rss = 0;  // sum of w_i (y_i - F(x_i))^2
+  bool has_ndf_figures = false;
+  double residual_sd = 0;   // sqrt(RSS / ndf)
+  double reduced_chi2 = 0;  // RSS / ndf
+  bool has_r_squared = false;
+  double r_squared = 0;          // 1 - RSS / sum w_i (y_i - mean y)^2, mean weighted
+  double reported_distance = 0;  // the distance the fit reported
+  bool has_distance = false;
+  double distance = 0;  // sqrt(sum (y_i - F(x_i))^2 / sum y_i^2), unweighted
+  int16_t count = 0;    // coefficients 1..count
+  std::array<CoefficientStatistics, kMaxCoefficients + 1> coefficient{};  // [1..count]
+  bool has_correlation = false;
+  // correlation[k][l] for adjusted coefficients k, l (1-based numbers).
+  std::array<std::array<double, kMaxCoefficients + 1>, kMaxCoefficients + 1> correlation{};
+};
+
+// The statistics of F with `coefficients` (1..count, adjusted[1..m] the
+// adjusted ones) on the points. reported_distance is passed through.
+FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
+                                   const CoefficientBlock& coefficients, int16_t count,
+                                   const AdjustedList& adjusted, int16_t m,
+                                   double reported_distance, const JacobianSource& jacobian);
+
+}  // namespace korvelan

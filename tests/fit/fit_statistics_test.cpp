@@ -1,0 +1,338 @@
+// The statistics of a fit: the reference figures that the usual fitting tools
+// agree on, the certified standard deviations of the StRD problems, the
+// weighting rules, and a clear message with nothing non-finite where a
+// figure cannot be given.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FitTestSupport.h"
+#include "StrdProblems.h"
+#include "fit/CompiledFormulaModel.h"
+#include "fit/FitStatistics.h"
+#include "fit/LevenbergMarquardtEngine.h"
+#include "formula/Compiler.h"
+#include "platform/Cp437.h"
+
+namespace korvelan {
+namespace {
+
+using fittest::Adjust;
+using fittest::Block;
+
+// Compiles F without the letter checks of the formula entry.
+void Compile(std::string text) {
+  int16_t count = 0;
+  int16_t error = -1;
+  CompileEquationFree(text, count, error);
+  ASSERT_EQ(error, 0) << text;
+}
+
+StatisticsPoints Unweighted(const std::vector<double>& x, const std::vector<double>& y) {
+  return StatisticsPoints{FitPoints{x, y}, {}, false};
+}
+
+// Every number of the statistics is finite, and a figure not given is 0.
+void ExpectAllFinite(const FitStatistics& s, const std::string& what) {
+  for (double v :
+       {s.rss, s.residual_sd, s.reduced_chi2, s.r_squared, s.reported_distance, s.distance})
+    EXPECT_TRUE(std::isfinite(v)) << what;
+  for (int k = 1; k <= s.count; ++k) {
+    const CoefficientStatistics& c = s.coefficient[k];
+    EXPECT_TRUE(std::isfinite(c.value) && std::isfinite(c.standard_error) &&
+                std::isfinite(c.percent))
+        << what << " coefficient " << k;
+    if (!c.has_error) {
+      EXPECT_EQ(c.standard_error, 0) << what;
+    }
+    for (int l = 1; l <= s.count; ++l) EXPECT_TRUE(std::isfinite(s.correlation[k][l])) << what;
+  }
+}
+
+std::string AllMessages(const FitStatistics& s) {
+  std::string out;
+  for (const std::string& m : s.messages) out += Cp437ToUtf8(m) + "\n";
+  return out;
+}
+
+const std::vector<double> kExpX = {1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<double> kExpY = {2.70, 3.62, 4.93, 6.62, 8.99, 12.07, 16.35, 22.01};
+
+TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
+  Compile("A*EXP(B*X)");
+  const CompiledFormulaModel model;
+  CoefficientBlock c = Block({1, 0.1});
+  const AdjustedList adjusted = Adjust({1, 2});
+  double distance = 0;
+  int16_t status = -1;
+  LevenbergMarquardtEngine({model, FitPoints{kExpX, kExpY}}, c, 2, adjusted, 2, distance, 100,
+                           status);
+  ASSERT_EQ(status, 0);
+  const FitStatistics s =
+      ComputeFitStatistics(Unweighted(kExpX, kExpY), c, 2, adjusted, 2, distance, model);
+  EXPECT_EQ(s.status, statstatus::kComplete) << AllMessages(s);
+  EXPECT_NEAR(s.coefficient[1].value, 2.000975, 5e-7);
+  EXPECT_NEAR(s.coefficient[1].standard_error, 0.007192, 5e-7);
+  EXPECT_NEAR(s.coefficient[2].value, 0.299820, 5e-7);
+  EXPECT_NEAR(s.coefficient[2].standard_error, 0.0005131, 5e-8);
+  EXPECT_NEAR(s.coefficient[2].percent, 100 * 0.0005131 / 0.299820, 1e-4);
+  EXPECT_NEAR(s.correlation[1][2], -0.978, 5e-4);
+  EXPECT_EQ(s.correlation[1][2], s.correlation[2][1]);
+  EXPECT_DOUBLE_EQ(s.correlation[1][1], 1);
+  EXPECT_NEAR(s.rss, 0.00364328, 5e-9);
+  EXPECT_NEAR(s.r_squared, 0.999989, 5e-7);
+  EXPECT_EQ(s.ndf, 6);
+  EXPECT_TRUE(s.scaled);
+  EXPECT_NEAR(s.residual_sd, std::sqrt(s.rss / 6), 1e-15);
+  EXPECT_DOUBLE_EQ(s.reduced_chi2, s.rss / 6);
+  EXPECT_EQ(s.reported_distance, distance);
+  double sum_y2 = 0;
+  for (double y : kExpY) sum_y2 += y * y;
+  EXPECT_NEAR(s.distance, std::sqrt(s.rss / sum_y2), 1e-15);
+  ExpectAllFinite(s, "exp");
+}
+
+// At the certified values the standard errors are the certified standard
+// deviations, to at least 4 digits (LRE), through the exact Jacobian.
+TEST(FitStatistics, StrdCertifiedStandardDeviations) {
+  const CompiledFormulaModel model;
+  for (const std::string& name : strd::ProblemNames()) {
+    strd::Problem p;
+    ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
+    Compile(p.formula);
+    CoefficientBlock c{};
+    for (size_t k = 0; k < p.parameters.size(); ++k) c[k + 1] = p.parameters[k].certified;
+    int16_t m = 0;
+    const AdjustedList adjusted = strd::AllAdjusted(p, m);
+    const FitStatistics s = ComputeFitStatistics(Unweighted(p.x, p.y), c, m, adjusted, m, 0, model);
+    ASSERT_EQ(s.status, statstatus::kComplete) << name << AllMessages(s);
+    EXPECT_GE(strd::LogRelativeError(s.rss, p.certified_rss), 6) << name;
+    EXPECT_GE(strd::LogRelativeError(s.residual_sd, p.certified_residual_sd), 6) << name;
+    for (size_t k = 0; k < p.parameters.size(); ++k) {
+      const double lre =
+          strd::LogRelativeError(s.coefficient[k + 1].standard_error, p.parameters[k].certified_sd);
+      EXPECT_GE(lre, 4) << name << " " << p.parameters[k].letter << ": "
+                        << s.coefficient[k + 1].standard_error << " vs "
+                        << p.parameters[k].certified_sd;
+    }
+  }
+}
+
+// A straight line, where everything has a closed form: se(a) = s / sqrt(Sxx),
+// se(b) = s sqrt(1/N + mean^2 / Sxx), corr = -mean / sqrt(Sxx/N + mean^2).
+// The same through central differences of a hand-written model, and weighted
+// by a constant sigma: scaled errors do not change, absolute ones are
+// sqrt(diag (J^T W J)^-1).
+TEST(FitStatistics, LineInClosedFormAndItsWeights) {
+  const std::vector<double> x = {1, 2, 3, 4, 5};
+  const std::vector<double> y = {2.9, 5.2, 6.8, 9.1, 11.0};
+  const double sxx = 10, mean = 3, n = 5;
+  double sxy = 0;
+  for (size_t i = 0; i < x.size(); ++i) sxy += (x[i] - mean) * (y[i] - 7);  // mean y is 7
+  const double a = sxy / sxx, b = 7 - a * mean;
+  const CoefficientBlock c = Block({a, b});
+  const AdjustedList adjusted = Adjust({1, 2});
+  double rss = 0;
+  for (size_t i = 0; i < x.size(); ++i) rss += std::pow(y[i] - a * x[i] - b, 2);
+  const double s2 = rss / 3;
+  const double se_a = std::sqrt(s2 / sxx);
+  const double se_b = std::sqrt(s2 * (1 / n + mean * mean / sxx));
+  const double corr = -mean / std::sqrt(sxx / n + mean * mean);
+
+  Compile("A*X+B");
+  const CompiledFormulaModel compiled;
+  const fittest::LambdaModel hand(
+      [](double t, const double* k, int16_t&) { return k[0] * t + k[1]; });
+  const DifferenceJacobian differences(hand);
+  const std::vector<double> sigma2(5, 2.0);
+  struct Case {
+    const char* what;
+    const JacobianSource* jacobian;
+    StatisticsPoints data;
+    double se_a, se_b, tolerance;
+  };
+  const Case cases[] = {
+      {"exact", &compiled, Unweighted(x, y), se_a, se_b, 1e-14},
+      {"differences", &differences, Unweighted(x, y), se_a, se_b, 1e-8},
+      {"sigma 2 scaled", &compiled, {FitPoints{x, y}, sigma2, false}, se_a, se_b, 1e-14},
+      {"sigma 2 absolute",
+       &compiled,
+       {FitPoints{x, y}, sigma2, true},
+       2 / std::sqrt(sxx),
+       2 * std::sqrt(1 / n + mean * mean / sxx),
+       1e-14},
+  };
+  for (const Case& k : cases) {
+    const FitStatistics s = ComputeFitStatistics(k.data, c, 2, adjusted, 2, 0.1, *k.jacobian);
+    ASSERT_EQ(s.status, statstatus::kComplete) << k.what << AllMessages(s);
+    EXPECT_NEAR(s.coefficient[1].standard_error, k.se_a, k.tolerance) << k.what;
+    EXPECT_NEAR(s.coefficient[2].standard_error, k.se_b, k.tolerance) << k.what;
+    EXPECT_NEAR(s.correlation[1][2], corr, 1e-8) << k.what;
+    const double expected_rss = k.data.sigma.empty() ? rss : rss / 4;
+    EXPECT_NEAR(s.rss, expected_rss, 1e-13) << k.what;
+    EXPECT_EQ(s.weighted, !k.data.sigma.empty()) << k.what;
+    EXPECT_EQ(s.scaled, !k.data.absolute_sigma) << k.what;
+  }
+}
+
+// Where figures cannot be given: a clear French message naming the
+// coefficients, and nothing that is not finite.
+TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
+  struct Case {
+    const char* what;
+    const char* formula;
+    std::vector<double> x, y, sigma;
+    std::vector<double> coefficients;
+    std::vector<int16_t> adjusted;
+    int16_t status;
+    const char* message;  // a part of one message, UTF-8
+  };
+  const std::vector<double> x4 = {1, 2, 3, 4};
+  const std::vector<double> y4 = {2, 4.1, 5.9, 8};
+  const Case cases[] = {
+      {"A+B",
+       "(A+B)*X",
+       x4,
+       y4,
+       {},
+       {1, 1},
+       {1, 2},
+       statstatus::kSingular,
+       "singulières ou presque : A et B ne sont pas déterminés séparément"},
+      {"nearly A+B",
+       "(A+B*(1+1E-12*X))*X",
+       x4,
+       y4,
+       {},
+       {1, 1},
+       {1, 2},
+       statstatus::kSingular,
+       "A et B ne sont pas déterminés séparément"},
+      {"B not in F",
+       "A*X",
+       x4,
+       y4,
+       {},
+       {2, 1},
+       {1, 2},
+       statstatus::kNoEffect,
+       "B n'a aucun effet sur F"},
+      {"C and D not in F",
+       "A*X+B",
+       x4,
+       y4,
+       {},
+       {2, 0, 1, 1},
+       {1, 2, 3, 4},
+       statstatus::kNoEffect,
+       "Les coefficients C et D n'ont aucun effet sur F"},
+      {"ndf 0",
+       "A*X+B",
+       {1, 2},
+       {2, 4},
+       {},
+       {2, 0},
+       {1, 2},
+       statstatus::kNoDegreesOfFreedom,
+       "Aucun degré de liberté (2 points, 2 coefficients ajustés)"},
+      {"all fixed",
+       "A*X+B",
+       x4,
+       y4,
+       {},
+       {2, 0},
+       {},
+       statstatus::kNothingAdjusted,
+       "Aucun coefficient ajusté"},
+      {"F fails",
+       "A*LN(X-2)",
+       x4,
+       y4,
+       {},
+       {1},
+       {1},
+       statstatus::kEvaluationFailed,
+       "F ne peut être calculée en x = 1 (erreur 12) : Erreur de calcul dans LN"},
+      {"corner",
+       "A*ABS(X-B)",
+       x4,
+       y4,
+       {},
+       {1, 3},
+       {1, 2},
+       statstatus::kEvaluationFailed,
+       "La dérivée de F par rapport à B n'existe pas en x = 3"},
+      {"sigma 0",
+       "A*X",
+       x4,
+       y4,
+       {1, 1, 0, 1},
+       {2},
+       {1},
+       statstatus::kInvalidSigma,
+       "L'écart-type du point 3 n'est pas un nombre positif"},
+      {"no point", "A*X", {}, {}, {}, {2}, {1}, statstatus::kNoPoint, "Aucun point"},
+      {"flat ordinates",
+       "A*X+B",
+       x4,
+       {1, 1, 1, 1},
+       {},
+       {0, 1},
+       {1, 2},
+       statstatus::kComplete,
+       "pas de R²"},
+  };
+  const CompiledFormulaModel model;
+  for (const Case& k : cases) {
+    Compile(k.formula);
+    CoefficientBlock c{};
+    for (size_t i = 0; i < k.coefficients.size(); ++i) c[i + 1] = k.coefficients[i];
+    AdjustedList adjusted{};
+    for (size_t i = 0; i < k.adjusted.size(); ++i) adjusted[i + 1] = k.adjusted[i];
+    const int16_t count = static_cast<int16_t>(k.coefficients.size());
+    const StatisticsPoints data{FitPoints{k.x, k.y}, k.sigma, false};
+    const FitStatistics s = ComputeFitStatistics(
+        data, c, count, adjusted, static_cast<int16_t>(k.adjusted.size()), 0.5, model);
+    EXPECT_EQ(s.status, k.status) << k.what << "\n" << AllMessages(s);
+    EXPECT_NE(AllMessages(s).find(k.message), std::string::npos) << k.what << "\n"
+                                                                 << AllMessages(s);
+    ExpectAllFinite(s, k.what);
+    if (k.status != statstatus::kComplete) {
+      EXPECT_FALSE(s.has_correlation) << k.what;
+      for (int j = 1; j <= count; ++j) EXPECT_FALSE(s.coefficient[j].has_error) << k.what;
+    }
+    for (int j = 1; j <= count; ++j) {
+      bool adjusted_j = false;
+      for (int16_t a : k.adjusted) adjusted_j |= a == j;
+      EXPECT_EQ(s.coefficient[j].adjusted, adjusted_j) << k.what << " coefficient " << j;
+      EXPECT_EQ(s.coefficient[j].value, c[j]) << k.what;
+    }
+  }
+}
+
+// The figures that do not need the covariance stay when it is missing.
+TEST(FitStatistics, FiguresWithoutCovariance) {
+  Compile("A*X+B");
+  const CompiledFormulaModel model;
+  const std::vector<double> x = {1, 2}, y = {2, 5};
+  const FitStatistics all_fixed =
+      ComputeFitStatistics(Unweighted(x, y), Block({2, 1}), 2, AdjustedList{}, 0, 0.25, model);
+  EXPECT_TRUE(all_fixed.has_rss);
+  EXPECT_DOUBLE_EQ(all_fixed.rss, 1);  // residuals 2 - 3 and 5 - 5
+  EXPECT_EQ(all_fixed.ndf, 2);
+  EXPECT_TRUE(all_fixed.has_ndf_figures);
+  EXPECT_DOUBLE_EQ(all_fixed.residual_sd, std::sqrt(0.5));
+  EXPECT_EQ(all_fixed.reported_distance, 0.25);
+  EXPECT_DOUBLE_EQ(all_fixed.distance, std::sqrt(1.0 / 29));
+  const FitStatistics no_freedom =
+      ComputeFitStatistics(Unweighted(x, y), Block({3, -1}), 2, Adjust({1, 2}), 2, 0, model);
+  EXPECT_FALSE(no_freedom.has_ndf_figures);
+  EXPECT_TRUE(no_freedom.has_r_squared);
+  EXPECT_DOUBLE_EQ(no_freedom.r_squared, 1);
+}
+
+}  // namespace
+}  // namespace korvelan
