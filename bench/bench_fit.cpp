@@ -22,9 +22,7 @@ using namespace korvelan;
 
 struct Outcome {
   CoefficientBlock c{};
-  double distance = 0;
-  int16_t status = -1;
-  EngineReport report;
+  EngineSummary summary;
   double micros = 0;
 };
 
@@ -36,13 +34,10 @@ Outcome Fit(const FitModel& model, const strd::Problem& p, int method, int start
   const auto t0 = std::chrono::steady_clock::now();
   for (int r = 0; r < kRepeats; ++r) {
     o.c = strd::StartBlock(p, start);
-    o.status = -1;
     if (method == 0)
-      LeastSquaresEngine({model, p.points()}, o.c, m, adjusted, m, o.distance, 20, o.status,
-                         &o.report);
+      o.summary = LeastSquaresEngine({model, p.points()}, o.c, {adjusted, m, 20});
     else
-      LevenbergMarquardtEngine({model, p.points()}, o.c, m, adjusted, m, o.distance, 100, o.status,
-                               &o.report);
+      o.summary = LevenbergMarquardtEngine({model, p.points()}, o.c, {adjusted, m, 100});
   }
   const auto t1 = std::chrono::steady_clock::now();
   o.micros = std::chrono::duration<double, std::micro>(t1 - t0).count() / kRepeats;
@@ -84,8 +79,8 @@ int main() {
           int16_t ignored = 0;
           const double rss = SumOfSquares({*v.model, p.points()}, o.c, ignored);
           std::printf("%-9s %-6s %-6s %-6d %6d %6d %14.7e %14.7e %5.1f %10.1f\n", name.c_str(),
-                      v.label, method == 0 ? "LS" : "LM", start, o.status, o.report.passes,
-                      o.distance, rss, strd::WorstLogRelativeError(p, o.c), o.micros);
+                      v.label, method == 0 ? "LS" : "LM", start, o.summary.status, o.summary.passes,
+                      o.summary.distance, rss, strd::WorstLogRelativeError(p, o.c), o.micros);
         }
       }
     }

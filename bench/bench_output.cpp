@@ -9,6 +9,7 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
@@ -35,7 +36,7 @@ void MakeState() {
   CompileFunction(app.FormulaText, count, error);
   app.CoefficientCount = count;
   app.FunctionMissing = app.CoefficientsMissing = 0;
-  app.FitState = 0;
+  app.FitState = fit_state::kAccepted;
   app.PrinterSetup = DefaultPrinterSetup();
   ComputeAutoScale();
 }
@@ -57,7 +58,7 @@ int main() {
 
   unsigned checksum = 0;
   const double compose_ms = MillisPerRun(kRuns, [&] {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     for (int band = 1; band <= kPageBands; ++band) {
       page.PrepareBand(band);

@@ -1,4 +1,7 @@
 #pragma once
+// app/: the program's front door: main reads the front-end's options,
+// makes the front-end and its machine, and runs the program.
+//
 // The front-end's own command-line options (all beginning with "--").
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "calc/Derivative.h"
 
 #include "formula/MathOperations.h"
+#include "platform/Real6.h"
 
 namespace korvelan {
 
@@ -10,7 +11,7 @@ double CentralDerivative(const RealFunction& f, double x, int16_t& status) {
   const double above = f(x + kDerivativeStep, status);
   if (status != 0) return 0;
   const double derivative = (above - below) / (2 * kDerivativeStep);
-  if (!IsStorableResult(derivative)) {
+  if (!FitsReal6(derivative)) {
     status = runtime_error::kOverflow;
     return 0;
   }

@@ -1,4 +1,8 @@
 #pragma once
+// calc/: the calculations on f (value, derivative, F(x)=Y by Newton or
+// bisection, the Simpson integral), their dialogs, and the pure numerical
+// parts they run on F.
+//
 // F as the calculations on f see it: a function of x that gives a value and
 // an evaluation status (0, or a run-time error number of the evaluator). The
 // numerical parts take one of these, so they run on F as well as on any
@@ -16,10 +20,5 @@ using RealFunction = std::function<double(double x, int16_t& status)>;
 // The compiled F with the current coefficients of the working state (read at
 // every call, never copied).
 RealFunction CurrentFunction();
-
-// True when a 6-byte real can hold the result (finite, at most about
-// 1.7E38). A result beyond that is reported as the evaluator's overflow,
-// never shown nor kept.
-bool IsStorableResult(double value);
 
 }  // namespace korvelan

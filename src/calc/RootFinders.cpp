@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "formula/MathOperations.h"
+#include "platform/Real6.h"
 
 namespace korvelan {
 
@@ -36,7 +37,7 @@ void NewtonSolve(const RealFunction& f, double& x, double y, int16_t& status) {
     if (d == 0) d = kNewtonZeroSubstitute;
     // f(x) is fx: f is a function of x alone, so it is not evaluated again.
     const double next = x - (fx - y) / d;
-    if (!IsStorableResult(next)) {
+    if (!FitsReal6(next)) {
       status = runtime_error::kOverflow;
       return;
     }

@@ -1,6 +1,7 @@
 #include "calc/Simpson.h"
 
 #include "formula/MathOperations.h"
+#include "platform/Real6.h"
 
 namespace korvelan {
 
@@ -11,7 +12,7 @@ double Evaluate(const RealFunction& f, double x, int16_t& failed) {
   int16_t status = 0;
   const double value = f(x, status);
   if (status != 0 && failed == 0) failed = status;
-  if (failed == 0 && !IsStorableResult(value)) failed = runtime_error::kOverflow;
+  if (failed == 0 && !FitsReal6(value)) failed = runtime_error::kOverflow;
   return value;
 }
 
@@ -33,7 +34,7 @@ double SimpsonIntegral(const RealFunction& f, double a, double b, int16_t& statu
   sum -= Evaluate(f, b, status);
   if (status != 0) return 0;
   const double integral = sum * h / 3;
-  if (!IsStorableResult(integral)) {
+  if (!FitsReal6(integral)) {
     status = runtime_error::kOverflow;
     return 0;
   }

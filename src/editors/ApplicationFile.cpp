@@ -35,7 +35,7 @@ void TakeContents(const ApplicationContents& contents, AppState& app) {
   app.CoefficientsMissing = contents.CoefficientsMissing;
   app.PointsMissing = contents.PointsMissing;
   // No fit result is restored, and the reserved flag is always 1.
-  app.FitState = 1;
+  MarkFitStale(app);
   app.ReservedFlag = 1;
   app.CoefficientCount = contents.CoefficientCount;
   app.FormulaText = contents.FormulaText;

@@ -30,7 +30,7 @@ struct ApplicationContents {
   int16_t FunctionMissing = 1;
   int16_t CoefficientsMissing = 1;
   int16_t PointsMissing = 1;
-  int16_t FitState = 1;
+  int16_t FitState = fit_state::kStale;
   int16_t ReservedFlag = 1;
   int16_t CoefficientCount = 0;
   int16_t PointCount = 0;

@@ -44,7 +44,7 @@ void ResetCoefficients(CoefficientEditorState& s) {
     app.Coefficients[k] = 1.0;
     app.CoefficientFixed[k] = 0;
   }
-  app.FitState = 1;
+  MarkFitStale(app);
   ShowCoefficients();
   s.Focus = kFocusValue;
   s.CoefRow = kFirstCoefRow;
@@ -90,7 +90,7 @@ bool HandleValueEdit(CoefficientEditorState& s, int key) {
   } else {
     return false;
   }
-  app.FitState = 1;
+  MarkFitStale(app);
   ShowShadow();
   return true;
 }
@@ -101,7 +101,7 @@ void HandleKey(CoefficientEditorState& s, int key) {
     case rawkey::kF3:
       if (OnCoefficientRow(s)) {
         BlankField(ValueField(s.CoefRow), s.CursorColumn);
-        App().FitState = 1;
+        MarkFitStale(App());
         ShowShadow();
       }
       break;
@@ -185,7 +185,7 @@ bool CommitCoefficientRow(const CoefficientEditorState& s) {
   double value = 0;
   const bool accepted = ReadFieldNumber(ValueField(s.CoefRow), value);
   // The rounding to the shown digits is a change of the coefficient too.
-  if (app.Coefficients[k] != value) app.FitState = 1;
+  if (app.Coefficients[k] != value) MarkFitStale(app);
   app.Coefficients[k] = value;
   app.CoefficientFixed[k] = FieldText(StatusField(s.CoefRow)) == "-FIXE-" ? 1 : 0;
   return accepted;

@@ -68,7 +68,7 @@ int16_t ReadCoefficientFile(std::string_view path) {
     app.Coefficients[k] = decoded.values[k];
     app.CoefficientFixed[k] = decoded.flags[k];
   }
-  app.FitState = 1;
+  MarkFitStale(app);
   return coefficient_file::kOk;
 }
 

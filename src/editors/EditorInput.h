@@ -1,4 +1,8 @@
 #pragma once
+// editors/: the full-screen editors of the point table, the coefficients
+// and the formula, the enter-the-function command, and the data files of
+// points, coefficients, functions and whole applications with their records.
+//
 // Input and message services shared by the editors and their file commands.
 
 #include <string_view>

@@ -39,7 +39,7 @@ void EnterFunctionCommand() {
   AppState& state = App();
   const int16_t old_count = state.CoefficientCount;
   if (state.FunctionMissing == 1) state.FormulaText.clear();
-  state.FitState = 1;
+  MarkFitStale(state);
   state.ReservedFlag = 1;
   state.FunctionMissing = 0;
 

@@ -83,7 +83,7 @@ int16_t ReadFunctionFile(std::string_view path) {
     app.Coefficients[k] = contents.Coefficients[k];
     app.CoefficientFixed[k] = contents.CoefficientFixed[k];
   }
-  app.FitState = 1;
+  MarkFitStale(app);
   return function_file::kOk;
 }
 

@@ -36,7 +36,7 @@ PointTable Table(AppState& app) {
 }
 
 void MarkChanged() {
-  App().FitState = 1;
+  MarkFitStale(App());
 }
 
 // Back to the first point, the cursor on the X field of the first row.

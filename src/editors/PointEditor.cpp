@@ -116,7 +116,7 @@ void HandleFieldKey(PointEditorState& s, int key) {
   const CellField field = CurrentField(s);
   if (key < 256 && IsNumberFieldKey(key)) {
     TypeIntoField(field, s.CursorColumn, static_cast<char>(key));
-    app.FitState = 1;
+    MarkFitStale(app);
     ShowShadow();
     return;
   }
@@ -125,18 +125,18 @@ void HandleFieldKey(PointEditorState& s, int key) {
     case kKeyDelete127:
       if (s.CursorColumn > field.first_column) {
         BackspaceInField(field, s.CursorColumn);
-        app.FitState = 1;
+        MarkFitStale(app);
         ShowShadow();
       }
       break;
     case rawkey::kDel:
       DeleteInField(field, s.CursorColumn);
-      app.FitState = 1;
+      MarkFitStale(app);
       ShowShadow();
       break;
     case rawkey::kF3:
       BlankField(field, s.CursorColumn);
-      app.FitState = 1;
+      MarkFitStale(app);
       ShowShadow();
       break;
     case rawkey::kLeft:

@@ -34,7 +34,7 @@ bool CommitRow(const PointEditorState& s) {
   } else {
     accepted = both_empty && k > app.PointCount;
   }
-  if (changed) app.FitState = 1;
+  if (changed) MarkFitStale(app);
   return accepted;
 }
 

@@ -14,7 +14,7 @@ void EraseWork(AppState& app) {
   app.FunctionMissing = 1;
   app.CoefficientsMissing = 1;
   app.PointsMissing = 1;
-  app.FitState = 1;
+  MarkFitStale(app);
   app.ReservedFlag = 1;
   app.CoefficientCount = 0;
   app.FormulaText.clear();

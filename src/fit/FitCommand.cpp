@@ -39,7 +39,7 @@ void ShowFatalError(int16_t status) {
   crt().WriteLn(message);
   crt().WriteLn("IL FAUT VERIFIER LA TABLE DE POINT"_cp);
   crt().WriteLn("OU MODIFIER LES COEFFICIENTS"_cp);
-  App().FitState = 2;
+  App().FitState = fit_state::kFailed;
   crt().WriteLn();
   crt().WriteLn("Taper une touche"_cp);
   WaitForKeyOrClick();
@@ -50,10 +50,10 @@ void ShowFatalError(int16_t status) {
 void FitCommandWith(const FitModel& model, int16_t method) {
   AppState& app = App();
   // The state file records FitState 1 while the fit runs.
-  app.FitState = 1;
+  MarkFitStale(app);
   app.ReservedFlag = 1;
   SaveState();
-  app.FitState = 0;
+  app.FitState = fit_state::kAccepted;
 
   int16_t status = fitstatus::kNotRun;
   const int16_t limit =
@@ -73,17 +73,18 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   const FitProblem problem{
       model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)}};
 
-  // The engines write FitDistance in every case; it is shown only while
-  // FitState is 0. What they return is always finite.
-  EngineReport report;
+  // The engines' distance becomes FitDistance in every case; it is shown
+  // only while FitState is 0. What they return is always finite.
+  const EngineOptions options{adjusted, m, limit};
+  EngineSummary summary;
   if (method == kLevenbergMarquardtMethod) {
-    LevenbergMarquardtEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
-                             &report);
-    if (status == fitstatus::kConverged) WriteCriterionLines(report);
+    summary = LevenbergMarquardtEngine(problem, working, options);
+    if (summary.status == fitstatus::kConverged) WriteCriterionLines(summary);
   } else {
-    LeastSquaresEngine(problem, working, count, adjusted, m, app.FitDistance, limit, status,
-                       &report);
+    summary = LeastSquaresEngine(problem, working, options);
   }
+  app.FitDistance = summary.distance;
+  status = summary.status;
 
   crt().ClrScr();
   if (app.BeepAfterCalc) CompletionTones();
@@ -105,7 +106,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
     asked = true;
     crt().WriteLn("Voulez vous conserver cet ajustement douteux ? O/N [O] "_cp);
     if (AskYesNoOfferingStatistics(statistics) == 'N')
-      app.FitState = 2;
+      app.FitState = fit_state::kFailed;
     else
       status = fitstatus::kConverged;
   }

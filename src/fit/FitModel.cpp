@@ -32,28 +32,33 @@ bool ValidAdjustedList(const AdjustedList& adjusted, int16_t m) {
   return true;
 }
 
+EngineSummary BeginEngineRun(const EngineOptions& options, double distance) {
+  EngineSummary summary;
+  summary.distance = distance;
+  summary.status = ValidAdjustedList(options.adjusted, options.adjusted_count)
+                       ? fitstatus::kConverged
+                       : fitstatus::kSingular;
+  return summary;
+}
+
 double SumOfSquaredOrdinates(FitPoints points) {
   double sum = 0;
   for (size_t i = 0; i < points.size(); ++i) sum += points.y[i] * points.y[i];
   return sum;
 }
 
-namespace {
-bool Storable(double v) {
-  return std::isfinite(v) && std::abs(v) <= kReal6Max;
-}
-}  // namespace
-
-void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
-                      double& distance, int16_t& status) {
+void SealEngineResult(const CoefficientBlock& coefficients, const EngineOptions& options,
+                      EngineSummary& summary) {
+  double& distance = summary.distance;
+  int16_t& status = summary.status;
   const bool usable = status == fitstatus::kConverged || status == fitstatus::kDoubtful;
   if (!std::isfinite(distance)) {
     distance = 0;
     if (usable) status = fitstatus::kOverflow;
   }
   if (status != fitstatus::kConverged && status != fitstatus::kDoubtful) return;
-  for (int k = 1; k <= m; ++k)
-    if (!Storable(coefficients[adjusted[k]])) status = fitstatus::kOverflow;
+  for (int k = 1; k <= options.adjusted_count; ++k)
+    if (!WithinReal6Range(coefficients[options.adjusted[k]])) status = fitstatus::kOverflow;
 }
 
 }  // namespace korvelan

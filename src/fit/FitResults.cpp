@@ -46,19 +46,19 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
     crt().WriteLn(FlagText(flags[k]));
   }
   crt().WriteLn();
-  if (App().FitState == 0) {
+  if (App().FitState == fit_state::kAccepted) {
     crt().Write("La distance Euclidienne est :"_cp);
     crt().WriteLn(FormatRealTrimmed(distance));
   }
 }
 
-void WriteCriterionLines(const EngineReport& report) {
+void WriteCriterionLines(const EngineSummary& summary) {
   crt().WriteLn();
   crt().Write("-- Critère1 = "_cp);
-  crt().Write(FormatExponent(report.criterion1, kCriterionWidth));
+  crt().Write(FormatExponent(summary.criterion1, kCriterionWidth));
   crt().WriteLn(" --"_cp);
   crt().Write("-- Critère3 = "_cp);
-  crt().Write(FormatExponent(report.criterion3, kCriterionWidth));
+  crt().Write(FormatExponent(summary.criterion3, kCriterionWidth));
   crt().WriteLn(" --"_cp);
 }
 

@@ -59,30 +59,27 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
 
 }  // namespace
 
-void LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                        int16_t /*count*/, AdjustedList adjusted, int16_t m, double& distance,
-                        int16_t limit, int16_t& status, EngineReport* report) {
-  EngineReport local;
-  EngineReport& out = report ? *report : local;
-  out = EngineReport{};
-  if (status < 0) distance = 0;
-  status = fitstatus::kConverged;
-  if (!ValidAdjustedList(adjusted, m)) {
-    status = fitstatus::kSingular;
-    return;
-  }
+EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                 const EngineOptions& options) {
+  EngineSummary summary = BeginEngineRun(options, options.start_distance);
+  if (summary.status != fitstatus::kConverged) return summary;
+  const int16_t limit = options.pass_limit;
   if (limit < 1) {
-    status = fitstatus::kDoubtful;
-    return;
+    summary.status = fitstatus::kDoubtful;
+    return summary;
   }
+  double& distance = summary.distance;
+  int16_t& status = summary.status;
   for (int pass = 1; pass <= limit; ++pass) {
-    out.passes = static_cast<int16_t>(pass);
+    summary.passes = static_cast<int16_t>(pass);
     const double previous = distance;
-    if (!RunPass(problem, coefficients, adjusted, m, distance, status)) break;
+    if (!RunPass(problem, coefficients, options.adjusted, options.adjusted_count, distance, status))
+      break;
     if (std::abs(distance - previous) <= kTolerance) break;
     if (pass == limit) status = fitstatus::kDoubtful;
   }
-  SealEngineResult(coefficients, adjusted, m, distance, status);
+  SealEngineResult(coefficients, options, summary);
+  return summary;
 }
 
 }  // namespace korvelan

@@ -10,19 +10,22 @@
 
 namespace korvelan {
 
-// Adjusts coefficients[adjusted[1..m]] to the points of the problem.
-// - distance: set to 0 first when status comes in negative; on return the
-//   relative distance sqrt(S / SY) computed at the start of the last pass,
-//   before its correction was added (the returned coefficients include it).
-// - status on return: 0 when the distance changed by at most 5e-5 (or m is
-//   0); 1 when `limit` passes ran without that (or limit < 1); 2 on an exactly
-//   zero pivot; 21 when a residual or a derivative exceeds 1e18 or the sum of
-//   squares 1e36; 22 when every ordinate is 0 (or there is no point); the
-//   evaluator's number when F fails, also for a perturbed coefficient.
-// `count` is not used. On a fatal status the coefficients may hold a partial
-// correction; the caller discards them.
-void LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients, int16_t count,
-                        AdjustedList adjusted, int16_t m, double& distance, int16_t limit,
-                        int16_t& status, EngineReport* report = nullptr);
+// Adjusts the coefficients options.adjusted[1..m] (m = adjusted_count) to
+// the points of the problem, in at most options.pass_limit passes.
+// - summary.distance: the relative distance sqrt(S / SY) computed at the
+//   start of the last pass, before its correction was added (the returned
+//   coefficients include it); options.start_distance when no pass measured.
+//   The first pass's change is measured from options.start_distance.
+// - summary.status: 0 when the distance changed by at most 5e-5 (or m is 0);
+//   1 when pass_limit passes ran without that (or pass_limit < 1); 2 on an
+//   exactly zero pivot or an adjusted list that ValidAdjustedList refuses; 21
+//   when a residual or a derivative exceeds 1e18 or the sum of squares 1e36;
+//   22 when every ordinate is 0 (or there is no point); the evaluator's
+//   number when F fails, also for a perturbed coefficient.
+// - summary.passes: the passes begun; the criteria stay 0.
+// On a fatal status the coefficients may hold a partial correction; the
+// caller discards them.
+EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                 const EngineOptions& options);
 
 }  // namespace korvelan

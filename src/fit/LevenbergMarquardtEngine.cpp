@@ -56,19 +56,16 @@ void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedList& adjusted, 
 
 }  // namespace
 
-void LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                              int16_t /*count*/, AdjustedList adjusted, int16_t m, double& distance,
-                              int16_t limit, int16_t& status, EngineReport* report,
-                              const LmPassObserver* observer) {
-  EngineReport local;
-  EngineReport& out = report ? *report : local;
-  out = EngineReport{};
-  distance = 0;
-  status = fitstatus::kConverged;
-  if (!ValidAdjustedList(adjusted, m)) {
-    status = fitstatus::kSingular;
-    return;
-  }
+EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                       const EngineOptions& options,
+                                       const LmPassObserver* observer) {
+  EngineSummary out = BeginEngineRun(options, 0);
+  if (out.status != fitstatus::kConverged) return out;
+  double& distance = out.distance;
+  int16_t& status = out.status;
+  const AdjustedList& adjusted = options.adjusted;
+  const int16_t m = options.adjusted_count;
+  const int16_t limit = options.pass_limit;
   double lambda = kInitialDamping;
   double lambda_on_a = 0;
   bool rebuild = true;
@@ -76,9 +73,12 @@ void LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coeff
   // A table of zero ordinates has no relative distance.
   if (sy == 0) {
     status = fitstatus::kNoOrdinates;
-    return;
+    return out;
   }
-  auto finish = [&] { SealEngineResult(coefficients, adjusted, m, distance, status); };
+  auto finish = [&] {
+    SealEngineResult(coefficients, options, out);
+    return out;
+  };
 
   NormalEquations eq;
   double s = 0;
@@ -132,7 +132,7 @@ void LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coeff
   s = SumOfSquares(problem, coefficients, ignored);
   distance = std::sqrt(s / sy);
   status = fitstatus::kDoubtful;
-  finish();
+  return finish();
 }
 
 }  // namespace korvelan

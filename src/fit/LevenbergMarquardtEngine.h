@@ -23,21 +23,27 @@ struct LmPassRecord {
 };
 using LmPassObserver = std::function<void(const LmPassRecord&)>;
 
-// Adjusts coefficients[adjusted[1..m]] to the points of the problem.
-// - status on return: 0 when criterion 1 <= 1e10 and criterion 3 =
+// Adjusts the coefficients options.adjusted[1..m] (m = adjusted_count) to
+// the points of the problem, in at most options.pass_limit passes;
+// options.start_distance is not used. `observer`, when given, sees every
+// pass.
+// - summary.status: 0 when criterion 1 <= 1e10 and criterion 3 =
 //   |S trial - S| <= 1e-10 hold on the same pass (the caller then writes
-//   the criterion lines from `report`); 1 after `limit` passes; 21 when a
-//   residual exceeds 1e18, a trial's sum of squares 1e36, or a guard of
-//   SolveCholesky refuses; 22 when every ordinate is 0 (or there is no
-//   point); 87 when PredictedReduction refuses a product; the evaluator's
-//   number when F fails.
-// - distance: sqrt(S trial / SY) of the converging pass, or sqrt(S / SY) at
-//   the returned coefficients after the limit; 0 on a fatal status.
-// `count` is not used. On a fatal status the coefficients may hold a trial
-// step; the caller discards them.
-void LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                              int16_t count, AdjustedList adjusted, int16_t m, double& distance,
-                              int16_t limit, int16_t& status, EngineReport* report = nullptr,
-                              const LmPassObserver* observer = nullptr);
+//   the criterion lines from the summary); 1 after pass_limit passes; 2 for
+//   an adjusted list that ValidAdjustedList refuses; 21 when a residual exceeds
+//   1e18, a trial's sum of squares 1e36, or a guard of SolveCholesky
+//   refuses; 22 when every ordinate is 0 (or there is no point); 87 when
+//   PredictedReduction refuses a product; the evaluator's number when F
+//   fails.
+// - summary.distance: sqrt(S trial / SY) of the converging pass, or
+//   sqrt(S / SY) at the returned coefficients after the limit; 0 on a fatal
+//   status.
+// - summary.passes, criterion1, criterion3: the passes begun and the
+//   criteria of the last completed pass.
+// On a fatal status the coefficients may hold a trial step; the caller
+// discards them.
+EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                       const EngineOptions& options,
+                                       const LmPassObserver* observer = nullptr);
 
 }  // namespace korvelan

@@ -1,4 +1,8 @@
 #pragma once
+// formula/: the formula language without screens: the translator and
+// compiler into postfix code, the stack evaluator with its run-time errors,
+// and the mathematical operations.
+//
 // The postfix code that the formula compiler produces and the evaluator runs:
 // a list of 16-bit codes and a pool of constants. There is one instance in
 // the program; every compilation replaces it.

@@ -19,12 +19,6 @@ namespace {
 
 using namespace runtime_error;
 
-// A value that a 6-byte real cannot hold: infinite, not a number, or beyond
-// about 1.7E38.
-inline bool IsStorable(double v) {
-  return std::fabs(v) <= kLargestReal6;
-}
-
 // A few results of a function of its arguments alone, remembered within one
 // evaluation: a formula such as (A+B*X+C*X**2)/(1+D*X+E*X**2) computes X**2
 // once, and X**2 + X**3 takes the logarithm of X once. Nothing is stored
@@ -198,7 +192,7 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 #define KORVELAN_LETTER letters[step.argument]
   // A letter's value is checked before it takes part in anything.
 #define KORVELAN_CHECK_LETTER() \
-  if (!IsStorable(KORVELAN_LETTER)) goto overflow
+  if (!WithinReal6Range(KORVELAN_LETTER)) goto overflow
 
   KORVELAN_NEXT_STEP();
 

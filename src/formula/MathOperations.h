@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "formula/CompiledFormula.h"
+#include "platform/Real6.h"
 
 namespace korvelan {
 
@@ -24,10 +25,9 @@ inline constexpr double kGuardHigh = 0x1.bc16d674ecp+59;       // 1E18
 inline constexpr double kGuardLow = 0x1.2725dd1d24p-60;        // 1E-18
 // 4 * arctan(1) as a 6-byte real: the value of "PI".
 inline constexpr double kProgramPi = 0x1.921fb54442p+1;
-// The largest 6-byte real, about 1.7E38, its logarithm (the largest argument
+// The logarithm of the largest 6-byte real kReal6Max (the largest argument
 // whose exponential a 6-byte real holds) and its square root (the largest
 // value whose square it holds).
-inline constexpr double kLargestReal6 = 0x1.fffffffffep+126;
 inline constexpr double kLargestExpArgument = 0x1.601e678fc453bp+6;  // about 88.03
 inline constexpr double kLargestSquareRoot = 0x1.6a09e667f307cp+63;  // about 1.3E19
 // Beyond this magnitude EXP and the power fail, below -80 they give 0.
@@ -56,12 +56,12 @@ inline constexpr int16_t kDerivative = 100;
 // "+" and "-": a result beyond the 6-byte range is an overflow.
 inline double AddValues(double a, double b, int16_t& error) {
   const double r = a + b;
-  if (!(std::fabs(r) <= kLargestReal6)) error = runtime_error::kOverflow;
+  if (!WithinReal6Range(r)) error = runtime_error::kOverflow;
   return r;
 }
 inline double SubtractValues(double a, double b, int16_t& error) {
   const double r = a - b;
-  if (!(std::fabs(r) <= kLargestReal6)) error = runtime_error::kOverflow;
+  if (!WithinReal6Range(r)) error = runtime_error::kOverflow;
   return r;
 }
 

@@ -1,14 +1,15 @@
 #include "graph/PlotDrawing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "graph/ScreenBanner.h"
 #include "platform/Graph.h"
-#include "state/AppState.h"
 #include "ui/NumberDisplay.h"
 
 namespace korvelan {
@@ -86,9 +87,10 @@ void DrawGraduationLabels(Graph& graph, const PlotScale& scale) {
 }
 
 // A cross on every point inside the frame, edges included.
-void DrawPointMarkers(Graph& graph, PenState& pen, const PlotScale& scale, const AppState& app) {
-  for (int i = 1; i <= app.PointCount; ++i) {
-    double x = app.PointX[static_cast<size_t>(i)], y = app.PointY[static_cast<size_t>(i)];
+void DrawPointMarkers(Graph& graph, PenState& pen, const PlotScale& scale, const PlotInput& input) {
+  const size_t points = std::min(input.point_x.size(), input.point_y.size());
+  for (size_t i = 0; i < points; ++i) {
+    double x = input.point_x[i], y = input.point_y[i];
     if (!(x >= scale.XMin && x <= scale.XMax && y >= scale.YMin && y <= scale.YMax)) continue;
     double px = WorldToPlotterX(scale, x), py = WorldToPlotterY(scale, y);
     PenTo(graph, pen, PlotterUnits(px - 2), PlotterUnits(py), pen::kMove);
@@ -98,23 +100,25 @@ void DrawPointMarkers(Graph& graph, PenState& pen, const PlotScale& scale, const
   }
 }
 
-void DrawLegend(Graph& graph, const AppState& app) {
-  bool of_formula = app.PlotFunctionMode == 1;
-  if (app.FunctionMissing == 0 && of_formula) {
-    const std::string& f = app.FormulaText;
+void DrawLegend(Graph& graph, const PlotInput& input) {
+  bool of_formula = input.plot_function_mode == 1;
+  if (input.has_function && of_formula) {
+    const std::string f(input.formula_text);
     TextAt(graph, 24, 1, "F(x)=" + f.substr(0, kFormulaFirstLine));
     if (f.size() > kFormulaFirstLine) TextAt(graph, 29, 2, f.substr(kFormulaFirstLine));
   }
-  if (app.CoefficientsMissing == 0 && of_formula) {
-    for (int i = 0; i < app.CoefficientCount; ++i) {
+  if (input.has_coefficients && of_formula) {
+    for (size_t k = 0; k < input.coefficients.size(); ++k) {
+      const int i = static_cast<int>(k);
       std::string text(1, static_cast<char>('A' + i));
-      text += "=" + FormatReal(app.Coefficients[static_cast<size_t>(i + 1)]);
+      text += "=" + FormatReal(input.coefficients[k], input.exponent_display);
       TextAt(graph, 24 + 17 * (i % 3), 3 + i / 3, CutToLabelBuffer(text));
     }
   }
-  if (app.FitState == 0 && of_formula)
-    TextAt(graph, 24, 0, CutToLabelBuffer("DISTANCE=" + FormatReal(app.FitDistance)));
-  else if (app.PlotFunctionMode == 0)
+  if (input.fit_accepted && of_formula)
+    TextAt(graph, 24, 0,
+           CutToLabelBuffer("DISTANCE=" + FormatReal(input.fit_distance, input.exponent_display)));
+  else if (input.plot_function_mode == 0)
     TextAt(graph, 24, 0, " LISSAGE DES POINTS ");
 }
 
@@ -176,7 +180,7 @@ void DrawCurve(Graph& graph, PenState& pen, double x_low, double x_high, double 
   }
 }
 
-void DrawPlotOn(Graph& graph, PenState& pen, const PlotScale& scale, const AppState& app,
+void DrawPlotOn(Graph& graph, PenState& pen, const PlotScale& scale, const PlotInput& input,
                 const PlotFunction& function) {
   graph.SetTextJustify(bgi::LeftText, bgi::TopText);
   graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
@@ -188,9 +192,9 @@ void DrawPlotOn(Graph& graph, PenState& pen, const PlotScale& scale, const AppSt
   DrawAxisTitle(graph, 0, 3, "AXE Y", scale.YExponent);
   DrawAxisTitle(graph, 64, 24, "AXE X", scale.XExponent);
   DrawGraduationLabels(graph, scale);
-  DrawPointMarkers(graph, pen, scale, app);
-  DrawLegend(graph, app);
-  if (app.CoefficientsMissing == 0 || app.PlotFunctionMode == 0)
+  DrawPointMarkers(graph, pen, scale, input);
+  DrawLegend(graph, input);
+  if (input.has_coefficients || input.plot_function_mode == 0)
     DrawCurve(graph, pen, scale.XMin, scale.XMax, scale.XStep, scale.YMin, scale.YMax, scale.YStep,
               function);
   DrawBanner(graph);

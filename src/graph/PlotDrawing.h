@@ -11,8 +11,8 @@
 namespace korvelan {
 
 class Graph;
-struct AppState;
 struct PenState;
+struct PlotInput;
 struct PlotScale;
 
 // The plotted function: a value at x, or a non-zero error where it has none.
@@ -25,8 +25,8 @@ inline constexpr size_t kLabelBufferLength = 30;
 // ("2.5", "-7.5", "10.0"); a value that rounds to zero shows "0.0".
 std::string GraduationLabel(double value);
 
-// The whole plot of `app` for `scale` on a freshly initialised screen.
-void DrawPlotOn(Graph& graph, PenState& pen, const PlotScale& scale, const AppState& app,
+// The whole plot of `input` for `scale` on a freshly initialised screen.
+void DrawPlotOn(Graph& graph, PenState& pen, const PlotScale& scale, const PlotInput& input,
                 const PlotFunction& function);
 
 // The curve between the frame limits, one sample per screen column: an

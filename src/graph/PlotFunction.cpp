@@ -2,6 +2,7 @@
 
 #include "formula/Evaluator.h"
 #include "graph/PlotDrawing.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "platform/Machine.h"
@@ -17,7 +18,7 @@ double EvaluatePlotFunction(double x, int16_t& error) {
 }
 
 void DrawPlot() {
-  DrawPlotOn(graph(), ThePen(), ThePlotScale(), App(), EvaluatePlotFunction);
+  DrawPlotOn(graph(), ThePen(), ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
 }
 
 }  // namespace korvelan

@@ -23,7 +23,7 @@ bool ConfirmErase() {
 
 void BeginEquationRun() {
   AppState& app = App();
-  app.FitState = 1;
+  MarkFitStale(app);
   app.ReservedFlag = 1;
   app.PointsMissing = 0;
 }

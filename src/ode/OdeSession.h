@@ -1,4 +1,8 @@
 #pragma once
+// ode/: the differential-equation commands of order 1, 2 and n, their
+// prompts, and the fourth-order Runge-Kutta integrator (RungeKutta.h) whose
+// solution becomes the point table.
+//
 // What the three differential equation commands share around their own
 // screens: the confirmation that the old point table may go, the equation
 // compiled in place of F and F compiled again at the end, and the solution

@@ -10,19 +10,15 @@ namespace {
 
 using State = std::array<double, kMaxOdeOrder>;
 
-bool IsStorable(double value) {
-  return std::isfinite(value) && FitsReal6(value);
-}
-
 bool IsValidProblem(int order, const OdeGrid& grid, const double* initial, int stored) {
   if (order < 1 || order > kMaxOdeOrder) return false;
   if (stored < 1 || stored > order) return false;
   if (grid.intervals < 1 || grid.intervals > kMaxOdeIntervals || grid.fineness < 1) return false;
-  if (!IsStorable(grid.x0) || !IsStorable(grid.x1) || !(grid.x1 > grid.x0)) return false;
+  if (!FitsReal6(grid.x0) || !FitsReal6(grid.x1) || !(grid.x1 > grid.x0)) return false;
   const double h = OdeStep(grid);
   if (!(h > 0) || !std::isfinite(h)) return false;
   for (int m = 0; m < order; ++m)
-    if (!IsStorable(initial[m])) return false;
+    if (!FitsReal6(initial[m])) return false;
   return true;
 }
 
@@ -56,7 +52,7 @@ bool SubStep(int order, const NthOrderSlope& f, double x, double h, State& s, in
     for (int stage = 0; stage < kStages; ++stage) sum += kWeight[stage] * k[stage][m];
     double& value = s[static_cast<size_t>(m)];
     value += sum / 6;
-    if (!IsStorable(value)) {
+    if (!FitsReal6(value)) {
       status = kOdeOverflow;
       return false;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/BitmapProgress.h"
 #include "output/OutputScreens.h"
@@ -38,7 +39,7 @@ bool WriteBytes(TypedFile& file, const uint8_t* bytes, size_t count) {
 // Composes the page into the raster, band by band, the columns of a band
 // from 800 down to 1.
 void ComposePage(PageRaster& raster, BitmapProgress& progress) {
-  PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
   page.PreparePageTexts();
   for (int band = 1; band <= kPageBands; ++band) {
     page.PrepareBand(band);

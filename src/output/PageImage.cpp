@@ -9,7 +9,6 @@
 
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
-#include "state/AppState.h"
 #include "ui/NumberDisplay.h"
 
 namespace korvelan {
@@ -148,8 +147,8 @@ bool ShowsExponent(int16_t exponent) {
 
 }  // namespace
 
-PageImage::PageImage(const PlotScale& scale, const AppState& app, PlotFunction function)
-    : scale_(scale), app_(app), function_(std::move(function)) {}
+PageImage::PageImage(const PlotScale& scale, const PlotInput& input, PlotFunction function)
+    : scale_(scale), input_(input), function_(std::move(function)) {}
 
 void PageImage::PreparePageTexts() {
   texts_ = PageTexts{};
@@ -160,32 +159,31 @@ void PageImage::PreparePageTexts() {
     Store(texts_.y_labels[j],
           PageLabel(scale_.YMin / scale_.YPower + static_cast<double>(j) * scale_.YMantissa));
 
-  const bool function_mode = app_.PlotFunctionMode == 1;
-  if (app_.CoefficientsMissing == 0 && function_mode) {
-    const int count = std::min<int>(app_.CoefficientCount, kMaxCoefficients);
-    for (int k = 1; k <= count; ++k) {
-      const size_t slot = static_cast<size_t>(k - 1);
-      texts_.coefficients[slot][0] = static_cast<uint8_t>(64 + k);
+  const bool function_mode = input_.plot_function_mode == 1;
+  if (input_.has_coefficients && function_mode) {
+    const size_t count = std::min(input_.coefficients.size(), texts_.coefficients.size());
+    for (size_t slot = 0; slot < count; ++slot) {
+      texts_.coefficients[slot][0] = static_cast<uint8_t>('A' + slot);
       texts_.coefficients[slot][1] = '=';
       Store(texts_.coefficients[slot],
-            FormatReal(app_.Coefficients[static_cast<size_t>(k)], app_.ExponentDisplay), 3);
+            FormatReal(input_.coefficients[slot], input_.exponent_display), 3);
     }
   }
 
-  if (app_.FunctionMissing == 0 && function_mode) {
+  if (input_.has_function && function_mode) {
     // Characters 1..50 of the formula after "F(X)=", 51..100 on the second
     // line, 5 positions further so that they stand under the first ones.
     constexpr size_t kLineLength = 50;
-    std::string_view formula = app_.FormulaText;
+    std::string_view formula = input_.formula_text;
     Store(texts_.title, "F(X)=");
     Store(texts_.title, formula.substr(0, kLineLength), 6);
     if (formula.size() > kLineLength)
       Store(texts_.title, formula.substr(kLineLength, kLineLength), 61);
   }
 
-  if (app_.FitState == 0 && function_mode)
-    Store(texts_.subtitle, "DISTANCE=" + FormatReal(app_.FitDistance, app_.ExponentDisplay));
-  else if (app_.PlotFunctionMode == 0)
+  if (input_.fit_accepted && function_mode)
+    Store(texts_.subtitle, "DISTANCE=" + FormatReal(input_.fit_distance, input_.exponent_display));
+  else if (input_.plot_function_mode == 0)
     Store(texts_.subtitle, "  LISSAGE DES POINTS  ");
 }
 
@@ -197,7 +195,7 @@ void PageImage::PrepareBand(int band) {
 
   // Eight samples half a dot row apart from the band's dot rows, so that two
   // neighbours bracket each of its 7 dot rows.
-  const bool has_curve = app_.FunctionMissing == 0 || app_.PlotFunctionMode == 0;
+  const bool has_curve = input_.has_function || input_.plot_function_mode == 0;
   if (has_curve && band >= kFirstGraphBand && band <= kLastGraphBand) {
     double x = scale_.XMin + (band - kFirstGraphBand) / 10.0 * x_step - x_step / 140;
     for (size_t k = 1; k <= 8; ++k, x += x_step / kDotsPerXStep) {
@@ -221,10 +219,11 @@ void PageImage::PrepareBand(int band) {
 
   // The points whose marker may reach the band; they are not clipped here.
   const double x0 = scale_.XMin + (band - kFirstGraphBand) / 10.0 * x_step;
-  const int points = std::clamp<int>(app_.PointCount, 0, kMaxPoints);
-  for (int i = 1; i <= points; ++i) {
-    const double px = app_.PointX[static_cast<size_t>(i)];
-    const double py = app_.PointY[static_cast<size_t>(i)];
+  const size_t points = std::min(
+      {input_.point_x.size(), input_.point_y.size(), static_cast<size_t>(PageBand::kMaxMarkers)});
+  for (size_t i = 0; i < points; ++i) {
+    const double px = input_.point_x[i];
+    const double py = input_.point_y[i];
     if (!(x0 - 4.0 / 70 * x_step <= px && px <= x0 + 11.0 / 70 * x_step)) continue;
     PageMark& m = band_.markers[static_cast<size_t>(band_.marker_count++)];
     m.row = TruncToPage((px - scale_.XMin) * kDotsPerXStep / x_step + kXMinDotRow);

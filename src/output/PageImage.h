@@ -1,4 +1,7 @@
 #pragma once
+// output/: the printed page computed cell by cell, its printing on a
+// dot-matrix printer, its export as a bitmap file, and the printer set-up.
+//
 // The page the printer dump and the bitmap export both produce, computed
 // cell by cell rather than copied from the screen. It is made for a
 // dot-matrix head: 97 bands from the top of the paper, each 800 dot columns
@@ -9,20 +12,20 @@
 // character per band; turned a quarter turn counter-clockwise the page reads
 // as a landscape graph.
 //
-// The page is pure over its scale, a read-only view of the working state and
-// the plotted function. Use: PreparePageTexts once, then for each band
-// PrepareBand before asking that band's cells (in any column order).
+// The page is pure over its scale, its PlotInput (what it shows of the
+// program's data, filled by the caller) and the plotted function. Use:
+// PreparePageTexts once, then for each band PrepareBand before asking that
+// band's cells (in any column order).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "graph/PlotDrawing.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 
 namespace korvelan {
-
-struct AppState;
 
 inline constexpr int kPageBands = 97;
 inline constexpr int kPageColumns = 800;
@@ -70,9 +73,10 @@ struct PageBand {
 
 class PageImage {
  public:
-  // The page of `app` for `scale`; the curve comes from `function`. The
-  // arguments are only read, and must outlive the page.
-  PageImage(const PlotScale& scale, const AppState& app, PlotFunction function);
+  // The page of `input` for `scale`; the curve comes from `function`. The
+  // scale and what the input points to are only read, and must outlive the
+  // page.
+  PageImage(const PlotScale& scale, const PlotInput& input, PlotFunction function);
 
   // The labels, coefficients, title and subtitle, once per page.
   void PreparePageTexts();
@@ -90,7 +94,7 @@ class PageImage {
   uint8_t CurveAndMarkers(int band, int column) const;
 
   const PlotScale& scale_;
-  const AppState& app_;
+  PlotInput input_;
   PlotFunction function_;
   PageTexts texts_;
   PageBand band_;

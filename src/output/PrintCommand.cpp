@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/OutputScreens.h"
 #include "output/PageImage.h"
@@ -50,7 +51,7 @@ bool SendPage(PageImage& page, std::string_view page_start, std::string_view ban
 
 void PrintGraph() {
   AppState& app = App();
-  PageImage page(ThePlotScale(), app, EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(app), EvaluatePlotFunction);
   const bool sent = SendPage(page, app.PrinterSetup[0], app.PrinterSetup[1], printer());
   printer().EndJob();
   if (!sent) ReportOutputFailure({"Erreur d'ecriture sur l'imprimante"}, graph().Active());

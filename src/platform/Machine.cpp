@@ -1,11 +1,28 @@
 #include "platform/Machine.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace korvelan {
 
 namespace {
+
+// The machines that exist, in the order they were made; the last one runs
+// and is kept at hand, since every device call asks for it. The list is
+// never destroyed, so a machine may still end during the process's exit.
+std::vector<Machine*>& Machines() {
+  static auto* machines = new std::vector<Machine*>;
+  return *machines;
+}
 Machine* g_running = nullptr;
+
+[[noreturn]] void NoMachine() {
+  std::fputs("korvelan : aucune machine ne tourne\n", stderr);
+  std::abort();
+}
+
 }  // namespace
 
 Machine::Machine(Frontend& frontend)
@@ -15,14 +32,18 @@ Machine::Machine(Frontend& frontend)
       mouse_(*this),
       speaker_(*this),
       clock_(*this) {
+  Machines().push_back(this);
   g_running = this;
 }
 
 Machine::~Machine() {
-  if (g_running == this) g_running = nullptr;
+  std::vector<Machine*>& machines = Machines();
+  machines.erase(std::remove(machines.begin(), machines.end(), this), machines.end());
+  g_running = machines.empty() ? nullptr : machines.back();
 }
 
 Machine& TheMachine() {
+  if (g_running == nullptr) NoMachine();
   return *g_running;
 }
 bool HaveMachine() {

@@ -1,7 +1,11 @@
 #pragma once
-// The virtual PC: it owns the devices and the front-end that shows them.
-// Program code reaches the devices through the accessors at the bottom
-// (crt(), keyboard(), ...), which name the machine that runs.
+// platform/: the virtual PC the program runs on (text screen, keyboard,
+// mouse, speaker and clock, drives, BGI graphics, printer port, the 6-byte
+// real), with no dependency; a front-end shows it to a person.
+//
+// The machine owns the devices and the front-end that shows them. Program
+// code reaches the devices through the accessors at the bottom (crt(),
+// keyboard(), ...), which name the machine that runs.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +25,9 @@ namespace korvelan {
 
 class Machine {
  public:
-  // The machine becomes the one that runs (TheMachine) until it is destroyed.
+  // The machine becomes the one that runs (TheMachine) until it is
+  // destroyed; then the machine that ran before it runs again. Machines
+  // nest: a test may make one inside another.
   explicit Machine(Frontend& frontend);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -38,10 +44,14 @@ class Machine {
   Printer& printer() { return printer_; }
   Frontend& frontend() { return frontend_; }
 
-  // Every poll for input passes here. `found_input` tells whether the poll
-  // found something (which resets the idle count).
+  // Every poll for input passes here: it counts one more idle poll and lets
+  // the front-end pump its events with that count (a front-end may wait a
+  // little once the count is high).
   void Poll();
+  // A device received input (a key, a mouse move or button): the idle count
+  // starts again from 0.
   void NoteInput() { idle_polls_ = 0; }
+  // The polls since the last input.
   uint64_t IdlePolls() const { return idle_polls_; }
   void Delay(int ms);
   uint64_t NowMs() const;
@@ -75,7 +85,9 @@ class Machine {
   std::function<void()> shutdown_hook_;
 };
 
-// The machine that runs. Only valid while one exists.
+// The machine that runs: the one made last of those that still exist. Ends
+// the process with a message when none exists (a program call outside any
+// machine is a fault of the caller).
 Machine& TheMachine();
 bool HaveMachine();
 

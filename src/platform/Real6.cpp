@@ -10,8 +10,7 @@ constexpr int kBias = 129;
 constexpr uint64_t kFractionOne = uint64_t{1} << kFractionBits;
 }  // namespace
 
-const double kReal6Max = std::ldexp(2.0 - std::ldexp(1.0, -kFractionBits), 126);
-const double kReal6Min = std::ldexp(1.0, -128);
+static_assert(kReal6Max == (2.0 - 1.0 / static_cast<double>(kFractionOne)) * 0x1p126);
 
 namespace {
 

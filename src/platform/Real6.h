@@ -6,6 +6,7 @@
 // boundary and wherever the program rounds a typed value to what it can store.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -14,9 +15,10 @@ namespace korvelan {
 using Real6Bytes = std::array<uint8_t, 6>;
 
 // The largest magnitude a Real6 holds: (2 - 2^-39) * 2^126, about 1.7E38.
-extern const double kReal6Max;
+// Every bound of the program at the top of the 6-byte range is this one.
+inline constexpr double kReal6Max = 0x1.fffffffffep+126;
 // The smallest non-zero magnitude: 2^-128, about 2.9E-39.
-extern const double kReal6Min;
+inline constexpr double kReal6Min = 0x1p-128;
 
 // Encodes x with the fraction rounded to 39 bits (to nearest, ties away from
 // zero). A magnitude beyond the range saturates to the largest Real6 of the
@@ -29,8 +31,19 @@ inline double DecodeReal6(const Real6Bytes& bytes) {
   return DecodeReal6(std::span<const uint8_t, 6>(bytes));
 }
 
-// True when x, once rounded to 39 fraction bits, can be stored (zero included).
+// Whether a value fits in a 6-byte real. Two questions, which differ only
+// within half a last-place unit above kReal6Max:
+// - FitsReal6: x is about to be stored (a typed or read number, a result
+//   kept in the state), so it is rounded to 39 fraction bits first; a value
+//   below the smallest magnitude becomes zero and fits.
+// - WithinReal6Range: x is a value of the double arithmetic that stands for
+//   a 6-byte real (an intermediate of the evaluator, a coefficient an engine
+//   gives back): it must not exceed kReal6Max as it is.
+// Neither holds for NaN or an infinity.
 bool FitsReal6(double x);
+inline bool WithinReal6Range(double x) {
+  return std::fabs(x) <= kReal6Max;
+}
 // The Real6 nearest to x, as a double (saturating like EncodeReal6).
 double RoundToReal6(double x);
 

@@ -11,7 +11,7 @@ namespace korvelan {
 
 struct DispatchEntry {
   int16_t code;
-  void (*command)();                 // null while the command does not exist
+  void (*command)();                 // the command that runs; never null
   bool (*refused)(const AppState&);  // null: never refused
   bool save_state_first;             // SaveState before the command runs
   int16_t close_menu;                // submenu closed afterwards (6, 7), or 0

@@ -55,7 +55,7 @@ void ComposeStatusLine(MenuCells& cells, const AppState& state) {
       {state.PointsMissing == 0, 'P'},
       {state.FunctionMissing == 0, 'F'},
       {state.CoefficientsMissing == 0, 'C'},
-      {state.FitState == 0, 'D'},
+      {state.FitState == fit_state::kAccepted, 'D'},
   };
   int column = kFlagsColumn;
   for (const auto& flag : flags)

@@ -1,4 +1,7 @@
 #pragma once
+// shell/: the top of the program: start-up and shutdown, the menu bar, its
+// loop and the dispatch of every command; nothing below includes it.
+//
 // The life of a run: start-up, the menu loop, shutdown.
 
 #include <string>

@@ -6,8 +6,9 @@
 // reads and changes. Arrays keep the program's 1-based indexing: element 0
 // is unused, PointX[1..100], Coefficients[1..6].
 //
-// Every change of F, of a coefficient value or of the point table sets
-// FitState to 1; only an accepted fit leaves 0; a failed or rejected fit 2.
+// Every change of F, of a coefficient value or of the point table makes the
+// fit stale (MarkFitStale); only an accepted fit leaves FitState at
+// kAccepted; a failed or rejected fit sets kFailed.
 
 #include <array>
 #include <cstdint>
@@ -17,12 +18,20 @@
 
 namespace korvelan {
 
+// The values of FitState (kept as these numbers in the state and
+// application files).
+namespace fit_state {
+inline constexpr int16_t kAccepted = 0;  // fitted and accepted
+inline constexpr int16_t kStale = 1;     // changed, or never fitted
+inline constexpr int16_t kFailed = 2;    // failed, or rejected by the user
+}  // namespace fit_state
+
 struct AppState {
   std::string FormulaText;  // CP437, at most 255 characters
   int16_t FunctionMissing = 1;
   int16_t CoefficientsMissing = 1;
   int16_t PointsMissing = 1;
-  int16_t FitState = 1;  // 0 fitted and accepted, 1 changed or never fitted, 2 failed
+  int16_t FitState = fit_state::kStale;
   int16_t ReservedFlag = 1;
   int16_t PlotFunctionMode = 1;
   int16_t OdeOrder = 0;
@@ -46,5 +55,11 @@ struct AppState {
 AppState& App();
 // Puts back the start values (for tests, and before start-up).
 void ResetAppState();
+
+// F, a coefficient or the point table changed: the last fit no longer
+// describes them.
+inline void MarkFitStale(AppState& app) {
+  app.FitState = fit_state::kStale;
+}
 
 }  // namespace korvelan

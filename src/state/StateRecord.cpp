@@ -99,7 +99,7 @@ void SetEmptyStateItems(AppState& state) {
   state.FunctionMissing = 1;
   state.CoefficientsMissing = 1;
   state.PointsMissing = 1;
-  state.FitState = 1;
+  MarkFitStale(state);
   state.ReservedFlag = 1;
   state.CoefficientCount = 0;
   state.PointCount = 0;

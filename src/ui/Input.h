@@ -1,4 +1,9 @@
 #pragma once
+// ui/: the text-mode kit every command uses: keys, mouse and prompts, the
+// shadow screen, field input, the file selector, the title screen, the help
+// viewer, the drive setting, the display and syntax of numbers, the menu
+// cells, Beep and the busy banner.
+//
 // Keys, mouse and prompts shared by every dialog: the translation of keys
 // into one-byte key codes, the mouse layer in text cells, the non-blocking
 // PollInput of every "Taper une touche" wait, the O/N question convention,

@@ -15,6 +15,7 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -23,7 +24,7 @@ namespace korvelan::calctest {
 class CalcCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     pc.fe().SetMousePresent(true);
     DetectMouse();
   }

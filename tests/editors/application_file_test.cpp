@@ -13,6 +13,7 @@
 #include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -40,8 +41,8 @@ const std::string kQuarter = Bytes({0x7F, 0, 0, 0, 0, 0});
 
 class ApplicationFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   void SetFunction(const std::string& text, const std::vector<double>& values,
                    const std::vector<int16_t>& fixed) {

@@ -9,6 +9,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -32,8 +33,8 @@ void SetFunction(const std::string& formula, const std::vector<double>& values,
 
 class CoefficientEditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
   bool Run(const std::vector<std::string>& items) {
     Script(pc.fe(), items);
     return RunScript(CoefficientEditor);

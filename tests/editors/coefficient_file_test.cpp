@@ -10,6 +10,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -19,8 +20,8 @@ using editor_test::HostFileBytes;
 
 class CoefficientFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   void SetCoefficients(const std::vector<double>& values, const std::vector<int16_t>& fixed) {
     AppState& app = App();

@@ -11,6 +11,7 @@
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -30,7 +31,7 @@ std::string EditorRow(int r) {
 class EnterFunctionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     crt().SetTextAttr(0x0F);
   }
 

@@ -14,6 +14,7 @@
 #include "editors/FormulaEditorState.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -181,7 +182,7 @@ std::string RunEditor(std::string text) {
 class FormulaEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     crt().SetTextAttr(0x0F);
   }
   HeadlessPc pc;

@@ -12,6 +12,7 @@
 #include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -51,8 +52,8 @@ std::string FunctionFileBytes(const std::string& text, int16_t count,
 
 class FunctionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   // The current F, compiled as the program does it.
   void SetFunction(const std::string& text, const std::vector<double>& values,

@@ -11,6 +11,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -23,8 +24,8 @@ using PointList = std::vector<std::pair<double, double>>;
 
 class PointEditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   // Runs the editor on the script; true when it ended by itself.
   bool Run(const std::vector<std::string>& items) {

@@ -10,6 +10,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -17,8 +18,8 @@ namespace {
 
 class PointFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
-  void TearDown() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
 
   void WriteHostFile(const std::string& name, const std::string& bytes) {
     std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;

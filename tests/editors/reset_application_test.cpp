@@ -8,6 +8,7 @@
 #include "EditorTestSupport.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -16,7 +17,7 @@ namespace {
 class ResetApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     // A whole work, and the items a reset must not touch.
     AppState& app = App();
     app.FormulaText = "A*X+B";
@@ -35,7 +36,7 @@ class ResetApplicationTest : public ::testing::Test {
     app.BeepAfterCalc = true;
     app.ExponentDisplay = true;
   }
-  void TearDown() override { ResetAppState(); }
+  void TearDown() override { ResetProgramState(); }
 
   void ExpectUntouchedItems() {
     const AppState& app = App();

@@ -17,6 +17,7 @@
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "state/StateRecord.h"
 #include "ui/Input.h"
@@ -37,7 +38,7 @@ const LambdaModel kCubeRoot([](double, const double* c, int16_t&) {
 class FitCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     App().FormulaText = "A*X+B";
     App().CoefficientsMissing = 0;
     App().PointsMissing = 0;

@@ -8,6 +8,7 @@
 #include "fit/FitResults.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -18,7 +19,7 @@ using fittest::Block;
 class FitResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     crt().ClrScr();
   }
   std::string Line(int row) { return ScreenLine(textScreen(), row); }
@@ -90,10 +91,10 @@ TEST_F(FitResultsTest, NoCoefficientLineForACountOf0) {
 
 TEST_F(FitResultsTest, CriterionLinesUseTheSeventeenCharacterExponentForm) {
   crt().GotoXY(1, 2);
-  EngineReport report;
-  report.criterion1 = 0;
-  report.criterion3 = 2.5e-11;
-  WriteCriterionLines(report);
+  EngineSummary summary;
+  summary.criterion1 = 0;
+  summary.criterion3 = 2.5e-11;
+  WriteCriterionLines(summary);
   EXPECT_EQ(Line(2), "");
   EXPECT_EQ(Line(3), "-- Critère1 =  0.0000000000E+00 --");
   EXPECT_EQ(Line(4), "-- Critère3 =  2.5000000000E-11 --");

@@ -19,20 +19,18 @@ using fittest::Block;
 using fittest::LambdaModel;
 using fittest::Table;
 
-// One run of the engine as the fit command makes it (status -1 on entry).
+// One run of the engine as the fit command makes it (from a start distance
+// of 0).
 struct EngineRun {
   CoefficientBlock c;
-  double distance = 99;
-  int16_t status = -1;
-  EngineReport report;
+  EngineSummary summary;
 };
 
 EngineRun RunLeastSquares(const FitModel& model, const Table& table, CoefficientBlock start,
                           AdjustedList adjusted, int16_t m, int16_t limit = 20) {
   EngineRun run;
   run.c = start;
-  LeastSquaresEngine({model, table.points()}, run.c, 6, adjusted, m, run.distance, limit,
-                     run.status, &run.report);
+  run.summary = LeastSquaresEngine({model, table.points()}, run.c, {adjusted, m, limit});
   return run;
 }
 
@@ -76,12 +74,12 @@ TEST(CoefficientDerivative, AFailingPerturbationEndsWithItsNumber) {
 
 TEST(LeastSquaresEngine, FitsALineAndStopsWhenTheDistanceSettles) {
   EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-9);
   EXPECT_NEAR(run.c[2], 1, 1e-9);
-  EXPECT_NEAR(run.distance, 0, 1e-9);
+  EXPECT_NEAR(run.summary.distance, 0, 1e-9);
   // Pass 1 corrects, pass 2 measures 0 (a change beyond 5e-5), pass 3 confirms.
-  EXPECT_EQ(run.report.passes, 3);
+  EXPECT_EQ(run.summary.passes, 3);
 }
 
 TEST(LeastSquaresEngine, FitsAnExponential) {
@@ -89,7 +87,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
   EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-6);
   EXPECT_NEAR(run.c[2], 0.3, 1e-7);
 }
@@ -97,7 +95,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
 TEST(LeastSquaresEngine, WithoutAdjustedCoefficientsMeasuresOnce) {
   LambdaModel line([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
   EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}), 0);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   EXPECT_EQ(line.calls(), 5) << "one evaluation per point";
   double s = 0, sy = 0;
@@ -106,7 +104,7 @@ TEST(LeastSquaresEngine, WithoutAdjustedCoefficientsMeasuresOnce) {
     s += r * r;
     sy += kExactLine.y[i] * kExactLine.y[i];
   }
-  EXPECT_DOUBLE_EQ(run.distance, std::sqrt(s / sy));
+  EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(s / sy));
 }
 
 TEST(LeastSquaresEngine, IterationLimit) {
@@ -129,8 +127,8 @@ TEST(LeastSquaresEngine, IterationLimit) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({1, 2}), 2, c.limit);
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_NEAR(run.distance, c.distance, 1e-12) << c.what;
+    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EXPECT_NEAR(run.summary.distance, c.distance, 1e-12) << c.what;
     if (c.corrected) {
       EXPECT_NEAR(run.c[1], 2, 1e-9) << c.what;
       EXPECT_NEAR(run.c[2], 1, 1e-9) << c.what;
@@ -154,8 +152,8 @@ TEST(LeastSquaresEngine, DistanceIsTheOneBeforeTheLastCorrection) {
     s += r * r;
     sy += noisy.y[i] * noisy.y[i];
   }
-  EXPECT_EQ(two.status, 1);
-  EXPECT_DOUBLE_EQ(two.distance, std::sqrt(s / sy));
+  EXPECT_EQ(two.summary.status, 1);
+  EXPECT_DOUBLE_EQ(two.summary.distance, std::sqrt(s / sy));
   EXPECT_NE(two.c, one.c) << "the second correction is in the coefficients";
 }
 
@@ -175,7 +173,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({1, 2}), 2);
-    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.summary.status, 2) << c.what;
     EXPECT_EQ(run.c, c.start) << c.what << ": no correction was added";
   }
 }
@@ -183,7 +181,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
 TEST(LeastSquaresEngine, FixedCoefficientsStayAsTheyAre) {
   // B fixed at a wrong value: A alone is adjusted, B and the unused C stay.
   EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({1}), 1);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_EQ(run.c[2], 0.5);
   EXPECT_EQ(run.c[3], 9);
   EXPECT_NEAR(run.c[1], (2 * 55.0 + 15 - 0.5 * 15) / 55.0, 1e-9);
@@ -213,7 +211,7 @@ TEST(LeastSquaresEngine, EvaluationErrorsEndTheEngineWithTheirNumber) {
   const Table with_negative{{1, -2, 3}, {1, 2, 3}};
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({1}), 1);
-    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.summary.status, c.status) << c.what;
   }
 }
 
@@ -234,7 +232,7 @@ TEST(LeastSquaresEngine, MagnitudeBoundsGiveOverflow) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({1}), 1);
-    EXPECT_EQ(run.status, 21) << c.what;
+    EXPECT_EQ(run.summary.status, 21) << c.what;
   }
 }
 
@@ -244,8 +242,8 @@ TEST(LeastSquaresEngine, ZeroOrdinatesOrNoPointAreFatal) {
   for (const Table* table : {&zeros, &empty}) {
     for (int16_t m : {0, 2}) {
       EngineRun run = RunLeastSquares(kLine, *table, Block({1, 1}), Adjust({1, 2}), m);
-      EXPECT_EQ(run.status, 22);
-      EXPECT_EQ(run.distance, 0);
+      EXPECT_EQ(run.summary.status, 22);
+      EXPECT_EQ(run.summary.distance, 0);
       EXPECT_EQ(run.c, Block({1, 1}));
     }
   }
@@ -260,22 +258,26 @@ TEST(LeastSquaresEngine, NothingNonFiniteLeavesTheEngine) {
   for (int16_t limit : {2, 20}) {
     EngineRun run =
         RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), 1, limit);
-    EXPECT_TRUE(std::isfinite(run.distance)) << limit;
-    EXPECT_EQ(run.status, 21) << limit;
+    EXPECT_TRUE(std::isfinite(run.summary.distance)) << limit;
+    EXPECT_EQ(run.summary.status, 21) << limit;
   }
 }
 
-TEST(LeastSquaresEngine, DistanceIsKeptWhenStatusComesInNonNegative) {
-  // Only a negative status on entry resets the distance: the first change is
-  // then measured from the value given.
-  CoefficientBlock c = Block({2, 1});
-  double distance = 0.5;
-  int16_t status = 0;
-  EngineReport report;
-  LeastSquaresEngine({kLine, kExactLine.points()}, c, 2, Adjust({1, 2}), 2, distance, 20, status,
-                     &report);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(report.passes, 2);
+TEST(LeastSquaresEngine, TheFirstChangeIsMeasuredFromTheStartDistance) {
+  // A start that fits measures 0 in pass 1: from a start distance of 0.5
+  // that is a change, and pass 2 confirms; from 0 pass 1 confirms at once.
+  struct Case {
+    double start_distance;
+    int16_t passes;
+  };
+  for (const Case& c : {Case{0.5, 2}, Case{0, 1}}) {
+    CoefficientBlock block = Block({2, 1});
+    const EngineSummary summary = LeastSquaresEngine({kLine, kExactLine.points()}, block,
+                                                     {Adjust({1, 2}), 2, 20, c.start_distance});
+    EXPECT_EQ(summary.status, 0) << c.start_distance;
+    EXPECT_EQ(summary.passes, c.passes) << c.start_distance;
+    EXPECT_EQ(summary.distance, 0) << c.start_distance;
+  }
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ using fittest::Table;
 
 struct EngineRun {
   CoefficientBlock c;
-  double distance = 99;
-  int16_t status = -1;
-  EngineReport report;
+  EngineSummary summary;
   std::vector<LmPassRecord> passes;
 };
 
@@ -32,8 +30,8 @@ EngineRun RunLm(const FitModel& model, const Table& table, CoefficientBlock star
   EngineRun run;
   run.c = start;
   const LmPassObserver observer = [&run](const LmPassRecord& r) { run.passes.push_back(r); };
-  LevenbergMarquardtEngine({model, table.points()}, run.c, 6, adjusted, m, run.distance, limit,
-                           run.status, &run.report, &observer);
+  run.summary =
+      LevenbergMarquardtEngine({model, table.points()}, run.c, {adjusted, m, limit}, &observer);
   return run;
 }
 
@@ -106,14 +104,12 @@ TEST(PredictedReduction, RemovesTheDampingAndGuardsEveryProduct) {
 
 TEST(LevenbergMarquardtEngine, FitsAnExponentialDecreasingTheSum) {
   EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.summary.status, 0);
   // The same minimum as Gauss-Newton from a good start.
   CoefficientBlock gn = Block({2, 0.3});
-  double gn_distance = 0;
-  int16_t gn_status = -1;
-  LeastSquaresEngine({kExponential, kNoisyExponential.points()}, gn, 6, Adjust({1, 2}), 2,
-                     gn_distance, 20, gn_status);
-  ASSERT_EQ(gn_status, 0);
+  const EngineSummary gn_summary =
+      LeastSquaresEngine({kExponential, kNoisyExponential.points()}, gn, {Adjust({1, 2}), 2, 20});
+  ASSERT_EQ(gn_summary.status, 0);
   EXPECT_NEAR(run.c[1], gn[1], 1e-4);
   EXPECT_NEAR(run.c[2], gn[2], 1e-5);
   // An accepted step never raises the sum it is compared with.
@@ -127,10 +123,10 @@ TEST(LevenbergMarquardtEngine, FitsAnExponentialDecreasingTheSum) {
   const LmPassRecord& last = run.passes.back();
   const double sy =
       2.1 * 2.1 + 2.6 * 2.6 + 3.7 * 3.7 + 4.8 * 4.8 + 6.7 * 6.7 + 8.9 * 8.9 + 12.2 * 12.2;
-  EXPECT_DOUBLE_EQ(run.distance, std::sqrt(last.trial_sum / sy));
-  EXPECT_LE(run.report.criterion3, 1e-10);
-  EXPECT_LE(run.report.criterion1, 1e10);
-  EXPECT_EQ(run.report.passes, static_cast<int16_t>(run.passes.size()));
+  EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(last.trial_sum / sy));
+  EXPECT_LE(run.summary.criterion3, 1e-10);
+  EXPECT_LE(run.summary.criterion1, 1e10);
+  EXPECT_EQ(run.summary.passes, static_cast<int16_t>(run.passes.size()));
 }
 
 TEST(LevenbergMarquardtEngine, DampingFollowsTheGainRatio) {
@@ -148,15 +144,15 @@ TEST(LevenbergMarquardtEngine, DampingFollowsTheGainRatio) {
 
 TEST(LevenbergMarquardtEngine, WithoutAdjustedCoefficientsConvergesAtOnce) {
   EngineRun run = RunLm(kLine, kExactLine, Block({1, 1}), Adjust({}), 0);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   ASSERT_EQ(run.passes.size(), 1u);
   EXPECT_EQ(run.passes[0].predicted, 0);
   EXPECT_EQ(run.passes[0].gain_ratio, 8);
-  EXPECT_EQ(run.report.criterion1, 0);
-  EXPECT_EQ(run.report.criterion3, 0);
+  EXPECT_EQ(run.summary.criterion1, 0);
+  EXPECT_EQ(run.summary.criterion3, 0);
   const double s = SumOfSquaresAt(kLine, kExactLine, run.c);
-  EXPECT_DOUBLE_EQ(run.distance, std::sqrt(s / (9 + 25 + 49 + 81 + 121)));
+  EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(s / (9 + 25 + 49 + 81 + 121)));
 }
 
 TEST(LevenbergMarquardtEngine, UnusedCoefficientStillConverges) {
@@ -165,7 +161,7 @@ TEST(LevenbergMarquardtEngine, UnusedCoefficientStillConverges) {
   const LambdaModel a_only([](double x, const double* c, int16_t&) { return c[0] * x; });
   const Table table = Table::Of([](double x) { return 3 * x; }, {1, 2, 3});
   EngineRun run = RunLm(a_only, table, Block({1, 5}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1], 3, 1e-6);
   EXPECT_EQ(run.c[2], 5);
 }
@@ -178,7 +174,7 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
   const LambdaModel sum([](double x, const double* c, int16_t&) { return (c[0] + c[1]) * x; });
   const Table table{{0.01, 0.02, 0.03, 0.04}, {0.029, 0.062, 0.088, 0.121}};
   EngineRun run = RunLm(sum, table, Block({1, 1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1] + run.c[2], 0.00901 / 0.003, 1e-4);
   EXPECT_NEAR(run.c[1], run.c[2], 1e-9) << "no step along the null direction";
   bool raised_in_pass = false;
@@ -197,10 +193,10 @@ TEST(LevenbergMarquardtEngine, LimitReachedIsDoubtful) {
   for (int16_t limit : {0, 1, 3}) {
     EngineRun run =
         RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2, limit);
-    EXPECT_EQ(run.status, 1) << limit;
+    EXPECT_EQ(run.summary.status, 1) << limit;
     const double s = SumOfSquaresAt(kExponential, kNoisyExponential, run.c);
     const double sy = SumOfSquaredOrdinates(kNoisyExponential.points());
-    EXPECT_DOUBLE_EQ(run.distance, std::sqrt(s / sy)) << limit;
+    EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(s / sy)) << limit;
   }
 }
 
@@ -211,8 +207,8 @@ TEST(LevenbergMarquardtEngine, LargeOrdinatesRarelyMeetTheAbsoluteCriterion) {
     ys.push_back(1e7 * std::exp(0.1 * i) * (1 + 0.01 * ((i * 7) % 5 - 2)));
   }
   EngineRun run = RunLm(kExponential, Table{xs, ys}, Block({1e7, 0.1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.report.passes, 100);
+  EXPECT_EQ(run.summary.status, 1);
+  EXPECT_EQ(run.summary.passes, 100);
 }
 
 TEST(LevenbergMarquardtEngine, FailingTrialEndsTheEngine) {
@@ -224,8 +220,8 @@ TEST(LevenbergMarquardtEngine, FailingTrialEndsTheEngine) {
   });
   const Table table{{1, 2, 3}, {10, 10, 10}};
   EngineRun run = RunLm(bounded, table, Block({1}), Adjust({1}), 1);
-  EXPECT_EQ(run.status, 13);
-  EXPECT_EQ(run.distance, 0);
+  EXPECT_EQ(run.summary.status, 13);
+  EXPECT_EQ(run.summary.distance, 0);
   EXPECT_TRUE(run.passes.empty()) << "no pass completed";
 }
 
@@ -258,8 +254,8 @@ TEST(LevenbergMarquardtEngine, FatalStatuses) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLm(c.model, c.table, c.start, Adjust({1}), c.m);
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.distance, 0) << c.what;
+    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EXPECT_EQ(run.summary.distance, 0) << c.what;
   }
 }
 

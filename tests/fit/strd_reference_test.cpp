@@ -22,9 +22,7 @@ namespace {
 
 struct Outcome {
   CoefficientBlock c{};
-  double distance = 0;
-  int16_t status = -1;
-  EngineReport report;
+  EngineSummary summary;
   std::vector<LmPassRecord> passes;
 };
 
@@ -35,11 +33,9 @@ Outcome Fit(const FitModel& model, const strd::Problem& p, int method, int start
   o.c = strd::StartBlock(p, start);
   const LmPassObserver observer = [&o](const LmPassRecord& r) { o.passes.push_back(r); };
   if (method == 0)
-    LeastSquaresEngine({model, p.points()}, o.c, m, adjusted, m, o.distance, 20, o.status,
-                       &o.report);
+    o.summary = LeastSquaresEngine({model, p.points()}, o.c, {adjusted, m, 20});
   else
-    LevenbergMarquardtEngine({model, p.points()}, o.c, m, adjusted, m, o.distance, 100, o.status,
-                             &o.report, &observer);
+    o.summary = LevenbergMarquardtEngine({model, p.points()}, o.c, {adjusted, m, 100}, &observer);
   return o;
 }
 
@@ -92,16 +88,17 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
           const std::string what = p.name + " " + source.label + (method ? " LM" : " LS") +
                                    " start " + std::to_string(start);
           const Outcome o = Fit(*model, p, method, start);
-          ASSERT_TRUE(o.status == 0 || o.status == 1) << what << ": status " << o.status;
-          ASSERT_TRUE(std::isfinite(o.distance)) << what;
+          ASSERT_TRUE(o.summary.status == 0 || o.summary.status == 1)
+              << what << ": status " << o.summary.status;
+          ASSERT_TRUE(std::isfinite(o.summary.distance)) << what;
           for (size_t k = 1; k <= p.parameters.size(); ++k)
             ASSERT_TRUE(std::isfinite(o.c[k])) << what;
           int16_t error = 0;
           const double s = SumOfSquares({*model, p.points()}, o.c, error);
           ASSERT_EQ(error, 0) << what;
           if (method == 0) {
-            if (o.status == 1) {
-              EXPECT_EQ(o.report.passes, 20) << what;
+            if (o.summary.status == 1) {
+              EXPECT_EQ(o.summary.passes, 20) << what;
             }
             continue;
           }
@@ -125,13 +122,13 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
             last_kept = r.trial_sum;
             rejected_since = false;
           }
-          if (o.status == 0) {
-            EXPECT_LE(o.report.criterion1, 1e10) << what;
-            EXPECT_LE(o.report.criterion3, 1e-10) << what;
-            EXPECT_NEAR(o.distance * o.distance * sy, s, 1e-10 + 1e-12 * s) << what;
+          if (o.summary.status == 0) {
+            EXPECT_LE(o.summary.criterion1, 1e10) << what;
+            EXPECT_LE(o.summary.criterion3, 1e-10) << what;
+            EXPECT_NEAR(o.summary.distance * o.summary.distance * sy, s, 1e-10 + 1e-12 * s) << what;
           } else {
-            EXPECT_EQ(o.report.passes, 100) << what;
-            EXPECT_DOUBLE_EQ(o.distance, std::sqrt(s / sy)) << what;
+            EXPECT_EQ(o.summary.passes, 100) << what;
+            EXPECT_DOUBLE_EQ(o.summary.distance, std::sqrt(s / sy)) << what;
           }
         }
       }
@@ -172,7 +169,7 @@ TEST_F(StrdReference, ConvergedFitsAgreeWithTheCertifiedValues) {
       const std::string what = p->name + " " + source.label + (c.method ? " LM" : " LS") +
                                " start " + std::to_string(c.start);
       const Outcome o = Fit(*model, *p, c.method, c.start);
-      EXPECT_EQ(o.status, c.status) << what;
+      EXPECT_EQ(o.summary.status, c.status) << what;
       if (c.min_lre <= 0) continue;
       EXPECT_GE(strd::WorstLogRelativeError(*p, o.c), c.min_lre) << what;
       int16_t error = 0;

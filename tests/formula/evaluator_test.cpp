@@ -198,7 +198,7 @@ TEST(Evaluator, RefusesValuesThatASixByteRealCannotHold) {
     EXPECT_EQ(EvaluateAt(1, bad, 0).error, 21) << bad;
     ASSERT_EQ(CompileAny("NEG(X)"), 0);
   }
-  EXPECT_EQ(EvaluateAt(kLargestReal6).error, 0);
+  EXPECT_EQ(EvaluateAt(kReal6Max).error, 0);
 }
 
 TEST(Evaluator, SumsBeyondTheRangeOverflow) {

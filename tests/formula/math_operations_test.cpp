@@ -20,7 +20,6 @@ TEST(MathOperations, LimitsAreTheSixByteRealsOfTheProgramsConstants) {
   EXPECT_EQ(kGuardHigh, RoundToReal6(1e18));
   EXPECT_EQ(kGuardLow, RoundToReal6(1e-18));
   EXPECT_EQ(kProgramPi, RoundToReal6(4 * std::atan(1.0)));
-  EXPECT_EQ(kLargestReal6, kReal6Max);
   EXPECT_DOUBLE_EQ(kLargestExpArgument, std::log(kReal6Max));
   EXPECT_DOUBLE_EQ(kLargestSquareRoot, std::sqrt(kReal6Max));
 }

@@ -84,7 +84,7 @@ inline double EvaluateCompiled(int16_t selector, double x, double y, double z, c
       return error = kNoOperation, 0;
     }
     if (push) {
-      if (!(std::fabs(pushed) <= kLargestReal6)) return error = kOverflow, 0;
+      if (!(std::fabs(pushed) <= kReal6Max)) return error = kOverflow, 0;
       stack[++count] = pushed;
     }
   }

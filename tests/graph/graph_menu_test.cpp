@@ -11,6 +11,7 @@
 #include "graph/GraphMenu.h"
 #include "graph/GraphicsMode.h"
 #include "graph_pixels.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -20,7 +21,7 @@ namespace {
 class GraphMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     OpenGraphics();
     // Something under the menu and the boxes, to see it put back.
     for (int y = 0; y < 480; y += 3) graph().Line(0, y, 639, y);

@@ -13,6 +13,7 @@
 #include "graph/PlotterSpace.h"
 #include "graph/ScaleDialog.h"
 #include "graph_pixels.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -21,7 +22,7 @@ namespace {
 class GraphViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     AppState& app = App();
     const double xs[] = {1, 2, 3, 4, 5};
     const double ys[] = {1, 4, 9, 16, 25};

@@ -11,6 +11,7 @@
 #include "frontend/headless/Headless.h"
 #include "graph/GraphicsMode.h"
 #include "platform/Cp437.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan {
@@ -18,7 +19,7 @@ namespace {
 
 class GraphicsModeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
   HeadlessPc pc;
 };
 

@@ -10,10 +10,12 @@
 #include "formula/Compiler.h"
 #include "graph/PlotDrawing.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "graph/ScreenBanner.h"
 #include "graph_pixels.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/NumberDisplay.h"
 
@@ -36,14 +38,14 @@ double NoCurve(double, int16_t& error) {
 class PlotDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     EnterGraphics(g);
   }
   // Draws the plot of App() for the scale graduated from the wanted limits.
   void Draw(double x_low, double x_high, double y_low, double y_high,
             const PlotFunction& f = NoCurve) {
     scale = GraduateLimits(x_low, x_high, y_low, y_high);
-    DrawPlotOn(g, pen, scale, App(), f);
+    DrawPlotOn(g, pen, scale, PlotInputOf(App()), f);
   }
   void AddPoint(double x, double y) {
     AppState& app = App();
@@ -163,7 +165,7 @@ TEST_F(PlotDrawingTest, PointsOnTheFrameEdgeAreMarkedAndPointsOutsideAreNot) {
   EnterGraphics(without);
   PenState other;
   PlotScale s = GraduateLimits(0, 8, 0, 4);
-  DrawPlotOn(without, other, s, App(), NoCurve);
+  DrawPlotOn(without, other, s, PlotInputOf(App()), NoCurve);
   const double eps = 1e-9;
   struct Case {
     double x, y;
@@ -180,7 +182,7 @@ TEST_F(PlotDrawingTest, PointsOnTheFrameEdgeAreMarkedAndPointsOutsideAreNot) {
     Graph with;
     EnterGraphics(with);
     PenState p;
-    DrawPlotOn(with, p, s, App(), NoCurve);
+    DrawPlotOn(with, p, s, PlotInputOf(App()), NoCurve);
     EXPECT_EQ(!SameFramebuffer(with, without), c.drawn) << c.x << ", " << c.y;
   }
   // The marker on the top right corner: arms of 2 units across, 4 up and down.
@@ -305,9 +307,10 @@ TEST_F(PlotDrawingTest, LogarithmAcrossZeroShowsSeparatePieces) {
   EnterGraphics(without);
   PenState other;
   PlotScale s = GraduateLimits(-4, 4, -3, 3);
-  DrawPlotOn(without, other, s, app, EvaluatePlotFunction);  // CoefficientsMissing: no curve
+  DrawPlotOn(without, other, s, PlotInputOf(app),
+             EvaluatePlotFunction);  // CoefficientsMissing: no curve
   app.CoefficientsMissing = 0;
-  DrawPlotOn(g, pen, s, app, EvaluatePlotFunction);
+  DrawPlotOn(g, pen, s, PlotInputOf(app), EvaluatePlotFunction);
   // The curve is what differs inside the frame (the legend adds the coefficient).
   auto curve_pixels = [&](int x1, int x2) {
     int n = 0;

@@ -12,6 +12,7 @@
 #include "formula/Compiler.h"
 #include "graph/PlotDrawing.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "graph_pixels.h"
@@ -55,7 +56,7 @@ TEST(PlotGoldenTest, ReferencePlotMatchesItsImage) {
   Graph g;
   EnterGraphics(g);
   PenState pen;
-  DrawPlotOn(g, pen, ThePlotScale(), App(), EvaluatePlotFunction);
+  DrawPlotOn(g, pen, ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
   std::string image = FramebufferToPbm(g);
 
   const char* update = std::getenv("KORVELAN_UPDATE_GOLDEN");

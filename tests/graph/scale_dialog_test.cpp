@@ -7,6 +7,7 @@
 #include "frontend/headless/Headless.h"
 #include "graph/PlotScale.h"
 #include "graph/ScaleDialog.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/NumberDisplay.h"
 
@@ -16,7 +17,7 @@ namespace {
 class ScaleDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     scale = GraduateLimits(0, 8, 0, 4);
   }
   ScaleLimits Run() {

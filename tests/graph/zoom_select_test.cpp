@@ -9,6 +9,7 @@
 #include "frontend/headless/Headless.h"
 #include "graph/GraphicsMode.h"
 #include "graph/ZoomSelect.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -73,7 +74,7 @@ TEST(ZoomStepTest, MouseMovesAreAcceleratedAndKeptInside) {
 class ZoomSelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     OpenGraphics();
     for (int y = 0; y < 480; y += 5) graph().Line(0, y, 639, y);
   }

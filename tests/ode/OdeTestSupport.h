@@ -15,6 +15,7 @@
 #include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 
 namespace korvelan::odetest {
@@ -22,7 +23,7 @@ namespace korvelan::odetest {
 class OdeCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     AppState& app = App();
     app.FormulaText = "A*X+B";
     int16_t error = 0;

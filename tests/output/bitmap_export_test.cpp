@@ -16,6 +16,7 @@
 
 #include "graph/GraphicsMode.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "output/PageImage.h"
 #include "output/PageRaster.h"
 #include "output_fixture.h"
@@ -37,7 +38,7 @@ class BitmapTest : public OutputTest {
   // the rows are the page lines from the last, each written twice. Pixels
   // past the page are white.
   std::string ExpectedFile(BitmapLayout layout) {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
     const PageDots dots = ComputePageDots(page);
     const auto header = BitmapHeader(layout);
     std::string out(header.begin(), header.end());

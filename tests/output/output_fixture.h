@@ -12,6 +12,7 @@
 #include "graph/PlotScale.h"
 #include "output/PrinterSetup.h"
 #include "output/RasterHeap.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -20,7 +21,7 @@ namespace korvelan {
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     AppState& app = App();
     const double xs[] = {1, 2, 3, 4, 5, 6};
     const double ys[] = {2.1, 3.9, 6.2, 7.8, 10.1, 12.0};
@@ -45,7 +46,7 @@ class OutputTest : public ::testing::Test {
     app.PrinterSetup = DefaultPrinterSetup();
     ComputeAutoScale();
   }
-  void TearDown() override { TheRasterHeap().SetSize(RasterHeap::kDefaultSize); }
+  void TearDown() override { ResetProgramState(); }
 
   // The answer to an O/N question: a typed text, "Esc", or a click ("left",
   // "right") with the mouse present.

@@ -11,6 +11,7 @@
 
 #include "formula/Compiler.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "output/PageImage.h"
 #include "page_pixels.h"
@@ -51,7 +52,7 @@ void MakeReferenceState() {
 TEST(PageGoldenTest, ReferencePageMatchesItsPicture) {
   MakeReferenceState();
   ComputeAutoScale();
-  PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+  PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
   const std::string image = PageToPbm(ComputePageDots(page));
 
   const char* update = std::getenv("KORVELAN_UPDATE_GOLDEN");

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "graph/PlotInput.h"
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
 #include "state/AppState.h"
@@ -39,7 +41,7 @@ class PageImageTest : public ::testing::Test {
     return page.PageByte(band, column);
   }
   PageImage Page(PlotFunction f = NoValue) {
-    PageImage page(scale, app, std::move(f));
+    PageImage page(scale, PlotInputOf(app), std::move(f));
     page.PreparePageTexts();
     return page;
   }
@@ -409,6 +411,18 @@ TEST_F(PageImageTest, SmoothingModeDrawsTheCurveWithoutAFunction) {
     return 2.0;
   });
   EXPECT_EQ(Cell(missing, 50, 404), 0x00);
+}
+
+TEST_F(PageImageTest, MoreInputPointsThanMarkersAreCutAtTheMarkerLimit) {
+  // An input not made by PlotInputOf may hold more points than a band has
+  // markers: the band keeps the first ones.
+  const std::vector<double> xs(PageBand::kMaxMarkers + 20, 4.0), ys(xs.size(), 2.0);
+  PlotInput input = PlotInputOf(app);
+  input.point_x = xs;
+  input.point_y = ys;
+  PageImage page(scale, input, NoValue);
+  page.PrepareBand(54);
+  EXPECT_EQ(page.Band().marker_count, PageBand::kMaxMarkers);
 }
 
 }  // namespace

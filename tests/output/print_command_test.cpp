@@ -10,6 +10,7 @@
 
 #include "graph/GraphicsMode.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "output/PageImage.h"
 #include "output_fixture.h"
 
@@ -29,7 +30,7 @@ class PrintTest : public OutputTest {
   // string, then per band the band string, every cell (26 as 27) followed by
   // 0, CR LF; then 27 64.
   Bytes ExpectedStream(const Bytes& start, const Bytes& band_start) {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     Bytes out = start;
     for (int band = 1; band <= kPageBands; ++band) {

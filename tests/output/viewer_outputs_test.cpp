@@ -10,6 +10,7 @@
 
 #include "graph/GraphViewer.h"
 #include "graph/PlotFunction.h"
+#include "graph/PlotInput.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
 #include "output_fixture.h"
@@ -30,7 +31,7 @@ class ViewerOutputTest : public OutputTest {
   }
   // The cells of the page for the scale in use, band after band.
   std::vector<uint8_t> PageCells() {
-    PageImage page(ThePlotScale(), App(), EvaluatePlotFunction);
+    PageImage page(ThePlotScale(), PlotInputOf(App()), EvaluatePlotFunction);
     page.PreparePageTexts();
     std::vector<uint8_t> cells;
     for (int band = 1; band <= kPageBands; ++band) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
@@ -124,6 +125,38 @@ TEST(Keyboard, FeedingFromAFrontEndQueueNeverSplitsAnExtendedKey) {
   keyboard().FeedFrom(lone_zero);  // its scan code has not come yet
   EXPECT_TRUE(keyboard().Empty());
   EXPECT_EQ(lone_zero.size(), 1u);
+}
+
+TEST(Machine, ANestedMachineThatEndsGivesTheOuterOneBack) {
+  EXPECT_FALSE(HaveMachine());
+  {
+    HeadlessPc outer;
+    EXPECT_EQ(&TheMachine(), &outer.machine());
+    {
+      HeadlessPc inner;
+      EXPECT_EQ(&TheMachine(), &inner.machine());
+      crt().Write("inner");
+    }
+    ASSERT_TRUE(HaveMachine());
+    EXPECT_EQ(&TheMachine(), &outer.machine());
+    EXPECT_EQ(ScreenLine(textScreen(), 1), "") << "the inner machine wrote on its own screen";
+  }
+  EXPECT_FALSE(HaveMachine());
+}
+
+TEST(Machine, MachinesEndingOutOfOrderLeaveTheLastMadeRunning) {
+  auto first = std::make_unique<HeadlessPc>();
+  auto second = std::make_unique<HeadlessPc>();
+  Machine* last = &second->machine();
+  first.reset();
+  EXPECT_EQ(&TheMachine(), last);
+  second.reset();
+  EXPECT_FALSE(HaveMachine());
+}
+
+TEST(MachineDeathTest, AskingForTheMachineWhenNoneRunsEndsTheProcess) {
+  ASSERT_FALSE(HaveMachine());
+  EXPECT_DEATH(TheMachine(), "aucune machine ne tourne");
 }
 
 TEST(Headless, ExhaustedScriptEndsAWaitInsteadOfHanging) {

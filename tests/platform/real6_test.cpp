@@ -54,6 +54,43 @@ TEST(Real6, OutOfRangeSaturatesAndTinyBecomesZero) {
   EXPECT_NEAR(kReal6Max, 1.7014118e38, 1e31);
 }
 
+TEST(Real6, TheLimitsAreTheExtremeEncodings) {
+  EXPECT_EQ(kReal6Max, DecodeReal6(Real6Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
+  EXPECT_EQ(kReal6Min, DecodeReal6(Real6Bytes{0x01, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(EncodeReal6(kReal6Max), (Real6Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
+}
+
+TEST(Real6, FitsOnceRoundedOrWithinTheRangeAsItIs) {
+  // Half a last-place unit of the top exponent: 2^86. Between kReal6Max and
+  // kReal6Max + 2^86 a value rounds down to kReal6Max, so it fits once
+  // rounded but is beyond the range as it is; from there on (the tie rounds
+  // away from zero) it fits neither way.
+  const double half_unit = 0x1p86;
+  struct Case {
+    const char* what;
+    double x;
+    bool fits, within;
+  };
+  const Case cases[] = {
+      {"zero", 0.0, true, true},
+      {"below the smallest, stored as zero", 1e-45, true, true},
+      {"the largest", kReal6Max, true, true},
+      {"the largest, negative", -kReal6Max, true, true},
+      {"the next double", std::nextafter(kReal6Max, HUGE_VAL), true, false},
+      {"just below the tie", std::nextafter(kReal6Max + half_unit, 0.0), true, false},
+      {"the tie", kReal6Max + half_unit, false, false},
+      {"the tie, negative", -(kReal6Max + half_unit), false, false},
+      {"1.8E38", 1.8e38, false, false},
+      {"infinity", HUGE_VAL, false, false},
+      {"minus infinity", -HUGE_VAL, false, false},
+      {"not a number", NAN, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsReal6(c.x), c.fits) << c.what;
+    EXPECT_EQ(WithinReal6Range(c.x), c.within) << c.what;
+  }
+}
+
 TEST(Real6, RoundTripsEveryStoredValueExactly) {
   const double values[] = {3.141592653589793, -2.5e-30, 1.2345678901234e20, 7.0, -0.1};
   for (double v : values) {

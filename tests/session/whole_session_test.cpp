@@ -12,6 +12,7 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 #include "state/StateRecord.h"
@@ -42,7 +43,7 @@ void TypeSession(HeadlessFrontend& fe, int method_item) {
 
 TEST(WholeSession, FunctionPointsAndAFitByEachMethodReachTheStateFile) {
   for (int method_item : {1, 2}) {
-    ResetAppState();
+    ResetProgramState();
     HeadlessPc pc;
     TypeSession(pc.fe(), method_item);
     int code = -1;

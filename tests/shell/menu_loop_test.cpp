@@ -14,6 +14,7 @@
 #include "shell/Menu.h"
 #include "shell/MenuLoop.h"
 #include "shell/MenuModel.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Feedback.h"
 #include "ui/Input.h"
@@ -63,7 +64,7 @@ bool RunMenuLoop() {
 
 class MenuLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
 
   void WithMouse() {
     pc.fe().SetMousePresent(true);

@@ -14,6 +14,7 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Real6.h"
+#include "shell/ProgramState.h"
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 #include "state/StateFiles.h"
@@ -75,7 +76,7 @@ Bytes EquationFile(const std::string& t1, const std::string& t2, const std::stri
 
 class StartUpTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
   // Starts the program with `args` and leaves it at once with Alt+F4.
   int StartAndQuit(const std::vector<std::string>& args = {}) {
     pc.fe().Key("Alt+F4");

@@ -10,11 +10,13 @@
 
 #include "frontend/headless/Headless.h"
 #include "graph/PlotDrawing.h"
+#include "graph/PlotInput.h"
 #include "graph/PlotScale.h"
 #include "graph/PlotterSpace.h"
 #include "platform/Graph.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
+#include "shell/ProgramState.h"
 #include "smooth/SmoothCommand.h"
 #include "smooth/SmoothingCurve.h"
 #include "state/AppState.h"
@@ -72,7 +74,7 @@ std::vector<std::string> TopLines(int rows) {
 class SmoothCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     pc.fe().SetMousePresent(true);
     DetectMouse();
   }
@@ -177,7 +179,7 @@ TEST_F(SmoothCommandTest, ThePlotDrawsTheCurveOnlyBetweenTheFirstAndTheLastPoint
     int driver = bgi::Detect, mode = 0;
     g.InitGraph(driver, mode, "");
     PenState pen;
-    DrawPlotOn(g, pen, scale, app, f);
+    DrawPlotOn(g, pen, scale, PlotInputOf(app), f);
     return g;
   };
   const Graph with = draw(EvaluateLastSmoothing);

@@ -2,6 +2,7 @@
 // what it lists, the keys and clicks, the drives, the path it gives back and
 // the starting directory it puts back; a golden screen of one dialog.
 
+#include "shell/ProgramState.h"
 #include "ui/FileSelector.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ void WriteFile(const std::string& host_path) {
 
 class FileSelectorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
 
   // A file or a directory below C:'s root (a path with '/').
   void MakeFile(const std::string& path) { WriteFile(pc.dir() + "/" + path); }
@@ -610,7 +611,7 @@ class VanishingFrontend : public HeadlessFrontend {
 class VanishingDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     char name[] = "/tmp/korvelan-selector-XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
     root = name;

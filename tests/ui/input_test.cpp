@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/headless/Headless.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 #include "ui/ShadowScreen.h"
@@ -12,7 +13,7 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
   HeadlessPc pc;
 };
 

@@ -8,6 +8,7 @@
 
 #include "frontend/headless/Headless.h"
 #include "platform/Cp437.h"
+#include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/DriveSetting.h"
 #include "ui/HelpViewer.h"
@@ -43,7 +44,7 @@ TEST(TitleScreenTest, BannerVersionAndSubtitleAreInTheirPlaces) {
 
 class HelpViewerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAppState(); }
+  void SetUp() override { ResetProgramState(); }
   void WriteHelp(int lines, const std::string& first_line = "") {
     std::ofstream out(pc.HostFile("KORVELAN.AID"), std::ios::binary);
     for (int i = 1; i <= lines; ++i)
@@ -137,7 +138,7 @@ TEST(HelpFileTest, TheShippedHelpFileIsCp437WithShortLines) {
 class DriveSettingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
+    ResetProgramState();
     App().DefaultDrive = 'A';
   }
   bool Run() {

@@ -1,4 +1,6 @@
 #pragma once
+// frontend/headless/: the front-end of the tests and of batch work.
+//
 // The headless front-end: a script of input events instead of a person, a
 // virtual clock, and records of what the program made heard or printed. Used
 // by the tests and for batch work. When the program waits for input and the

@@ -1,4 +1,7 @@
 #pragma once
+// frontend/terminal/: the default front-end, in the terminal (ncursesw cells,
+// the key and mouse decoder, libchafa pictures, signals).
+//
 // The terminal front-end: the virtual PC shown in the terminal the program
 // was started in. ncurses draws the 80 x 25 text cells, our own decoder reads
 // the keys and the xterm mouse from standard input, libchafa draws the

@@ -1,4 +1,7 @@
 #pragma once
+// frontend/window/: the front-end in a window of its own (SDL2: the 8x16
+// font, the key translation, the square-wave speaker).
+//
 // The window front-end: the virtual PC in a window of its own, through
 // SDL2. The text screen is drawn as a VGA showed it (640 x 400 pixels, an
 // 8 x 16 font, 16 colours, blinking, the cursor with its shape, the mouse
