@@ -194,6 +194,7 @@ const ModeCase kModeCases[] = {
      false,
      PictureMode::kSymbols},
     {"forced symbols", {"foot", nullptr, nullptr, nullptr, "symbols"}, true, PictureMode::kSymbols},
+    {"forced mosaic", {"foot", nullptr, nullptr, nullptr, "mosaic"}, true, PictureMode::kSymbols},
     {"forced sixel", {"linux", nullptr, nullptr, nullptr, "sixel"}, false, PictureMode::kSixel},
 };
 

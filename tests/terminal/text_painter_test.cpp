@@ -1,72 +1,37 @@
-// The text painter through a real ncurses screen whose output goes to a
-// file: what reaches the terminal, and that an unchanged screen sends nothing.
+// The text painter's output: what reaches the terminal, how little a change
+// costs, and that an unchanged screen sends nothing.
 
 #include "frontend/terminal/TextPainter.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Cp437.h"
 
 namespace korvelan::term {
 namespace {
 
-// An 80 x 25 ncurses screen of type `term` that writes into a temporary file.
-class FileTerminal {
+// Sets a UTF-8 character type for the test's life, as the front-end does
+// (character widths are looked up in it).
+class Utf8Locale {
  public:
-  explicit FileTerminal(const char* term) {
-    // ncursesw sends Unicode only in a UTF-8 locale, as the front-end sets.
+  Utf8Locale() {
     const char* locale = std::setlocale(LC_CTYPE, nullptr);
-    saved_locale_ = locale ? locale : "C";
+    saved_ = locale ? locale : "C";
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    out_ = std::tmpfile();
-    in_ = std::fopen("/dev/null", "r");
-    screen_ = newterm(term, out_, in_);
-    if (screen_ == nullptr) return;
-    set_term(screen_);
-    if (has_colors()) start_color();
-    Take();  // what initialisation sent
   }
-  ~FileTerminal() {
-    if (screen_) {
-      endwin();
-      delscreen(screen_);
-    }
-    if (out_) std::fclose(out_);
-    if (in_) std::fclose(in_);
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    std::setlocale(LC_CTYPE, saved_locale_.c_str());
-  }
-  bool ok() const { return screen_ != nullptr; }
-  // The bytes sent since the last call.
-  std::string Take() {
-    std::fflush(out_);
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = pread(fileno(out_), buffer, sizeof buffer, offset_)) > 0) {
-      bytes.append(buffer, static_cast<size_t>(n));
-      offset_ += n;
-    }
-    return bytes;
-  }
+  ~Utf8Locale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
 
  private:
-  FILE* out_ = nullptr;
-  FILE* in_ = nullptr;
-  SCREEN* screen_ = nullptr;
-  off_t offset_ = 0;
-  std::string saved_locale_;
+  std::string saved_;
 };
 
 void PutText(TextScreen& screen, int row, int column, std::string_view cp437, uint8_t attr) {
@@ -81,24 +46,24 @@ bool Has(const std::string& haystack, std::string_view needle) {
 class TextPainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(terminal_.ok()) << "no xterm-256color terminfo entry";
     for (int column = 0; column < 80; ++column) screen_.Put(0, column, ' ', 0x70);
     PutText(screen_, 0, 4, "FICHIERS", 0x70);
     PutText(screen_, 12, 2, "Flèches é ╔═╗"_cp, 0x1E);
   }
-  FileTerminal terminal_{"xterm-256color"};
+  // The bytes sent since the last call.
+  std::string Take() { return std::exchange(raw_, std::string()); }
+  Utf8Locale locale_;
   TextScreen screen_;
   MouseOverlay no_mouse_;
-  // The cursor shape sequences, written beside ncurses' output.
   std::string raw_;
   TextPainter::RawWriter raw_writer_ = [this](std::string_view bytes) { raw_.append(bytes); };
 };
 
 TEST_F(TextPainterTest, FirstPaintSendsTheCellsInTheirColours) {
-  TextPainter painter(COLORS, "\x1b[%d q", raw_writer_);
+  TextPainter painter(256, "\x1b[%d q", raw_writer_);
   EXPECT_EQ(painter.Colours(), 256);
   EXPECT_TRUE(painter.Paint(screen_, no_mouse_));
-  std::string out = terminal_.Take();
+  std::string out = Take();
   EXPECT_TRUE(Has(out, "FICHIERS"));
   EXPECT_TRUE(Has(out,
                   "Fl\xc3\xa8"
@@ -106,82 +71,124 @@ TEST_F(TextPainterTest, FirstPaintSendsTheCellsInTheirColours) {
   EXPECT_TRUE(Has(out, "38;5;227")) << "yellow of the VGA palette";
   EXPECT_TRUE(Has(out, "48;5;19")) << "blue background";
   EXPECT_TRUE(Has(out, "48;5;248")) << "grey menu bar";
-  EXPECT_EQ(raw_, "\x1b[3 q") << "underline cursor shape";
+  EXPECT_TRUE(Has(out, "\x1b[2J")) << "what was there before is cleared";
+  EXPECT_TRUE(Has(out, "\x1b[3 q")) << "underline cursor shape";
 }
 
 TEST_F(TextPainterTest, UnchangedScreenSendsNothing) {
-  TextPainter painter(COLORS, "\x1b[%d q", raw_writer_);
+  TextPainter painter(256, "\x1b[%d q", raw_writer_);
   painter.Paint(screen_, no_mouse_);
-  terminal_.Take();
+  Take();
   EXPECT_FALSE(painter.Paint(screen_, no_mouse_));
-  EXPECT_EQ(terminal_.Take(), "");
+  EXPECT_EQ(Take(), "");
   // Rewriting a cell with what it holds changes the generation, not the look.
   screen_.Put(0, 4, 'F', 0x70);
   EXPECT_FALSE(painter.Paint(screen_, no_mouse_));
-  EXPECT_EQ(terminal_.Take(), "");
+  EXPECT_EQ(Take(), "");
 }
 
-TEST_F(TextPainterTest, OneChangedCellSendsLittle) {
-  TextPainter painter(COLORS, "\x1b[%d q", raw_writer_);
-  painter.Paint(screen_, no_mouse_);
-  terminal_.Take();
-  screen_.Put(12, 40, 0x82, 0x4F);  // é, white on red
-  EXPECT_TRUE(painter.Paint(screen_, no_mouse_));
-  std::string out = terminal_.Take();
-  EXPECT_TRUE(Has(out, "\xc3\xa9"));
-  // Positioning, colours, the character and the return to default colours.
-  EXPECT_LT(out.size(), 100u) << "more than one cell was sent: " << testing::PrintToString(out);
-  EXPECT_FALSE(Has(out, "FICHIERS"));
+TEST_F(TextPainterTest, OneChangedCellSendsAtMostThirtyBytes) {
+  struct Case {
+    const char* what;
+    bool cursor_shown;
+    MouseOverlay mouse;
+    size_t most;  // bytes
+  };
+  const Case cases[] = {
+      // Positioning, both colours and the character: ESC[13;41H ESC[38;5;231;48;5;124m é.
+      {"hidden cursor", false, no_mouse_, 30},
+      {"a mouse pointer that stays", false, MouseOverlay{true, 4, 4, 0x77FF, 0x7700}, 30},
+      // and the way back to the cursor
+      {"cursor shown", true, no_mouse_, 38},
+  };
+  for (const Case& c : cases) {
+    screen_.SetCursorShape(c.cursor_shown ? 6 : 0x20, 7);
+    screen_.Put(12, 40, ' ', 0x1E);
+    TextPainter painter(256, "\x1b[%d q", raw_writer_);
+    painter.Paint(screen_, c.mouse);
+    Take();
+    screen_.Put(12, 40, 0x82, 0x4F);  // é, white on red
+    EXPECT_TRUE(painter.Paint(screen_, c.mouse)) << c.what;
+    std::string out = Take();
+    EXPECT_TRUE(Has(out, "\xc3\xa9")) << c.what;
+    EXPECT_LE(out.size(), c.most) << c.what << ": " << testing::PrintToString(out);
+    EXPECT_FALSE(Has(out, "\xe2\x96\xb2")) << c.what << ": the pointer was drawn again";
+    // The next change in the same colours needs neither: ESC[14G and the character.
+    screen_.Put(12, 13, 'x', 0x4F);
+    painter.Paint(screen_, c.mouse);
+    out = Take();
+    EXPECT_LE(out.size(), c.most - 24) << c.what << ": " << testing::PrintToString(out);
+  }
 }
 
 TEST_F(TextPainterTest, MouseCursorIsAnOverlay) {
-  TextPainter painter(COLORS, "\x1b[%d q", raw_writer_);
+  TextPainter painter(256, "\x1b[%d q", raw_writer_);
   painter.Paint(screen_, no_mouse_);
-  terminal_.Take();
+  Take();
   auto before = screen_.Memory();
   MouseOverlay mouse{true, 4, 4, 0x0000, 0x0F1E};
   EXPECT_TRUE(painter.Paint(screen_, mouse));
-  std::string out = terminal_.Take();
+  std::string out = Take();
   EXPECT_TRUE(Has(out, "\xe2\x96\xb2")) << "the ▲ of the mouse cursor";
   EXPECT_EQ(screen_.Memory(), before) << "video memory was touched";
   // Moving it puts the cell back and draws it elsewhere.
   mouse.column = 30;
   EXPECT_TRUE(painter.Paint(screen_, mouse));
-  out = terminal_.Take();
+  out = Take();
   EXPECT_TRUE(Has(out, "\xe2\x96\xb2"));
-  EXPECT_LT(out.size(), 200u) << "more than two cells: " << testing::PrintToString(out);
+  EXPECT_LE(out.size(), 75u) << "more than two cells: " << testing::PrintToString(out);
 }
 
 TEST_F(TextPainterTest, CursorShapeAndInvalidate) {
-  TextPainter painter(COLORS, "\x1b[%d q", raw_writer_);
+  TextPainter painter(256, "\x1b[%d q", raw_writer_);
   painter.Paint(screen_, no_mouse_);
-  terminal_.Take();
+  Take();
   screen_.SetCursorShape(0, 7);
   EXPECT_TRUE(painter.Paint(screen_, no_mouse_));
-  terminal_.Take();
-  EXPECT_EQ(raw_, "\x1b[3 q\x1b[1 q");
+  EXPECT_EQ(Take(), "\x1b[1 q") << "only the shape changed";
   // After the graphics screen: everything is sent again.
   painter.Invalidate();
   EXPECT_TRUE(painter.Paint(screen_, no_mouse_));
-  std::string out = terminal_.Take();
+  std::string out = Take();
   EXPECT_TRUE(Has(out, "FICHIERS"));
   EXPECT_TRUE(Has(out, "\xc3\xa9"));
 }
 
 // A terminal with 8 colours shows bright colours as bold.
 TEST(TextPainterEightColoursTest, BrightIsBold) {
-  FileTerminal terminal("xterm");
-  ASSERT_TRUE(terminal.ok());
-  TextPainter painter(COLORS, "", nullptr);
+  Utf8Locale locale;
+  std::string out;
+  TextPainter painter(8, "", [&](std::string_view bytes) { out.append(bytes); });
   EXPECT_EQ(painter.Colours(), 8);
   TextScreen screen;
   PutText(screen, 3, 3, "JAUNE", 0x1E);
   painter.Paint(screen, MouseOverlay{});
-  std::string out = terminal.Take();
   EXPECT_TRUE(Has(out, "JAUNE"));
-  EXPECT_TRUE(Has(out, "\x1b[1m") || Has(out, ";1m") || Has(out, "[1;")) << "no bold";
-  EXPECT_TRUE(Has(out, "33m")) << "no yellow";
-  EXPECT_TRUE(Has(out, "44m")) << "no blue background";
+  // The parameters of the colour change just before the word.
+  const size_t word = out.find("JAUNE");
+  const size_t sgr = out.rfind("\x1b[", word);
+  ASSERT_NE(sgr, std::string::npos);
+  std::set<std::string> codes;
+  std::string params = out.substr(sgr + 2, word - sgr - 3);
+  for (size_t at = 0; at <= params.size();) {
+    size_t end = std::min(params.find(';', at), params.size());
+    codes.insert(params.substr(at, end - at));
+    at = end + 1;
+  }
+  EXPECT_TRUE(codes.count("1")) << "no bold: " << params;
+  EXPECT_TRUE(codes.count("33")) << "no yellow: " << params;
+  EXPECT_TRUE(codes.count("44")) << "no blue background: " << params;
+}
+
+TEST(TextPainterNoColourTest, LightBackgroundsAreReversed) {
+  Utf8Locale locale;
+  std::string out;
+  TextPainter painter(0, "", [&](std::string_view bytes) { out.append(bytes); });
+  TextScreen screen;
+  PutText(screen, 0, 0, "MENU", 0x70);
+  painter.Paint(screen, MouseOverlay{});
+  EXPECT_TRUE(Has(out, "\x1b[0;7mMENU"));
+  EXPECT_FALSE(Has(out, "38;5")) << "no colour on a terminal without";
 }
 
 }  // namespace

@@ -28,6 +28,22 @@ TEST(ScreenLayoutTest, FourThirdsCentred) {
     EXPECT_EQ(FitScreen(c.out_w, c.out_h), c.area) << c.out_w << "x" << c.out_h;
 }
 
+TEST(ScreenLayoutTest, WindowOpensAtTheLargestWholeScaleThatFits) {
+  struct Case {
+    int usable_w, usable_h, scale;
+  };
+  const Case kCases[] = {
+      {1280, 1024, 2},  // 1280 x 960 and its title bar
+      {1280, 1000, 2},  // a panel takes some height: still room
+      {1280, 960, 1},   // no room left for the title bar
+      {1024, 768, 1},  {1920, 1080, 2}, {2560, 1600, 3},
+      {3840, 2160, 4}, {600, 400, 1},  // smaller than the screen: opens at 1 all the same
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(OpeningScale(c.usable_w, c.usable_h, 640, 480), c.scale)
+        << c.usable_w << "x" << c.usable_h;
+}
+
 TEST(ScreenLayoutTest, PrescaleByWholeMultiples) {
   int fx = 0, fy = 0;
   PrescaleFactors({0, 0, 1280, 960}, 640, 400, fx, fy);

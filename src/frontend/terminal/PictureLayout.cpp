@@ -12,6 +12,10 @@ constexpr std::array<uint32_t, 16> kVgaPalette = {
 };
 }  // namespace
 
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
 uint32_t VgaColour(uint8_t index) {
   return kVgaPalette[index & 15];
 }

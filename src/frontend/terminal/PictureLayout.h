@@ -4,6 +4,7 @@
 // at. Pure functions.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace korvelan::term {
@@ -47,6 +48,10 @@ struct MosaicCell {
 // The mosaic of `dots`, a picture of 2 x 4 dots per cell for `columns` x
 // `rows` cells (as ScalePixels makes it): a dot is lit when not black.
 std::vector<MosaicCell> BrailleMosaic(const std::vector<uint8_t>& dots, int columns, int rows);
+
+// The sequence that moves the terminal's cursor to cell `row`, `column`
+// (0-based).
+std::string CursorTo(int row, int column);
 
 // The red, green and blue of VGA palette entry `index` (0-15), packed 0xRRGGBB.
 uint32_t VgaColour(uint8_t index);

@@ -14,10 +14,6 @@ constexpr int kDotsDown = 4;
 // chafa looks at 8 x 8 pixels of each cell.
 constexpr int kChafaCellPx = 8;
 
-std::string CursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
 ChafaCanvasMode CanvasModeFor(const PictureTarget& target) {
   if (target.mode != PictureMode::kSymbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
   if (target.colours >= 256) return CHAFA_CANVAS_MODE_INDEXED_240;
@@ -96,7 +92,9 @@ std::string PicturePainter::Render(const std::vector<uint8_t>& pixels, int width
     for (int row = 0; row < layout.height_cells; ++row)
       for (int column = 0; column < layout.width_cells; ++column) {
         const MosaicCell& cell = cells[static_cast<size_t>(row) * layout.width_cells + column];
-        chafa_canvas_set_char_at(canvas, column, row, cell.glyph);
+        // A blank rather than the empty braille pattern: text reads the same
+        // over it (and tmux copies it as a blank).
+        chafa_canvas_set_char_at(canvas, column, row, cell.glyph == U'\u2800' ? U' ' : cell.glyph);
         chafa_canvas_set_colors_at(canvas, column, row, static_cast<gint>(VgaColour(cell.colour)),
                                    0x000000);
       }
@@ -140,7 +138,7 @@ PictureMode ChoosePictureMode(const TerminalNames& names, bool answered_sixel) {
   auto has = [](const char* s, std::string_view part) {
     return s && std::string_view(s).find(part) != std::string_view::npos;
   };
-  if (is(names.forced, "symbols")) return PictureMode::kSymbols;
+  if (is(names.forced, "mosaic") || is(names.forced, "symbols")) return PictureMode::kSymbols;
   if (is(names.forced, "sixel")) return PictureMode::kSixel;
   if (is(names.forced, "kitty")) return PictureMode::kKitty;
   if (answered_sixel) return PictureMode::kSixel;

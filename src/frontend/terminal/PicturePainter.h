@@ -32,6 +32,7 @@ class PicturePainter {
   // The bytes that draw `pixels` (palette indices, `width` x `height`) into
   // the cells of `layout`, 0-based. `clear_first` erases the whole terminal
   // to black before (when the picture appears or the terminal was resized).
+  // A mosaic shows a cell without dots as a blank.
   std::string Render(const std::vector<uint8_t>& pixels, int width, int height,
                      const PictureLayout& layout, const PictureTarget& target, bool clear_first);
 
@@ -46,8 +47,8 @@ class PicturePainter {
 
 // The picture mode a terminal calls for, from its environment variables
 // (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, TMUX, KORVELAN_GRAPHICS) and
-// whether it answered that it shows sixels. KORVELAN_GRAPHICS = symbols,
-// sixel or kitty chooses by hand. Inside tmux only what tmux itself answers
+// whether it answered that it shows sixels. KORVELAN_GRAPHICS = mosaic (or
+// symbols), sixel or kitty chooses by hand. Inside tmux only what tmux itself answers
 // counts: it does not pass kitty images through.
 struct TerminalNames {
   const char* term = nullptr;

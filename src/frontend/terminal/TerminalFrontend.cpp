@@ -42,6 +42,7 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1
 // xterm: Alt sends an Esc prefix (saved first, restored at the end).
 constexpr std::string_view kMetaEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kMetaEscapeOff = "\x1b[?1036r";
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
 uint64_t MonotonicNs() {
   timespec ts;
@@ -166,7 +167,10 @@ bool TerminalFrontend::Start(std::string& error_fr) {
     reset_sequence_ += term::PicturePainter::Remove(term::PictureMode::kKitty);
   if (!cursor_style.empty()) reset_sequence_ += "\x1b[0 q";
   reset_sequence_ += "\x1b[0m\x1b[?25h";
-  reset_sequence_ += Capability("rmcup");
+  // Without an alternate screen to leave, the program's screen is cleared:
+  // the shell comes back on a clean terminal whatever way the program ended.
+  alternate_screen_ = !Capability("rmcup").empty();
+  reset_sequence_ += alternate_screen_ ? Capability("rmcup") : std::string(kClearScreen);
   term::InstallSignalHandlers(reset_sequence_);
 
   erase();
@@ -244,6 +248,7 @@ void TerminalFrontend::ShowSizeNotice() {
     if (row >= rows_) break;
   }
   leaveok(stdscr, TRUE);
+  clearok(curscr, TRUE);  // the cells were not drawn through ncurses
   refresh();
   curs_set(0);
 }
@@ -357,6 +362,7 @@ void TerminalFrontend::Deliver(Machine& machine, const term::InputEvent& event) 
       break;
     case Kind::kMouse:
       if (!mouse_enabled_) break;
+      mouse_reported_ = true;
       if (mouse_events_.size() >= kMaxQueuedMouse) {
         // The program does not read the mouse: keep the latest reports.
         mouse_events_.pop_front();
@@ -426,12 +432,15 @@ void TerminalFrontend::PresentScreen(Machine& machine) {
   if (in_graphics_) {
     // Back to text: the picture is covered by a full repaint.
     in_graphics_ = false;
+    shown_texts_.clear();
     WriteRaw(term::PicturePainter::Remove(picture_target_.mode));
     text_painter_->Invalidate();
   }
   const Mouse& mouse = machine.mouse();
   term::MouseOverlay overlay;
-  overlay.visible = mouse_enabled_ && mouse.CursorVisible();
+  // The pointer shows once the mouse was used: a keyboard user never has a
+  // ▲ over the text.
+  overlay.visible = mouse_reported_ && mouse.CursorVisible();
   if (overlay.visible) {
     overlay.row = std::clamp(mouse.Y() / 8, 0, kNeededRows - 1);
     overlay.column = std::clamp(mouse.X() / 8, 0, kNeededColumns - 1);
@@ -449,9 +458,20 @@ void TerminalFrontend::DrawPicture(Machine& machine) {
   int rows = pixel_mode ? std::max(rows_ - 1, 1) : rows_;
   int cell_w = picture_target_.cell_width_px, cell_h = picture_target_.cell_height_px;
   picture_layout_ = term::FitPicture(columns_, rows, cell_w, cell_h, Graph::kWidth, Graph::kHeight);
+  // A mosaic is too coarse to read the program's 8 x 8 text: the strings
+  // are printed over it as characters. Sixel and kitty images show it sharp.
+  term::TextLayer layer;
+  if (!pixel_mode)
+    layer = term::PlanTextLayer(graph.Recorder().LiveTextRuns(), graph.Framebuffer(), Graph::kWidth,
+                                Graph::kHeight, picture_layout_, columns_, rows_);
+  if (clear_before_picture_) shown_texts_.clear();
+  std::vector<uint8_t> pixels = graph.Framebuffer();
+  term::EraseRuns(layer, pixels, Graph::kWidth, Graph::kHeight);
   std::string bytes =
-      picture_painter_.Render(graph.Framebuffer(), Graph::kWidth, Graph::kHeight, picture_layout_,
+      picture_painter_.Render(pixels, Graph::kWidth, Graph::kHeight, picture_layout_,
                               picture_target_, clear_before_picture_);
+  bytes += term::TextLayerBytes(layer, shown_texts_, picture_layout_);
+  shown_texts_ = std::move(layer.texts);
   WriteRaw(bytes);
   picture_generation_ = graph.Generation();
   last_picture_ms_ = NowMs();
@@ -467,9 +487,11 @@ void TerminalFrontend::Shutdown() {
   if (in_graphics_) bytes += term::PicturePainter::Remove(picture_target_.mode);
   if (xterm_like_) bytes += kMetaEscapeOff;
   if (cursor_styles_) bytes += "\x1b[0 q";  // the terminal's own cursor again
+  bytes += "\x1b[0m\x1b[?25h";              // shown, whatever terminfo knows of it
   WriteRaw(bytes);
   curs_set(1);
   endwin();
+  if (!alternate_screen_) WriteRaw(kClearScreen);
   // Mouse reports still on their way must not reach the shell.
   tcflush(kInputFd, TCIFLUSH);
   term::RestoreTerminalModes();

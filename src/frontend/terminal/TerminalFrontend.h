@@ -16,6 +16,7 @@
 #include "frontend/terminal/KeyDecoder.h"
 #include "frontend/terminal/PictureLayout.h"
 #include "frontend/terminal/PicturePainter.h"
+#include "frontend/terminal/TextLayer.h"
 #include "frontend/terminal/TextPainter.h"
 #include "platform/Frontend.h"
 
@@ -63,8 +64,9 @@ class TerminalFrontend : public Frontend {
   int rows_ = 0;
   bool too_small_ = false;
   bool mouse_enabled_ = false;
-  bool xterm_like_ = false;     // Alt as Esc prefix was asked for
-  bool cursor_styles_ = false;  // the cursor shape is set with DECSCUSR
+  bool xterm_like_ = false;        // Alt as Esc prefix was asked for
+  bool cursor_styles_ = false;     // the cursor shape is set with DECSCUSR
+  bool alternate_screen_ = false;  // the program's screen is left with rmcup
   std::string reset_sequence_;
   std::unique_ptr<term::TextPainter> text_painter_;
 
@@ -75,6 +77,7 @@ class TerminalFrontend : public Frontend {
   // Mouse reports waiting until the program has seen the previous change.
   std::deque<term::InputEvent> mouse_events_;
   int mouse_buttons_ = 0;
+  bool mouse_reported_ = false;  // the terminal sent a mouse report in this run
 
   term::PicturePainter picture_painter_;
   term::PictureTarget picture_target_;
@@ -86,6 +89,7 @@ class TerminalFrontend : public Frontend {
   uint64_t picture_generation_ = 0;
   uint64_t last_picture_ms_ = 0;
   term::PictureLayout picture_layout_;
+  std::vector<term::PlacedText> shown_texts_;  // the text layer as last printed
 };
 
 }  // namespace korvelan

@@ -1,6 +1,6 @@
 #include "frontend/terminal/TextPainter.h"
 
-#include <curses.h>
+#include <wchar.h>
 
 #include <cstdio>
 
@@ -8,53 +8,83 @@
 
 namespace korvelan::term {
 
-TextPainter::TextPainter(int colours, std::string cursor_style, RawWriter write_raw)
-    : colours_(colours), cursor_style_(std::move(cursor_style)), write_raw_(std::move(write_raw)) {
-  SetUpColours();
+namespace {
+
+void AddCode(std::string& codes, std::string_view code) {
+  if (!codes.empty()) codes += ';';
+  codes += code;
 }
 
-void TextPainter::SetUpColours() {
-  // Colour pairs are numbered background * K + foreground, K = 16 with 16
-  // colours or more, 8 below (bright is then bold); pair 0 is black on
-  // black, set as the default colours.
-  int per_row = colours_ >= 16 ? 16 : 8;
-  bool colour_ok = colours_ >= 8 && COLOR_PAIRS >= 8 * per_row;
-  if (!colour_ok) colours_ = 0;
-  if (colour_ok) {
-    int black = TerminalColour(0, colours_);
-    assume_default_colors(black, black);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < per_row; ++fg) {
-        int pair = bg * per_row + fg;
-        if (pair != 0)
-          init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(fg, colours_)),
-                    static_cast<short>(TerminalColour(bg, colours_)));
-      }
-  }
-  for (int attr = 0; attr < 256; ++attr) {
-    CellLook look = LookOfAttribute(static_cast<uint8_t>(attr), colours_);
-    attr_t a = A_NORMAL;
-    if (look.bold) a |= A_BOLD;
-    if (look.blink) a |= A_BLINK;
-    if (look.reverse) a |= A_REVERSE;
-    if (look.underline) a |= A_UNDERLINE;
-    attrs_[attr] = static_cast<unsigned>(a);
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    pairs_[attr] = colour_ok ? static_cast<short>(bg * per_row + (fg & (per_row - 1))) : 0;
-  }
+std::string ColourCode(int colour, bool background, int colours) {
+  if (colours >= 256) return (background ? "48;5;" : "38;5;") + std::to_string(colour);
+  const int base = background ? 40 : 30;
+  if (colours >= 16 && colour >= 8) return std::to_string(base + 60 + colour - 8);
+  return std::to_string(base + colour);
 }
+
+// The SGR parameters that turn the look `from` (null: not known) into `to`.
+std::string LookChange(const CellLook* from, const CellLook& to, int colours) {
+  const bool turns_off = from == nullptr || (from->bold && !to.bold) ||
+                         (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
+                         (from->underline && !to.underline);
+  std::string codes;
+  if (turns_off) codes = "0";
+  auto on = [&](bool now, bool before, std::string_view code) {
+    if (now && (turns_off || !before)) AddCode(codes, code);
+  };
+  on(to.bold, from && from->bold, "1");
+  on(to.underline, from && from->underline, "4");
+  on(to.blink, from && from->blink, "5");
+  on(to.reverse, from && from->reverse, "7");
+  if (colours >= 8) {
+    if (turns_off || from->foreground != to.foreground)
+      AddCode(codes, ColourCode(to.foreground, false, colours));
+    if (turns_off || from->background != to.background)
+      AddCode(codes, ColourCode(to.background, true, colours));
+  }
+  return codes;
+}
+
+}  // namespace
+
+TextPainter::TextPainter(int colours, std::string cursor_style, RawWriter write_raw)
+    : colours_(colours >= 8 ? colours : 0),
+      cursor_style_(std::move(cursor_style)),
+      write_raw_(std::move(write_raw)) {}
 
 void TextPainter::Invalidate() {
   valid_ = false;
 }
 
-void TextPainter::PutCell(int row, int column, uint8_t ch, uint8_t attr) {
-  wchar_t glyph[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), 0};
-  cchar_t cell;
-  setcchar(&cell, glyph, static_cast<attr_t>(attrs_[attr]), pairs_[attr], nullptr);
-  // The bottom right cell reports an error (the cursor cannot advance) but
-  // is drawn.
-  mvwadd_wch(stdscr, row, column, &cell);
+void TextPainter::MoveTo(std::string& out, int row, int column) {
+  if (row == at_row_ && column == at_column_) return;
+  if (row == at_row_ && at_column_ >= 0)
+    out += "\x1b[" + std::to_string(column + 1) + "G";
+  else
+    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  at_row_ = row;
+  at_column_ = column;
+}
+
+void TextPainter::SetLook(std::string& out, uint8_t attr) {
+  if (look_attr_ == attr) return;
+  const CellLook to = LookOfAttribute(attr, colours_);
+  CellLook from;
+  if (look_attr_ >= 0) from = LookOfAttribute(static_cast<uint8_t>(look_attr_), colours_);
+  const std::string codes = LookChange(look_attr_ >= 0 ? &from : nullptr, to, colours_);
+  if (!codes.empty()) out += "\x1b[" + codes + "m";
+  look_attr_ = attr;
+}
+
+void TextPainter::PutCell(std::string& out, int row, int column, uint8_t ch, uint8_t attr) {
+  MoveTo(out, row, column);
+  SetLook(out, attr);
+  out += Cp437ByteToUtf8(ch);
+  // A character the terminal may draw wider, or the last column (where the
+  // cursor waits to wrap), leaves the cursor where it is not known.
+  ++at_column_;
+  if (at_column_ >= TextScreen::kColumns || wcwidth(static_cast<wchar_t>(kCp437ToUnicode[ch])) != 1)
+    at_row_ = at_column_ = -1;
 }
 
 bool TextPainter::Paint(const TextScreen& text, const MouseOverlay& overlay) {
@@ -66,8 +96,15 @@ bool TextPainter::Paint(const TextScreen& text, const MouseOverlay& overlay) {
                       (cursor_row_ == text.CursorRow() && cursor_column_ == text.CursorColumn()));
   if (cells_same && cursor_same) return false;
 
-  bool changed = !valid_;
-  if (!valid_) clearok(curscr, TRUE);
+  std::string out;
+  if (!valid_) {
+    // Whatever else was on the terminal goes, in the PC's black.
+    out += colours_ >= 8 ? "\x1b[0;" + ColourCode(TerminalColour(0, colours_), true, colours_) + "m"
+                         : std::string("\x1b[0m");
+    out += "\x1b[2J";
+    at_row_ = at_column_ = -1;
+    look_attr_ = -1;
+  }
   if (!cells_same) {
     const auto& memory = text.Memory();
     int overlay_index =
@@ -85,38 +122,32 @@ bool TextPainter::Paint(const TextScreen& text, const MouseOverlay& overlay) {
         if (valid_ && shown_[2 * index] == ch && shown_[2 * index + 1] == attr) continue;
         shown_[2 * index] = ch;
         shown_[2 * index + 1] = attr;
-        PutCell(row, column, ch, attr);
-        changed = true;
+        PutCell(out, row, column, ch, attr);
       }
     generation_ = text.Generation();
     overlay_ = overlay;
   }
 
-  if (look != CursorLook::kHidden) wmove(stdscr, text.CursorRow(), text.CursorColumn());
-  bool send_style = false;
-  if (!cursor_same || !valid_) {
-    send_style = look != CursorLook::kHidden && !cursor_style_.empty() && write_raw_ &&
-                 (!cursor_style_sent_ || styled_look_ != look);
-    leaveok(stdscr, look == CursorLook::kHidden ? TRUE : FALSE);
-    changed = true;
+  // The hardware cursor: back at its place when it shows, its shape when it
+  // changed.
+  const bool show = look != CursorLook::kHidden;
+  if (show) MoveTo(out, text.CursorRow(), text.CursorColumn());
+  if (!valid_ || show != cursor_shown_) out += show ? "\x1b[?25h" : "\x1b[?25l";
+  cursor_shown_ = show;
+  if (show && !cursor_style_.empty() && (!cursor_style_sent_ || styled_look_ != look)) {
+    char sequence[32];
+    std::snprintf(sequence, sizeof sequence, cursor_style_.c_str(), CursorStyleParameter(look));
+    out += sequence;
+    cursor_style_sent_ = true;
+    styled_look_ = look;
   }
   valid_ = true;
   cursor_look_ = look;
   cursor_row_ = text.CursorRow();
   cursor_column_ = text.CursorColumn();
-  if (changed) {
-    wnoutrefresh(stdscr);
-    doupdate();
-    curs_set(look == CursorLook::kHidden ? 0 : 1);
-  }
-  if (send_style) {
-    char sequence[32];
-    std::snprintf(sequence, sizeof sequence, cursor_style_.c_str(), CursorStyleParameter(look));
-    write_raw_(sequence);
-    cursor_style_sent_ = true;
-    styled_look_ = look;
-  }
-  return changed;
+  if (out.empty()) return false;
+  if (write_raw_) write_raw_(out);
+  return true;
 }
 
 }  // namespace korvelan::term

@@ -1,14 +1,14 @@
 #pragma once
-// Draws the 80 x 25 text video memory on the terminal through ncurses: each
-// cell as the Unicode character its CP437 byte stands for, in the colours of
-// its attribute; the mouse driver's text cursor as an overlay that never
-// touches video memory; the hardware cursor at its place with its shape.
-// Only the cells that changed since the last painting are handed to ncurses,
-// which sends them in one burst; a painting in which nothing changed costs a
-// few comparisons and writes nothing.
+// Draws the 80 x 25 text video memory on the terminal: each cell as the
+// Unicode character its CP437 byte stands for, in the colours of its
+// attribute; the mouse driver's text cursor as an overlay that never touches
+// video memory; the hardware cursor at its place with its shape. Only the
+// cells that changed since the last painting are sent, in one burst, with the
+// shortest moves and colour changes the painter knows of (it keeps track of
+// the terminal's cursor and colours itself): one changed cell costs about 30
+// bytes, a painting in which nothing changed a few comparisons and nothing.
 //
-// Assumes ncurses is initialised in a UTF-8 locale (the front-end does it)
-// and the terminal has at least 25 rows and 80 columns.
+// Assumes a UTF-8 terminal with at least 25 rows and 80 columns.
 
 #include <array>
 #include <cstdint>
@@ -39,11 +39,12 @@ class TextPainter {
   // `colours` is what the terminal offers (ncurses' COLORS, 0 without
   // colour); `cursor_style` the sequence that sets the cursor shape with %d
   // for its DECSCUSR parameter, empty when the terminal cannot; `write_raw`
-  // sends that sequence.
+  // sends the bytes.
   TextPainter(int colours, std::string cursor_style, RawWriter write_raw);
 
-  // The next painting sends every cell (after a resize, or once the
-  // graphics screen covered the text).
+  // The next painting clears the terminal and sends every cell (after a
+  // resize, once the graphics screen covered the text, or after anything
+  // else wrote to the terminal).
   void Invalidate();
 
   // Brings the terminal up to date with `text` and `overlay`. Returns true
@@ -53,8 +54,9 @@ class TextPainter {
   int Colours() const { return colours_; }
 
  private:
-  void SetUpColours();
-  void PutCell(int row, int column, uint8_t ch, uint8_t attr);
+  void PutCell(std::string& out, int row, int column, uint8_t ch, uint8_t attr);
+  void MoveTo(std::string& out, int row, int column);
+  void SetLook(std::string& out, uint8_t attr);
 
   int colours_;
   std::string cursor_style_;
@@ -69,9 +71,12 @@ class TextPainter {
   int cursor_column_ = -1;
   bool cursor_style_sent_ = false;
   CursorLook styled_look_ = CursorLook::kHidden;
-  // Per attribute byte: the ncurses attributes and colour pair.
-  std::array<unsigned, 256> attrs_{};
-  std::array<short, 256> pairs_{};
+  // What the terminal is at: its cursor (-1: not known) and the attribute
+  // whose look it draws in (-1: not known).
+  int at_row_ = -1;
+  int at_column_ = -1;
+  int look_attr_ = -1;
+  bool cursor_shown_ = false;
 };
 
 }  // namespace korvelan::term

@@ -38,6 +38,13 @@ Rect FitScreen(int out_w, int out_h) {
   return r;
 }
 
+int OpeningScale(int usable_w, int usable_h, int picture_w, int picture_h) {
+  if (picture_w <= 0 || picture_h <= 0) return 1;
+  const int across = usable_w / picture_w;
+  const int down = (usable_h - kTitleBarPx) / picture_h;
+  return std::max(1, std::min(across, down));
+}
+
 Rect ChangedRect(std::span<const uint32_t> before, std::span<const uint32_t> after, int w, int h) {
   const size_t count = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
   if (before.size() < count || after.size() < count) return {0, 0, std::max(w, 0), std::max(h, 0)};

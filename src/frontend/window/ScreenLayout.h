@@ -22,6 +22,13 @@ struct Rect {
 // (at least 1 x 1).
 Rect FitScreen(int out_w, int out_h);
 
+// The whole multiple of a `picture_w` x `picture_h` screen a window opens
+// at on a desktop whose usable area is `usable_w` x `usable_h`: the largest
+// that fits with room for the window's title bar (kTitleBarPx), at least 1.
+// 2 for 640 x 480 on a 1280 x 1024 display, 1 on 1024 x 768.
+inline constexpr int kTitleBarPx = 40;
+int OpeningScale(int usable_w, int usable_h, int picture_w, int picture_h);
+
 // The smallest rectangle of a `w` x `h` picture holding every pixel that
 // differs between `before` and `after` (empty, w = h = 0, when none does),
 // so that only that part is sent to the window again.

@@ -1,10 +1,35 @@
 #include "frontend/window/WindowAudio.h"
 
+#include <dlfcn.h>
+
+#include <cstdio>
+
 namespace korvelan::window {
+
+namespace {
+
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads the ALSA library by itself and ALSA prints each failure of its
+// configuration on standard error ("ALSA lib ... Unknown PCM default", eight
+// lines on a machine without a sound card). The library is loaded here
+// first, to give it a handler that says nothing: SDL then finds it loaded.
+void QuietenAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&IgnoreAlsaError);
+  // Left loaded: the handler must stay for as long as SDL uses the library.
+}
+
+}  // namespace
 
 bool WindowAudio::Open() {
   if (device_ != 0) return true;
   if (!initialised_) {
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     initialised_ = true;
   }
@@ -38,7 +63,12 @@ void WindowAudio::Callback(void* userdata, Uint8* stream, int bytes) {
 }
 
 void WindowAudio::Tone(int hz) {
-  if (wave_) wave_->SetTone(hz);
+  if (wave_) {
+    wave_->SetTone(hz);
+  } else if (hz > 0 && !said_silent_) {
+    said_silent_ = true;
+    std::fputs("KORVELAN : le son est coupé, aucune sortie audio n'est disponible.\n", stderr);
+  }
 }
 
 void WindowAudio::Bell() {

@@ -1,7 +1,8 @@
 #pragma once
 // The speaker on SDL audio: a square wave (SquareWave.h) played by an
 // audio device of its own. Without a sound device the program runs in
-// silence; nothing else changes.
+// silence, without the sound library's complaints on standard error; the
+// first tone the program plays then says once, in French, that sound is off.
 
 #include <SDL.h>
 
@@ -37,6 +38,7 @@ class WindowAudio {
   SDL_AudioDeviceID device_ = 0;
   bool initialised_ = false;
   std::unique_ptr<SquareWave> wave_;
+  bool said_silent_ = false;
 };
 
 }  // namespace korvelan::window

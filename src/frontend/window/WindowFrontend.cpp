@@ -15,19 +15,13 @@ using window::DriverPoint;
 using window::TextLook;
 
 constexpr const char* kTitle = "KORVELAN";
-// The window opens at the largest whole multiple of 640 x 480, up to this,
-// that leaves a tenth of the desktop free.
-constexpr int kLargestOpeningScale = 3;
-
+// The window opens at the largest whole multiple of 640 x 480 that fits
+// the desktop: sharp pixels, the PC's proportions.
 int OpeningScale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = 1;
-  for (int k = 2; k <= kLargestOpeningScale; ++k)
-    if (window::kGraphicsWidthPx * k * 10 <= usable.w * 9 &&
-        window::kGraphicsHeightPx * k * 10 <= usable.h * 9)
-      scale = k;
-  return scale;
+  return window::OpeningScale(usable.w, usable.h, window::kGraphicsWidthPx,
+                              window::kGraphicsHeightPx);
 }
 
 volatile std::sig_atomic_t g_hang_up = 0;

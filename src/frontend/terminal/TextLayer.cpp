@@ -1,0 +1,169 @@
+#include "frontend/terminal/TextLayer.h"
+
+#include <algorithm>
+
+#include "platform/Cp437.h"
+
+namespace korvelan::term {
+
+namespace {
+
+// Screen pixels to the terminal cells of the picture.
+struct CellMap {
+  const PictureLayout& layout;
+  int width_px, height_px;
+  int Column(int x) const {
+    x = std::clamp(x, 0, width_px - 1);
+    return layout.column +
+           static_cast<int>(static_cast<long long>(x) * layout.width_cells / width_px);
+  }
+  int Row(int y) const {
+    y = std::clamp(y, 0, height_px - 1);
+    return layout.row +
+           static_cast<int>(static_cast<long long>(y) * layout.height_cells / height_px);
+  }
+};
+
+// More than half the pixels of the box are lit.
+bool MostlyLit(const std::vector<uint8_t>& pixels, int width_px, int height_px,
+               const PixelBox& box) {
+  const int x1 = std::max(box.x1, 0), x2 = std::min(box.x2, width_px - 1);
+  const int y1 = std::max(box.y1, 0), y2 = std::min(box.y2, height_px - 1);
+  if (x1 > x2 || y1 > y2 || pixels.size() < static_cast<size_t>(width_px) * height_px) return false;
+  long long lit = 0, all = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x, ++all) lit += pixels[static_cast<size_t>(y) * width_px + x] != 0;
+  return 2 * lit > all;
+}
+
+// Which run holds each cell of the terminal.
+class Occupancy {
+ public:
+  Occupancy(int columns, int rows)
+      : columns_(columns), rows_(rows), owner_(static_cast<size_t>(columns) * rows, kFree) {}
+  // The rightmost taken cell of the span, or -1 when it is free.
+  int LastTaken(int row, int column, int cells) const {
+    for (int c = std::min(column + cells, columns_) - 1; c >= column; --c)
+      if (Owner(row, c) != kFree) return c;
+    return -1;
+  }
+  void Take(int row, int column, int cells, size_t run) {
+    for (int c = column; c < column + cells; ++c)
+      owner_[static_cast<size_t>(row) * columns_ + c] = run;
+  }
+  // A free place for `cells` cells of `box` wanted at row, column: there; to
+  // the right, after a blank, when what is in the way is text of the same
+  // line of the picture; else on the next free row below, or above.
+  bool Place(int& row, int& column, int cells, const PixelBox& box,
+             const std::vector<PixelBox>& boxes) const {
+    const int blocker = LastTaken(row, column, cells);
+    if (blocker < 0) return true;
+    const PixelBox& other = boxes[Owner(row, blocker)];
+    const bool same_line = other.y1 <= box.y2 && box.y1 <= other.y2;
+    const int shifted = blocker + 2;
+    if (same_line && shifted + cells <= columns_ && LastTaken(row, shifted - 1, cells + 1) < 0) {
+      column = shifted;
+      return true;
+    }
+    for (int r = row + 1; r < rows_; ++r)
+      if (LastTaken(r, column, cells) < 0) return row = r, true;
+    for (int r = row - 1; r >= 0; --r)
+      if (LastTaken(r, column, cells) < 0) return row = r, true;
+    return false;
+  }
+
+ private:
+  static constexpr size_t kFree = static_cast<size_t>(-1);
+  size_t Owner(int row, int column) const {
+    return owner_[static_cast<size_t>(row) * columns_ + column];
+  }
+  int columns_, rows_;
+  std::vector<size_t> owner_;
+};
+
+}  // namespace
+
+TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint8_t>& pixels,
+                        int width_px, int height_px, const PictureLayout& layout, int columns,
+                        int rows) {
+  TextLayer layer;
+  if (columns <= 0 || rows <= 0 || width_px <= 0 || height_px <= 0) return layer;
+  const CellMap map{layout, width_px, height_px};
+  Occupancy occupancy(columns, rows);
+  for (const TextRun& run : runs) {
+    const bool inverse = run.inverse || MostlyLit(pixels, width_px, height_px, run.box);
+    size_t first = 0, last = run.text.size();
+    if (!inverse) {
+      while (first < last && (run.text[first] == ' ' || run.text[first] == '\0')) ++first;
+      while (last > first && (run.text[last - 1] == ' ' || run.text[last - 1] == '\0')) --last;
+    }
+    if (first == last) continue;
+    const int char_px = 8 * run.char_size;
+    const int left = run.box.x1 + static_cast<int>(first) * char_px;
+    const int right = run.box.x1 + static_cast<int>(last) * char_px - 1;
+    if (right < 0 || left >= width_px || run.box.y2 < 0 || run.box.y1 >= height_px) continue;
+
+    PlacedText placed;
+    placed.inverse = inverse;
+    placed.cells = std::min(static_cast<int>(last - first), columns);
+    placed.row = map.Row((run.box.y1 + run.box.y2) / 2);
+    // One cell a character from the cell of the run's first one, so the
+    // items of a column stay aligned once their blanks are left out; kept on
+    // the terminal.
+    placed.column = std::clamp(map.Column(run.box.x1 + char_px / 2) + static_cast<int>(first), 0,
+                               columns - placed.cells);
+    const int wanted_row = placed.row, wanted_column = placed.column;
+    if (!occupancy.Place(placed.row, placed.column, placed.cells, run.box, layer.erased)) continue;
+    // A run moved off its place takes its blanks along where they are free:
+    // they keep it apart from the picture it now lies over.
+    if (!inverse && (placed.row != wanted_row || placed.column != wanted_column)) {
+      const int lead = static_cast<int>(first), trail = static_cast<int>(run.text.size() - last);
+      if (placed.column >= lead && placed.column + placed.cells + trail <= columns &&
+          occupancy.LastTaken(placed.row, placed.column - lead, lead) < 0 &&
+          occupancy.LastTaken(placed.row, placed.column + placed.cells, trail) < 0) {
+        placed.column -= lead;
+        placed.cells += lead + trail;
+        first = 0;
+        last = run.text.size();
+      }
+    }
+    // Only what the text lit leaves the picture (its blanks hid nothing), or
+    // the whole box of inverse text.
+    layer.erased.push_back(inverse ? run.box : PixelBox{left, run.box.y1, right, run.box.y2});
+    occupancy.Take(placed.row, placed.column, placed.cells, layer.erased.size() - 1);
+    placed.utf8 = Cp437ToUtf8(std::string_view(run.text).substr(first, placed.cells));
+    layer.texts.push_back(std::move(placed));
+  }
+  return layer;
+}
+
+void EraseRuns(const TextLayer& layer, std::vector<uint8_t>& pixels, int width_px, int height_px) {
+  if (pixels.size() < static_cast<size_t>(width_px) * height_px) return;
+  for (const PixelBox& box : layer.erased)
+    for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height_px - 1); ++y)
+      for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width_px - 1); ++x)
+        pixels[static_cast<size_t>(y) * width_px + x] = 0;
+}
+
+std::string TextLayerBytes(const TextLayer& layer, const std::vector<PlacedText>& before,
+                           const PictureLayout& layout) {
+  std::string out;
+  auto inside = [&](int row, int column) {
+    return row >= layout.row && row < layout.row + layout.height_cells && column >= layout.column &&
+           column < layout.column + layout.width_cells;
+  };
+  for (const PlacedText& old : before) {
+    if (std::find(layer.texts.begin(), layer.texts.end(), old) != layer.texts.end()) continue;
+    for (int c = old.column; c < old.column + old.cells; ++c)
+      if (!inside(old.row, c)) out += CursorTo(old.row, c) + " ";
+  }
+  for (const PlacedText& text : layer.texts) {
+    out += CursorTo(text.row, text.column);
+    out += text.inverse ? "\x1b[7m" : "\x1b[0m";
+    out += text.utf8;
+    out += "\x1b[0m";
+  }
+  return out;
+}
+
+}  // namespace korvelan::term

@@ -1,0 +1,80 @@
+# Helpers of the end-to-end tests: the real program in a tmux pane of its own
+# server; keys typed with send-keys, the screen read with capture-pane. Every
+# wait polls the pane a bounded number of times (no sleep decides a result).
+# The caller sets BIN (the program) and sources this file; the tmux server and
+# the work directory go away when the script ends.
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed, $(basename "$0") does not run"
+  exit 0
+fi
+case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
+[ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
+
+SOCKET=kv$$
+WORK=$(mktemp -d)
+# -u: the pane is UTF-8 whatever the locale of the caller.
+tm() { tmux -u -L "$SOCKET" "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+screen() { tm capture-pane -p; }
+# The screen with its colours and attributes as escape sequences.
+screen_sgr() { tm capture-pane -p -e; }
+row() { screen | sed -n "${1}p"; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen 2>/dev/null
+  exit 1
+}
+# Polls the screen until `grep -E PATTERN` matches (or, with "!", stops
+# matching): at most 200 looks, 0.1 s apart.
+wait_for() {
+  local negate=0
+  if [ "$1" = "!" ]; then negate=1; shift; fi
+  for _ in $(seq 200); do
+    if screen | grep -qE -- "$1"; then
+      [ $negate = 0 ] && return 0
+    else
+      [ $negate = 1 ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+pane() { tm display -p "$1"; }
+# The program runs under a shell that writes its exit status to a file (tmux
+# itself does not always reap a pane's process in time to tell).
+wait_dead() {
+  for _ in $(seq 200); do
+    [ -s "$WORK/status" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+exit_status() { cat "$WORK/status"; }
+program_pid() { ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' '; }
+# Starts the program in a fresh pane of WIDTH x HEIGHT with terminal type TERM.
+start() {
+  local width=$1 height=$2 term=$3
+  tm kill-server >/dev/null 2>&1
+  rm -f "$WORK/status"
+  tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$WORK" \
+    "env LANG=C.UTF-8 TERM=$term '$BIN'; echo \$? > '$WORK/status'" || fail "tmux could not start"
+  tm set-option -g remain-on-exit on >/dev/null
+}
+# The bar and the status line of the menu loop.
+wait_menu() {
+  wait_for 'FICHIERS +APPROXIMATION' || fail "no menu bar on row 1"
+  row 1 | grep -q 'INSTALLATION' || fail "menu bar incomplete"
+  row 25 | grep -qE 'C: *P?F?C?D?$' || fail "no status line with the drive on row 25"
+}
+# Nothing of the program is left on the pane once it ended (tmux's own note
+# on the dead pane aside).
+screen_is_clean() {
+  [ -z "$(screen | grep -v -e '^ *$' -e '^Pane is dead')" ]
+}

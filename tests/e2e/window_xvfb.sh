@@ -1,0 +1,105 @@
+#!/bin/bash
+# End-to-end check of the window front-end on a virtual X display (Xvfb) of
+# 1280x1024 (on a machine without a sound card): the window opens at twice 640x480, nothing
+# from the sound library reaches standard error, and the graph viewer on the
+# fitted state draws. Every wait polls a bounded number of times.
+# Usage: window_xvfb.sh path/to/korvelan [directory for a screenshot]
+set -u
+
+BIN=${1:?usage: window_xvfb.sh path/to/korvelan [screenshot directory]}
+SHOTS=${2:-}
+HERE=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xwininfo xdotool; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed, the window test does not run"
+    exit 0
+  fi
+done
+case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
+[ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
+
+WORK=$(mktemp -d)
+XPID= KPID=
+cleanup() {
+  [ -n "$KPID" ] && kill "$KPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- standard error ---"
+  cat "$WORK/stderr" 2>/dev/null
+  exit 1
+}
+# Polls COMMAND until it succeeds: at most 200 tries, 0.1 s apart.
+poll() {
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A display number of our own: Xvfb picks a free one and writes it out.
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/display" 2>"$WORK/xvfb.log" &
+XPID=$!
+poll test -s "$WORK/display" || fail "Xvfb did not start"
+DISPLAY_NUMBER=$(head -1 "$WORK/display")
+export DISPLAY=:$DISPLAY_NUMBER
+
+cp "$HERE/data/FONC-DE.F" "$WORK/"
+(cd "$WORK" && exec "$BIN" --window 2>"$WORK/stderr") &
+KPID=$!
+window_id() { xdotool search --name '^KORVELAN$' | head -1; }
+has_window() { [ -n "$(window_id)" ]; }
+poll has_window || fail "no KORVELAN window"
+WID=$(window_id)
+size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = 1280x960 ] || fail "the window is $size, not 1280x960 (twice 640x480)"
+echo "ok: the window opens at 1280x960 on a 1280x1024 display"
+
+# A digest of what the window shows.
+look() { import -window "$WID" rgb:- | md5sum; }
+# Types KEY, then waits until the window shows something else and has
+# stopped changing (a menu flushes the keys typed while it opens).
+key() {
+  local before last
+  before=$(look)
+  xdotool key "$1"
+  changed() { last=$(look); [ "$last" != "$before" ]; }
+  settled() { local now; now=$(look); [ "$now" = "$last" ] || { last=$now; false; }; }
+  poll changed || fail "the window did not answer the key $1"
+  poll settled || fail "the window keeps changing after the key $1"
+}
+# The menu loop, after the title page: the grey bar across the top.
+menu_bar() {
+  [ "$(import -window "$WID" -crop 8x8+1264+4 -format '%[fx:mean>0.4]' info:)" = 1 ]
+}
+poll menu_bar || fail "no menu bar in the window"
+xdotool windowfocus --sync "$WID" || fail "the window cannot take the keyboard"
+# RESULTATS: the fifth item of APPROXIMATION.
+for k in Return Right Down Down Down Down Return; do key $k; done
+# The graph is drawn when its menu (right, half-way down) holds light pixels;
+# the screenshot is taken once it does.
+if [ -n "$SHOTS" ]; then
+  shot() {
+    import -window "$WID" "$SHOTS/window-graph-1280x960.png" &&
+      [ "$(convert "$SHOTS/window-graph-1280x960.png" -crop 80x110+1188+424 -format '%[fx:maxima]' info:)" != 0 ]
+  }
+  poll shot || fail "no graph in the window"
+  echo "ok: screenshot $SHOTS/window-graph-1280x960.png"
+fi
+key Escape
+kill -TERM "$KPID"
+for _ in $(seq 200); do kill -0 "$KPID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$KPID" 2>/dev/null && fail "SIGTERM did not end the program"
+wait "$KPID"
+status=$?
+KPID=
+[ "$status" = 0 ] || fail "exit status $status"
+grep -q 'ALSA' "$WORK/stderr" && fail "the sound library wrote on standard error"
+[ -s "$WORK/stderr" ] && fail "unexpected messages on standard error"
+echo "ok: no sound card, nothing on standard error, a clean end"
+echo "window under Xvfb: all checks passed"

@@ -1,0 +1,152 @@
+// The strings of the graphics screen as terminal text over the mosaic: the
+// cells they land on at any terminal size, the menu items that would share a
+// row, inverse video, and what the mosaic no longer shows.
+
+#include "frontend/terminal/TextLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Graph.h"
+
+namespace korvelan::term {
+namespace {
+
+constexpr int kW = Graph::kWidth, kH = Graph::kHeight;
+
+// The runs a real graphics screen keeps for `draw`, with its pixels.
+struct Screen {
+  Graph g;
+  Screen() {
+    int driver = bgi::Detect, mode = 0;
+    g.InitGraph(driver, mode, "");
+  }
+  TextLayer Plan(int columns, int rows) const {
+    PictureLayout layout = FitPicture(columns, rows, 8, 16, kW, kH);
+    return PlanTextLayer(g.Recorder().LiveTextRuns(), g.Framebuffer(), kW, kH, layout, columns,
+                         rows);
+  }
+};
+
+const PlacedText* Find(const TextLayer& layer, const std::string& utf8) {
+  for (const PlacedText& t : layer.texts)
+    if (t.utf8 == utf8) return &t;
+  return nullptr;
+}
+
+// Where the text of 80 x 25 rows lands: its own row, at any terminal size
+// that is a multiple, and the cell the middle of its first character is in.
+TEST(TextLayerTest, RunsLandOnTheirCellsAtAnySize) {
+  struct Case {
+    int columns, rows;
+    int row_of_row_3;       // where text drawn on text row 3 of the screen goes
+    int column_of_pixel_0;  // where text at x = 0 goes: near the picture's left edge
+  };
+  const Case cases[] = {{80, 25, 3, 6}, {160, 50, 6, 13}, {67, 25, 3, 0}, {240, 75, 9, 21}};
+  for (const Case& c : cases) {
+    Screen s;
+    s.g.OutTextXY(0, 3 * 479 / 25, "AXE Y");
+    s.g.OutTextXY(320, 240, "Caf\x82");  // CP437 é
+    TextLayer layer = s.Plan(c.columns, c.rows);
+    const PlacedText* axis = Find(layer, "AXE Y");
+    ASSERT_NE(axis, nullptr) << c.columns;
+    EXPECT_EQ(axis->row, c.row_of_row_3) << c.columns << "x" << c.rows;
+    EXPECT_EQ(axis->column, c.column_of_pixel_0) << c.columns << "x" << c.rows;
+    const PlacedText* middle = Find(layer, "Café");
+    ASSERT_NE(middle, nullptr);
+    PictureLayout layout = FitPicture(c.columns, c.rows, 8, 16, kW, kH);
+    EXPECT_EQ(middle->column, layout.column + 324 * layout.width_cells / kW) << c.columns;
+    EXPECT_EQ(middle->row, layout.row + layout.height_cells / 2) << c.columns;
+  }
+}
+
+// The viewer's menu: seven items 8 pixels apart, one per row, in their order,
+// the highlighted one inverse; closer than a row at 80 x 25.
+TEST(TextLayerTest, MenuItemsTakeARowEachAndTheHighlightIsInverse) {
+  const char* items[] = {"NORM.", "ZOOM ", " ECH.", "BMP.V", "BMP.H", "IMPR.", " FIN "};
+  for (int rows : {25, 50}) {
+    Screen s;
+    for (int k = 1; k <= 7; ++k) s.g.OutTextXY(595, 239 - 36 + 8 * k, items[k - 1]);
+    std::vector<uint8_t> band(s.g.ImageSize(595, 259, 634, 266));
+    s.g.GetImage(595, 259, 634, 266, band.data());
+    s.g.PutImage(595, 259, band.data(), bgi::NotPut);
+    TextLayer layer = s.Plan(rows * 80 / 25, rows);
+    ASSERT_EQ(layer.texts.size(), 7u) << rows;
+    // The letters stay in one column; an item moved off its row keeps its
+    // blanks, which part it from the picture it now lies over.
+    auto lead = [](std::string_view text) { return static_cast<int>(text.find_first_not_of(' ')); };
+    for (size_t k = 1; k < 7; ++k) {
+      EXPECT_EQ(layer.texts[k].row, layer.texts[k - 1].row + 1) << rows << " item " << k;
+      EXPECT_EQ(layer.texts[k].column + lead(layer.texts[k].utf8),
+                layer.texts[0].column + lead(items[k]))
+          << rows << " item " << k;
+    }
+    EXPECT_EQ(layer.texts[6].utf8, " FIN ");
+    EXPECT_TRUE(layer.texts[6].inverse);
+    EXPECT_FALSE(layer.texts[5].inverse);
+  }
+}
+
+// Coefficients 17 text columns apart are 15 characters long: in a picture 67
+// cells wide they would overlap; they stay on their row with a blank between.
+TEST(TextLayerTest, TextOnOneLineMovesRightAndNeverHidesAnother) {
+  Screen s;
+  const char* values[] = {"A=     1.995000  ", "B=     1.025000", "C=    -3.500000"};
+  for (int i = 0; i < 3; ++i) s.g.OutTextXY((24 + 17 * i) * 639 / 80, 3 * 479 / 25, values[i]);
+  TextLayer layer = s.Plan(80, 25);
+  ASSERT_EQ(layer.texts.size(), 3u);
+  EXPECT_EQ(layer.texts[0].utf8, "A=     1.995000") << "blanks at the end hide nothing";
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(layer.texts[i].row, 3);
+    EXPECT_GE(layer.texts[i].column, layer.texts[i - 1].column + layer.texts[i - 1].cells + 1);
+  }
+  EXPECT_LE(layer.texts[2].column + layer.texts[2].cells, 80);
+}
+
+// Light under dark text is inverse even without a NOT (text put on a lit
+// area); the pixels of every printed run leave the mosaic, lines outside
+// them stay.
+TEST(TextLayerTest, InverseWhereMostlyLitAndTheTextPixelsLeaveThePicture) {
+  Screen s;
+  s.g.OutTextXY(100, 100, "plain");
+  std::vector<uint8_t> lit(s.g.ImageSize(0, 0, 39, 7), 15);
+  lit[0] = 39, lit[1] = 0, lit[2] = 7, lit[3] = 0;
+  s.g.PutImage(300, 300, lit.data(), bgi::CopyPut);
+  s.g.OutTextXY(300, 300, "sur");  // lights nothing new: white on white
+  s.g.Line(0, 110, 639, 110);
+  TextLayer layer = s.Plan(80, 25);
+  ASSERT_NE(Find(layer, "plain"), nullptr);
+  EXPECT_FALSE(Find(layer, "plain")->inverse);
+  ASSERT_NE(Find(layer, "sur"), nullptr);
+  EXPECT_TRUE(Find(layer, "sur")->inverse);
+  std::vector<uint8_t> pixels = s.g.Framebuffer();
+  EraseRuns(layer, pixels, kW, kH);
+  int text_left = 0, line_left = 0;
+  for (int x = 100; x < 140; ++x) {
+    for (int y = 100; y < 108; ++y) text_left += pixels[static_cast<size_t>(y) * kW + x] != 0;
+    line_left += pixels[static_cast<size_t>(110) * kW + x] != 0;
+  }
+  EXPECT_EQ(text_left, 0);
+  EXPECT_EQ(line_left, 40);
+}
+
+// Runs printed last time outside the picture are blanked when they go; those
+// inside are covered by the picture drawn again.
+TEST(TextLayerTest, BytesPrintEachRunAndBlankWhatWentOutsideThePicture) {
+  PictureLayout layout{6, 0, 67, 25};
+  TextLayer now;
+  now.texts.push_back({3, 10, 5, "IMPR.", true});
+  now.texts.push_back({4, 10, 3, "FIN", false});
+  std::vector<PlacedText> before = {{20, 75, 2, "-1", false}, {5, 10, 2, "in", false}};
+  std::string out = TextLayerBytes(now, before, layout);
+  EXPECT_NE(out.find("\x1b[4;11H\x1b[7mIMPR.\x1b[0m"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[5;11H\x1b[0mFIN"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[21;76H "), std::string::npos);
+  EXPECT_NE(out.find("\x1b[21;77H "), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[6;11H"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvelan::term
