@@ -97,7 +97,10 @@ void StrdRuns() {
               },
               50);
           const Timing f = Time(
-              [&] { ComputeFitFigures(points, outcome.coefficients.value, adjusted, false); }, 50);
+              [&] {
+                ComputeFitFigures(points, outcome.coefficients.value, setup.count, adjusted, false);
+              },
+              50);
           std::printf(
               "bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
               name.c_str(), start, e.median, f.median);

@@ -139,7 +139,7 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
     outcome.coefficients = begin;
     return {};
   }
-  outcome.figures = ComputeFitFigures(points, c, adjusted, options.absolute_sigma);
+  outcome.figures = ComputeFitFigures(points, c, start.count, adjusted, options.absolute_sigma);
   outcome.has_figures = true;
   if (!program_engine) outcome.distance = outcome.figures.distance;
   return {};

@@ -3,12 +3,9 @@
 // chi-square with sigma), ndf, residual standard deviation, reduced
 // chi-square, R², the relative distance sqrt(S / SY), the standard error of
 // each adjusted coefficient and their correlation. Standard errors are scaled
-// by sqrt(RSS / ndf) unless the sigmas are absolute.
-//
-// TEMPORARY body: the statistics of the fit screen (fit/FitStatistics.h,
-// being written on another branch) replace the computation in FitFigures.cpp
-// when they arrive, so both print the same numbers; this header stays as the
-// batch mode's one entry to them.
+// by sqrt(RSS / ndf) unless the sigmas are absolute. The figures are those
+// of the fit command's statistics page (ComputeFitStatistics), in the order
+// the batch reports want them.
 
 #include <array>
 #include <string>
@@ -33,7 +30,8 @@ struct FitFigures {
   std::array<std::array<double, kMaxCoefficients>, kMaxCoefficients> correlation{};
 };
 
+// coefficients[1..count] as the formula has them, `adjusted` among them.
 FitFigures ComputeFitFigures(const WeightedPoints& points, const CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, bool absolute_sigma);
+                             int16_t count, const AdjustedSet& adjusted, bool absolute_sigma);
 
 }  // namespace korvelan::batch

@@ -18,17 +18,16 @@ ProgramEngineRun RunProgramEngine(bool levenberg_marquardt, FitPoints points,
       adjusted[static_cast<size_t>(++m)] = static_cast<int16_t>(k);
   const CompiledFormulaModel model;
   const FitProblem problem{model, points};
+  const EngineOptions options{adjusted, m, limit};
+  const EngineSummary summary = levenberg_marquardt
+                                    ? LevenbergMarquardtEngine(problem, coefficients, options)
+                                    : LeastSquaresEngine(problem, coefficients, options);
   ProgramEngineRun run;
-  EngineReport report;
-  if (levenberg_marquardt)
-    LevenbergMarquardtEngine(problem, coefficients, count, adjusted, m, run.distance, limit,
-                             run.status, &report);
-  else
-    LeastSquaresEngine(problem, coefficients, count, adjusted, m, run.distance, limit, run.status,
-                       &report);
-  run.passes = report.passes;
-  run.criterion1 = report.criterion1;
-  run.criterion3 = report.criterion3;
+  run.status = summary.status;
+  run.passes = summary.passes;
+  run.distance = summary.distance;
+  run.criterion1 = summary.criterion1;
+  run.criterion3 = summary.criterion3;
   return run;
 }
 

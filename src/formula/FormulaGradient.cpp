@@ -12,6 +12,7 @@
 #include "formula/CompiledFormula.h"
 #include "formula/DualNumber.h"
 #include "formula/MathOperations.h"
+#include "platform/Real6.h"
 
 namespace korvelan {
 
@@ -194,7 +195,7 @@ bool ApplyFunctionDual(int function, Dual& top, int16_t& error) {
 }
 
 inline bool IsStorable(double v) {
-  return std::fabs(v) <= kLargestReal6;
+  return WithinReal6Range(v);
 }
 
 // Runs the steps; on a run-time error gives false with `error` set.

@@ -66,11 +66,10 @@ TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
   const CompiledFormulaModel model;
   CoefficientBlock c = Block({1, 0.1});
   const AdjustedList adjusted = Adjust({1, 2});
-  double distance = 0;
-  int16_t status = -1;
-  LevenbergMarquardtEngine({model, FitPoints{kExpX, kExpY}}, c, 2, adjusted, 2, distance, 100,
-                           status);
-  ASSERT_EQ(status, 0);
+  const EngineSummary run = LevenbergMarquardtEngine({model, FitPoints{kExpX, kExpY}}, c,
+                                                     EngineOptions{adjusted, 2, 100});
+  ASSERT_EQ(run.status, 0);
+  const double distance = run.distance;
   const FitStatistics s =
       ComputeFitStatistics(Unweighted(kExpX, kExpY), c, 2, adjusted, 2, distance, model);
   EXPECT_EQ(s.status, statstatus::kComplete) << AllMessages(s);
