@@ -62,7 +62,14 @@ class TinyResiduals {
     }
     double* r = scratch_.data();
     double* j = r + n;
-    if (EvaluateResiduals(points_, c, adjusted_, 0, n, r, j, n) != 0) return false;
+    // A new round starts where the last one ended: its Jacobian is kept.
+    const bool same = cached_ && std::equal(parameters, parameters + m, cached_parameters_.begin());
+    if (!same) {
+      cached_ = false;
+      if (EvaluateResiduals(points_, c, adjusted_, 0, n, r, j, n) != 0) return false;
+      cached_parameters_.assign(parameters, parameters + m);
+      cached_ = true;
+    }
     std::copy(r, r + n, residuals);
     std::copy(j, j + n * m, jacobian);
     return true;
@@ -73,6 +80,8 @@ class TinyResiduals {
   CoefficientBlock base_;
   AdjustedSet adjusted_;
   mutable std::vector<double> scratch_;
+  mutable std::vector<double> cached_parameters_;
+  mutable bool cached_ = false;
 };
 
 double SumOfSquares(const TinyResiduals& f, const Eigen::VectorXd& p) {
