@@ -8,6 +8,7 @@
 #include <span>
 
 #include "batch/BatchArguments.h"
+#include "batch/BatchFiles.h"
 #include "editors/ApplicationRecord.h"
 #include "editors/PointFileFormat.h"
 
@@ -169,10 +170,7 @@ BatchError LoadApplicationFile(const std::string& path, BatchData& data) {
 }  // namespace
 
 bool IsApplicationFileName(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string tail(path.substr(path.size() - 4));
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return tail == ".GEN";
+  return FileExtension(std::string(path)) == ".GEN";
 }
 
 BatchError ParseDataText(std::string_view text, std::string_view name, const DataSource& source,

@@ -11,9 +11,7 @@
 
 namespace korvelan::batch {
 
-namespace {
-
-std::string UpperExtension(const std::string& path) {
+std::string FileExtension(const std::string& path) {
   const size_t dot = path.rfind('.');
   const size_t slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
@@ -25,8 +23,6 @@ std::string UpperExtension(const std::string& path) {
 BatchError CannotWrite(const std::string& path) {
   return Fail(kExitCannotWrite, "Impossible d'écrire le fichier " + path + ".");
 }
-
-}  // namespace
 
 bool WriteHostFile(const std::string& path, const void* bytes, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,7 +46,7 @@ BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
 }
 
 BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
-  const std::string ext = UpperExtension(path);
+  const std::string ext = FileExtension(path);
   const CoefficientSetup& c = o.coefficients;
   if (ext == ".COE") {
     const CoefficientRecord record = EncodeCoefficientRecord(c.count, c.value, c.fixed);

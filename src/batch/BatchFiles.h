@@ -18,6 +18,12 @@ BatchError WriteResiduals(const std::string& path, const FitOutcome& outcome);
 // kExitBadOption; a file that cannot be written kExitCannotWrite.
 BatchError SaveCoefficients(const std::string& path, const FitOutcome& outcome);
 
+// The extension of a file name in upper case (".PNG"), empty when it has none.
+std::string FileExtension(const std::string& path);
+
+// kExitCannotWrite with its French line.
+BatchError CannotWrite(const std::string& path);
+
 // Writes bytes to a host file; false when it cannot be written whole.
 bool WriteHostFile(const std::string& path, const void* bytes, size_t size);
 

@@ -1,6 +1,5 @@
 #include "batch/BatchPlot.h"
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -19,14 +18,6 @@
 namespace korvelan::batch {
 
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string ext = path.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
 
 // The working state the viewer would show for this input.
 void FillWorkingState(const PlotInput& input) {
@@ -51,10 +42,6 @@ void FillWorkingState(const PlotInput& input) {
   app.FitDistance = input.distance;
 }
 
-BatchError CannotWrite(const std::string& path) {
-  return Fail(kExitCannotWrite, "Impossible d'écrire le fichier " + path + ".");
-}
-
 // The bitmap as the program exports it, into the headless PC's drive C:,
 // then copied to the host path.
 BatchError ExportBmp(HeadlessPc& pc, const std::string& path, char layout) {
@@ -74,8 +61,8 @@ BatchError ExportBmp(HeadlessPc& pc, const std::string& path, char layout) {
 }  // namespace
 
 BatchError RenderPlot(const PlotInput& input, const std::string& path, char layout) {
-  const std::string ext = LowerExtension(path);
-  if (ext != ".png" && ext != ".svg" && ext != ".pdf" && ext != ".bmp")
+  const std::string ext = FileExtension(path);
+  if (ext != ".PNG" && ext != ".SVG" && ext != ".PDF" && ext != ".BMP")
     return Fail(kExitBadOption,
                 "-o : le nom doit finir par .png, .svg, .pdf ou .bmp (" + path + ").");
   if (input.data->x.size() > static_cast<size_t>(kMaxPoints))
@@ -84,16 +71,16 @@ BatchError RenderPlot(const PlotInput& input, const std::string& path, char layo
                                         std::to_string(input.data->x.size()) + ").");
   HeadlessPc pc;
   FillWorkingState(input);
-  if (ext == ".bmp") return ExportBmp(pc, path, layout);
+  if (ext == ".BMP") return ExportBmp(pc, path, layout);
 
   // The viewer's first picture: graphics mode, the automatic scale, the plot.
   OpenGraphics();
   ComputeAutoScale();
   DrawPlot();
   const Graph& g = graph();
-  const bool written = ext == ".png"
+  const bool written = ext == ".PNG"
                            ? WriteScreenPng(path, Graph::kWidth, Graph::kHeight, g.Framebuffer())
-                       : ext == ".svg" ? WriteSvgPlot(path, g.Recorder())
+                       : ext == ".SVG" ? WriteSvgPlot(path, g.Recorder())
                                        : WritePdfPlot(path, g.Recorder());
   return written ? BatchError{} : CannotWrite(path);
 }
