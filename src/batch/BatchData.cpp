@@ -1,7 +1,6 @@
 #include "batch/BatchData.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <string>
@@ -206,6 +207,10 @@ bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
   cairo_surface_finish(surface);
   const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
+  // The font caches of cairo and fontconfig are given back: the command
+  // draws one page, and a leak checker sees nothing left behind.
+  cairo_debug_reset_static_data();
+  FcFini();
   return ok;
 }
 
