@@ -124,9 +124,9 @@ bool IsBatchCommand(int argc, const char* const* argv) {
 int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
   Request r;
   if (BatchError e = ParseBatchArguments(args, r); e.failed()) {
-    Report(e, err);
-    err += "(korvelan " + (args.empty() ? std::string("fit") : args[0]) + " --help pour l'aide)\n";
-    return e.code;
+    e.message +=
+        " (korvelan " + (args.empty() ? std::string("fit") : args[0]) + " --help pour l'aide)";
+    return Report(e, err);
   }
   if (r.help) {
     out += BatchHelpText(r.command);

@@ -90,7 +90,7 @@ TEST(BatchErrors, EachBadInputHasItsCodeAndOneFrenchLine) {
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(r.err.rfind("korvelan : ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;  // + the --help hint
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 
@@ -114,6 +114,11 @@ TEST(BatchErrors, DoubtfulAndFailedFitsPrintWhatTheyHave) {
   EXPECT_EQ(doubtful.code, kExitDoubtful) << doubtful.err;
   EXPECT_EQ(JsonText(doubtful.out, "status"), "doubtful");
   EXPECT_NE(doubtful.err.find("DOUTEUX"), std::string::npos);
+  const auto tr_limit = RunKorvelan({"fit", DataPath("reference.txt"), "A*EXP(B*X)", "--start",
+                                     "A=1,B=0.1", "--max-iter", "2", "--json"});
+  EXPECT_EQ(tr_limit.code, kExitDoubtful) << tr_limit.err;
+  EXPECT_EQ(JsonText(tr_limit.out, "status"), "doubtful");
+  EXPECT_EQ(batchtest::JsonNumber(tr_limit.out, "iterations"), 2);
 
   // LN of a negative number at the start: no fit can begin, for any method.
   for (const char* method : {"tr", "lm", "mc"}) {
