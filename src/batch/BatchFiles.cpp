@@ -8,6 +8,7 @@
 #include "editors/ApplicationRecord.h"
 #include "editors/CoefficientRecord.h"
 #include "formula/Evaluator.h"
+#include "state/AppState.h"
 
 namespace korvelan::batch {
 
@@ -62,7 +63,7 @@ BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
   state.FunctionMissing = 0;
   state.CoefficientsMissing = 0;
   state.PointsMissing = o.x.size() < 2 ? 1 : 0;
-  state.FitState = o.verdict == Verdict::kFailed ? 2 : 0;
+  state.FitState = o.verdict == Verdict::kFailed ? fit_state::kFailed : fit_state::kAccepted;
   state.CoefficientCount = c.count;
   state.PointCount = static_cast<int16_t>(o.x.size());
   for (size_t i = 0; i < o.x.size(); ++i) {

@@ -38,7 +38,7 @@ void FillWorkingState(const PlotInput& input) {
     app.Coefficients = input.coefficients.value;
     app.CoefficientFixed = input.coefficients.fixed;
   }
-  app.FitState = input.fitted ? 0 : 1;
+  app.FitState = input.fitted ? fit_state::kAccepted : fit_state::kStale;
   app.FitDistance = input.distance;
 }
 

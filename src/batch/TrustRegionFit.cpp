@@ -205,7 +205,11 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
   }
 
   ceres::Solver::Options solver_options;
-  solver_options.linear_solver_type = ceres::DENSE_QR;
+  // Dense QR of J for a small problem; for many points the normal equations
+  // of at most six columns, which Ceres forms from the blocks on every core
+  // (its dense QR of a tall J runs on one).
+  solver_options.linear_solver_type =
+      points.size() > options.large_problem ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
   solver_options.max_num_iterations = options.max_iterations;
   solver_options.function_tolerance = kRelativeTolerance;
   solver_options.gradient_tolerance = 0;

@@ -2,9 +2,9 @@
 // The trust-region engine of the batch mode ("tr"): Levenberg-Marquardt on
 // the exact Jacobian of the formula through Ceres Solver. Small problems
 // without bounds run in ceres::TinySolver; bounds, or many points, run in
-// ceres::Solver (dense QR, the points split into blocks evaluated over all
-// cores). Fixed coefficients do not move. An evaluation error at a trial
-// point rejects that step; at the start it ends the fit.
+// ceres::Solver (dense QR, or the normal equations for many points; the
+// points split into blocks evaluated over all cores). Fixed coefficients do not move. An evaluation
+// error at a trial point rejects that step; at the start it ends the fit.
 
 #include <array>
 #include <cstddef>
@@ -20,7 +20,7 @@ struct TrustRegionOptions {
   std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based
   bool any_bound = false;
   // More points than this go to ceres::Solver even without bounds.
-  size_t large_problem = 20000;
+  size_t large_problem = 30000;
   // Threads for ceres::Solver; 0 means every core.
   int threads = 0;
 };
