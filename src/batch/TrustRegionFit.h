@@ -3,8 +3,9 @@
 // the exact Jacobian of the formula through Ceres Solver. Small problems
 // without bounds run in ceres::TinySolver; bounds, or many points, run in
 // ceres::Solver (dense QR, or the normal equations for many points; the
-// points split into blocks evaluated over all cores). Fixed coefficients do not move. An evaluation
-// error at a trial point rejects that step; at the start it ends the fit.
+// points split into blocks evaluated over all cores). Fixed coefficients do
+// not move. An evaluation error at a trial point rejects that step; at the
+// start it ends the fit.
 
 #include <array>
 #include <cstddef>
