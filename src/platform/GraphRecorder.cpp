@@ -61,7 +61,7 @@ void GraphRecorder::AddText(TextRun run, const PixelBox& clip) {
   run.serial = next_serial_++;
   DrawCall call;
   call.kind = DrawKind::Text;
-  call.ax = run.anchor_x, call.ay = run.anchor_y;
+  call.ax = run.box.x1, call.ay = run.box.y1;
   call.bx = run.box.x2, call.by = run.box.y2;
   call.colour = run.colour;
   call.clip = clip;

@@ -58,7 +58,7 @@ enum class DrawKind {
   Line,           // a, b: the ends
   Rectangle,      // a, b: two corners
   Pixel,          // a: the pixel (SetPixel; colour may be 0)
-  Text,           // run: the string drawn
+  Text,           // a, b: the corners of the text's box; run: the string drawn
   ClearViewPort,  // a, b: the corners of the area set to black
   PutImage,       // a, b: the target area; image_op the BGI put operation
 };
@@ -87,7 +87,7 @@ class GraphRecorder {
   // Bumped whenever LiveTextRuns changes.
   uint64_t TextGeneration() const { return text_generation_; }
 
-  static constexpr size_t kMaxCalls = size_t{1} << 20;
+  static constexpr size_t kMaxCalls = size_t{1} << 16;  // a whole plot is about 1000
   static constexpr size_t kMaxSavedImages = 64;
 
   // Fed by Graph.

@@ -17,6 +17,9 @@ wait_for '╔' || fail "Enter did not open a menu"
 tm send-keys Escape
 wait_for '!' '╔' || fail "Esc did not close the menu"
 echo "ok: menu opened with a key, closed with Esc"
+# The PC's mouse pointer stays away from a keyboard user's text.
+screen | grep -q '▲' && fail "the mouse pointer shows though the mouse was never used"
+echo "ok: no mouse pointer before the mouse is used"
 
 # 2. A mouse click (SGR report) on the second title opens APPROXIMATION.
 tm send-keys -l $'\e[<0;20;1M'
@@ -28,7 +31,8 @@ echo "--- capture: APPROXIMATION opened by a mouse click ---"
 screen
 tm send-keys Escape
 wait_for '!' '╔' || fail "Esc did not close the clicked menu"
-echo "ok: mouse click opens a menu"
+wait_for '▲' || fail "no mouse pointer once the mouse was used"
+echo "ok: mouse click opens a menu, the pointer shows from then on"
 
 # 3. Alt+F4 ends the program, the state is saved, the terminal restored.
 rm -f "$WORK/FONC-DE.F"

@@ -18,6 +18,11 @@ done
 case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
 [ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
 
+# In a sanitizer build: the libraries behind SDL on X11 (D-Bus) keep some
+# memory to the end of the process; leaks of our own code are the unit
+# tests' business.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 WORK=$(mktemp -d)
 XPID= KPID=
 cleanup() {

@@ -7,36 +7,15 @@
 #include <algorithm>
 #include <string>
 
-#include "formula/Compiler.h"
-#include "frontend/headless/Headless.h"
+#include "../output/output_fixture.h"
 #include "graph/GraphViewer.h"
-#include "state/AppState.h"
 
 namespace korvelan {
 namespace {
 
-class GraphTextLayerTest : public ::testing::Test {
+// On the output tests' fitted straight line.
+class GraphTextLayerTest : public OutputTest {
  protected:
-  void SetUp() override {
-    ResetAppState();
-    AppState& app = App();
-    for (int i = 1; i <= 5; ++i) {
-      app.PointX[static_cast<size_t>(i)] = i;
-      app.PointY[static_cast<size_t>(i)] = 2.0 * i;
-    }
-    app.PointCount = 5;
-    app.PointsMissing = 0;
-    app.FormulaText = "A*X";
-    int16_t count = 0, error = 0;
-    CompileFunction(app.FormulaText, count, error);
-    ASSERT_EQ(error, 0);
-    app.CoefficientCount = count;
-    app.Coefficients[1] = 2;
-    app.FunctionMissing = 0;
-    app.CoefficientsMissing = 0;
-    app.FitState = 0;
-    app.FitDistance = 0;
-  }
   // Runs the viewer on `keys` until it waits for more.
   void ViewUntilWaiting(std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
@@ -59,7 +38,6 @@ class GraphTextLayerTest : public ::testing::Test {
     return std::any_of(runs.begin(), runs.end(),
                        [&](const TextRun& r) { return r.text.rfind(prefix, 0) == 0; });
   }
-  HeadlessPc pc;
 };
 
 TEST_F(GraphTextLayerTest, TheMenuAndTheLegendAreTextWithFinHighlighted) {
@@ -72,7 +50,7 @@ TEST_F(GraphTextLayerTest, TheMenuAndTheLegendAreTextWithFinHighlighted) {
   ASSERT_NE(Run(" FIN "), nullptr);
   EXPECT_TRUE(Run(" FIN ")->inverse);
   EXPECT_TRUE(Starts("DISTANCE="));
-  EXPECT_TRUE(Starts("F(x)=A*X"));
+  EXPECT_TRUE(Starts("F(x)=A*X+B"));
   EXPECT_TRUE(Starts("A="));
   EXPECT_TRUE(Starts("AXE X"));
 }

@@ -195,5 +195,13 @@ TEST_F(GraphRecorderTest, TheCallLogListsTheDrawingInOrderInScreenCoordinates) {
   EXPECT_EQ(calls[1].colour, 15);
 }
 
+TEST_F(GraphRecorderTest, TheCallLogIsBoundedAndCountsWhatItLeftOut) {
+  for (size_t i = 0; i < GraphRecorder::kMaxCalls + 5; ++i) g.Line(0, 0, 1, 1);
+  EXPECT_EQ(g.Recorder().DrawCalls().size(), GraphRecorder::kMaxCalls);
+  EXPECT_EQ(g.Recorder().DroppedCalls(), 5u);
+  Open();
+  EXPECT_EQ(g.Recorder().DroppedCalls(), 0u);
+}
+
 }  // namespace
 }  // namespace korvelan

@@ -109,6 +109,26 @@ class WindowFrontendTest : public ::testing::Test {
     return pixels[static_cast<size_t>(y * w + x)];
   }
 
+  // The colour at (x, y) once the window shows `wanted` there, frame after
+  // frame (at most 200), or the last one seen: a loaded machine may take
+  // more than a frame or two to present a change.
+  uint32_t PixelOnceShown(int x, int y, uint32_t wanted) {
+    uint32_t seen = WindowPixel(x, y);
+    for (int frame = 0; frame < 200 && seen != wanted; ++frame) {
+      fe_->Delay(*machine_, static_cast<int>(WindowFrontend::kFrameMs));
+      seen = WindowPixel(x, y);
+    }
+    return seen;
+  }
+
+  // The count of pictures shown once it passed `before`, frame after frame
+  // (at most 200).
+  uint64_t ShownAfter(uint64_t before) {
+    for (int frame = 0; frame < 200 && fe_->PicturesShown() <= before; ++frame)
+      fe_->Delay(*machine_, static_cast<int>(WindowFrontend::kFrameMs));
+    return fe_->PicturesShown();
+  }
+
   std::unique_ptr<WindowFrontend> fe_;
   std::unique_ptr<Machine> machine_;
 };
@@ -253,16 +273,14 @@ TEST_F(WindowFrontendTest, ScreenReachesTheWindow) {
   Graph& graph = machine_->graph();
   graph.InitGraph(driver, mode, "");
   graph.SetPixel(320, 240, Graph::kWhite);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_EQ(PixelOnceShown(320, 240, window::kPcPalette[15]), window::kPcPalette[15]);
   EXPECT_TRUE(fe_->ShowingGraphics());
-  EXPECT_EQ(WindowPixel(320, 240), window::kPcPalette[15]);
   EXPECT_EQ(WindowPixel(321, 240), window::kPcPalette[0]);
 
   // Back to text: the text screen again.
   graph.CloseGraph();
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
+  EXPECT_EQ(PixelOnceShown(324, 240, window::kPcPalette[4]), window::kPcPalette[4]);
   EXPECT_FALSE(fe_->ShowingGraphics());
-  EXPECT_EQ(WindowPixel(324, 240), window::kPcPalette[4]);
 }
 
 // In a larger window the picture is enlarged in two steps; a change sends
@@ -277,10 +295,9 @@ TEST_F(WindowFrontendTest, ChangesInALargerWindow) {
   ASSERT_EQ(fe_->Canvas().Area(), (window::Rect{0, 0, 1280, 960}));
   // Cell (12, 40): source pixels 320..327 x 192..207, twice as wide and
   // 2.4 times as high here.
-  EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[4]);
+  EXPECT_EQ(PixelOnceShown(648, 480, window::kPcPalette[4]), window::kPcPalette[4]);
   text.Put(12, 40, 0xDB, 0x02);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
-  EXPECT_EQ(WindowPixel(648, 480), window::kPcPalette[2]);
+  EXPECT_EQ(PixelOnceShown(648, 480, window::kPcPalette[2]), window::kPcPalette[2]);
   EXPECT_EQ(WindowPixel(632, 480), window::kPcPalette[4]);  // cell (12, 39)
   EXPECT_EQ(WindowPixel(664, 442), window::kPcPalette[4]);  // cell (11, 41)
   EXPECT_EQ(WindowPixel(100, 100), window::kPcPalette[0]);
@@ -293,6 +310,7 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   text.SetCursorShape(0x20, 0);  // no blinking cursor
   text.Put(5, 5, ' ', 0x07);
   // The window's own first events (shown, exposed) are drawn for first.
+  ShownAfter(0);
   fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
   const uint64_t first = fe_->PicturesShown();
   for (int i = 0; i < 100; ++i) {
@@ -302,20 +320,19 @@ TEST_F(WindowFrontendTest, OnlyChangesAreShown) {
   }
   EXPECT_EQ(fe_->PicturesShown(), first);
   text.Put(5, 5, 'b', 0x07);
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
-  EXPECT_EQ(fe_->PicturesShown(), first + 1);
+  EXPECT_EQ(ShownAfter(first), first + 1);
 
   int driver = bgi::Detect, mode = 0;
   Graph& graph = machine_->graph();
   graph.InitGraph(driver, mode, "");
-  fe_->Delay(*machine_, 2 * static_cast<int>(WindowFrontend::kFrameMs));
-  const uint64_t graphics_first = fe_->PicturesShown();
+  const uint64_t graphics_first = ShownAfter(first + 1);
+  EXPECT_TRUE(fe_->ShowingGraphics());
   for (int i = 0; i < 100; ++i) {
     graph.Line(0, 10, 639, 10);
     fe_->Delay(*machine_, 1);
   }
   // The line appears once; drawing it again changes no pixel.
-  EXPECT_EQ(fe_->PicturesShown(), graphics_first + 1);
+  EXPECT_EQ(ShownAfter(graphics_first), graphics_first + 1);
 }
 
 // Without a display SDL would fall back on a driver that shows nothing: a
