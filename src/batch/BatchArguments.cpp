@@ -128,23 +128,15 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", true, true, true, true},
-    {"--json", true, true, false, true},
-    {"--start", true, true, true, false},
-    {"--fix", true, false, true, false},
-    {"--bounds", true, false, true, false},
-    {"--method", true, false, true, false},
-    {"--max-iter", true, false, true, false},
-    {"--sigma", true, false, true, true},
-    {"--absolute-sigma", true, false, true, true},
-    {"--columns", true, false, true, false},
-    {"--residuals", true, false, false, false},
-    {"--save", true, false, false, false},
-    {"--formula", false, false, true, false},
-    {"--output", false, false, true, false},
-    {"-o", false, false, true, false},
-    {"--layout", false, false, true, false},
-    {"--fit", false, false, true, true},
+    {"--help", true, true, true, true},      {"--version", true, true, true, true},
+    {"--json", true, true, false, true},     {"--start", true, true, true, false},
+    {"--fix", true, false, true, false},     {"--bounds", true, false, true, false},
+    {"--method", true, false, true, false},  {"--max-iter", true, false, true, false},
+    {"--sigma", true, false, true, true},    {"--absolute-sigma", true, false, true, true},
+    {"--columns", true, false, true, false}, {"--residuals", true, false, false, false},
+    {"--save", true, false, false, false},   {"--formula", false, false, true, false},
+    {"--output", false, false, true, false}, {"-o", false, false, true, false},
+    {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
 };
 
 const OptionSpec* FindOption(std::string_view name, Command command) {
@@ -160,6 +152,7 @@ const OptionSpec* FindOption(std::string_view name, Command command) {
 
 BatchError ApplyOption(std::string_view name, std::string_view value, Request& r) {
   if (name == "--help") r.help = true;
+  if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
   if (name == "--sigma") r.fit.sigma = true;
   if (name == "--absolute-sigma") r.fit.sigma = r.fit.absolute_sigma = true;
@@ -249,7 +242,7 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
     }
     if (BatchError e = ApplyOption(name, value, r); e.failed()) return e;
   }
-  if (r.help) return {};
+  if (r.help || r.version) return {};
   if (r.command == Command::kEval) {
     if (positional.empty()) return BadOption("eval : il manque la formule.");
     if (r.eval_x.empty()) return BadOption("eval : il manque au moins une valeur de X.");

@@ -30,6 +30,7 @@ Options :
   --residuals FICHIER    écrit x, y, F(x) et le résidu de chaque point
   --save FICHIER.GEN|FICHIER.COE   enregistre les coefficients ajustés
   --json                 résultat en un objet JSON
+  --help, --version      cette aide, la version
 
 Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option incorrecte,
 3 fichier introuvable, 4 ligne illisible, 5 erreur de compilation, 6 lettre
@@ -48,6 +49,7 @@ un nombre tapé (réels de 6 octets). Un nombre négatif est une valeur :
 Options :
   --start A=1,B=2   valeurs des lettres (comme A=1 B=2)
   --json            une liste {"x", "value", "error", "message"}
+  --help, --version cette aide, la version
 
 Codes de sortie : 0, 2 option incorrecte, 5 erreur de compilation, 6 lettre sans
 valeur, 10 F n'a pas de valeur en l'un des X.
@@ -67,6 +69,7 @@ titres, coefficients, et la distance quand un ajustement est fait.
   --start, --fix, --bounds, --method, --max-iter, --sigma, --columns
                          comme pour fit
   --fit                  ajuste d'abord (sinon pas de « DISTANCE= »)
+  --help, --version      cette aide, la version
 
 Codes de sortie : ceux de fit ; 8 aussi pour plus de 100 points.
 )";

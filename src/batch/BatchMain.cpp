@@ -132,6 +132,10 @@ int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std:
     out += BatchHelpText(r.command);
     return kExitOk;
   }
+  if (r.version) {
+    out += std::string("KORVELAN ") + KORVELAN_VERSION + "\n";
+    return kExitOk;
+  }
   switch (r.command) {
     case Command::kEval:
       return RunEval(r, out, err);

@@ -45,6 +45,7 @@ struct DataSource {
 struct Request {
   Command command = Command::kFit;
   bool help = false;
+  bool version = false;
   bool json = false;
   DataSource data;
   std::optional<std::string> formula;

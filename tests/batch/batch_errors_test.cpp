@@ -138,6 +138,8 @@ TEST(BatchErrors, HelpForEachCommandAndTheWordChoosesTheMode) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.rfind(std::string("Usage : korvelan ") + command, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Codes de sortie"), std::string::npos);
+    EXPECT_EQ(RunKorvelan({command, "--version"}).out,
+              std::string("KORVELAN ") + KORVELAN_VERSION + "\n");
   }
 }
 
