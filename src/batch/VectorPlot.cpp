@@ -46,7 +46,12 @@ void Replay(const GraphRecorder& recorder, Canvas& canvas) {
     const double ax = call.ax + 0.5, ay = call.ay + 0.5, bx = call.bx + 0.5, by = call.by + 0.5;
     switch (call.kind) {
       case DrawKind::Line:
-        canvas.Line(ax, ay, bx, by, grey);
+        // A line of one pixel (the banner is drawn so) has no length to
+        // stroke: it is that pixel.
+        if (call.ax == call.bx && call.ay == call.by)
+          canvas.Fill(call.ax, call.ay, 1, 1, grey);
+        else
+          canvas.Line(ax, ay, bx, by, grey);
         break;
       case DrawKind::Rectangle:
         canvas.Line(ax, ay, bx, ay, grey);

@@ -62,6 +62,11 @@ TEST(BatchPlot, SvgKeepsTheTextsAndTheDistanceOnlyAfterAFit) {
                            ">DISTANCE=     0.001848</text>", ">AXE X</text>"})
     EXPECT_NE(fitted.find(text), std::string::npos) << text;
   EXPECT_GT(std::count(fitted.begin(), fitted.end(), '\n'), 100);
+  // The banner is drawn pixel by pixel: each pixel must stay a pixel.
+  size_t pixels = 0;
+  for (size_t at = 0; (at = fitted.find("width=\"1\" height=\"1\"", at)) != std::string::npos; ++at)
+    ++pixels;
+  EXPECT_GT(pixels, 300u);
   EXPECT_NE(fitted.find("</svg>"), std::string::npos);
 
   ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("nofit.svg"),
