@@ -100,8 +100,9 @@ std::string FitReportText(const FitOutcome& o) {
   if (!f.problem.empty()) line("note", f.problem);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
-  line("residual_sd", FormatNumber(f.residual_sd));
-  line("reduced_chi2", FormatNumber(f.reduced_chi2));
+  // Without a degree of freedom these two have no value.
+  line("residual_sd", f.ndf > 0 ? FormatNumber(f.residual_sd) : "-");
+  line("reduced_chi2", f.ndf > 0 ? FormatNumber(f.reduced_chi2) : "-");
   line("r2", FormatNumber(f.r2));
   line("distance", FormatNumber(o.distance));
   return t;

@@ -69,6 +69,19 @@ TEST(BatchFit, PlainTextLines) {
     EXPECT_NE(r.out.find(key), std::string::npos) << key << "\n" << r.out;
 }
 
+TEST(BatchFit, WithoutDegreesOfFreedomTheFiguresThatNeedThemAreMissing) {
+  const auto r = RunKorvelan({"fit", "-", "A*X+B", "--start", "A=1,B=0"}, "1 2\n2 4\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* key :
+       {"\nA 1.99", "\nndf 0\n", "\nresidual_sd -\n", "\nreduced_chi2 -\n", "\nnote "})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key << "\n" << r.out;
+  EXPECT_NE(r.out.find(" -\nB "), std::string::npos) << r.out;  // A has no standard error
+  const auto j = RunKorvelan({"fit", "-", "A*X+B", "--start", "A=1,B=0", "--json"}, "1 2\n2 4\n");
+  EXPECT_NE(j.out.find("\"residual_sd\": null, \"reduced_chi2\": null"), std::string::npos)
+      << j.out;
+  EXPECT_NE(j.out.find("\"correlation\": null"), std::string::npos) << j.out;
+}
+
 // The interactive Levenberg-Marquardt fit of the same point file from the
 // same typed start, on a headless PC.
 CoefficientBlock InteractiveFit(int16_t method) {
