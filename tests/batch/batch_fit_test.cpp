@@ -180,6 +180,12 @@ TEST(BatchFit, SigmaWeightsScaleTheChiSquare) {
               1e-12);
 }
 
+// The bytes of a file read whole, as the record its size says it is.
+template <size_t N>
+std::span<const uint8_t, N> RecordBytes(const std::string& bytes) {
+  return std::span<const uint8_t, N>(reinterpret_cast<const uint8_t*>(bytes.data()), N);
+}
+
 TEST(BatchFit, ResidualsAndSavedFiles) {
   batchtest::TempDir dir;
   const auto r = RunKorvelan({"fit", DataPath("reference.txt"), kFormula, "--start", "A=1,B=0.1",
@@ -192,10 +198,7 @@ TEST(BatchFit, ResidualsAndSavedFiles) {
   const std::string gen = batchtest::ReadFile(dir.Path("FIT.GEN"));
   ASSERT_EQ(gen.size(), kApplicationRecordSize);
   ApplicationContents contents;
-  ASSERT_TRUE(DecodeApplicationRecord(
-      std::span<const uint8_t, kApplicationRecordSize>(reinterpret_cast<const uint8_t*>(gen.data()),
-                                                       kApplicationRecordSize),
-      contents));
+  ASSERT_TRUE(DecodeApplicationRecord(RecordBytes<kApplicationRecordSize>(gen), contents));
   EXPECT_EQ(contents.FormulaText, kFormula);
   EXPECT_EQ(contents.PointCount, 8);
   EXPECT_NEAR(contents.Coefficients[1], 2.000975, 1e-6);
@@ -213,10 +216,7 @@ TEST(BatchFit, ResidualsAndSavedFiles) {
   const std::string coe = batchtest::ReadFile(dir.Path("FIT.COE"));
   ASSERT_EQ(coe.size(), kCoefficientRecordSize);
   DecodedCoefficients decoded;
-  ASSERT_TRUE(DecodeCoefficientRecord(
-      std::span<const uint8_t, kCoefficientRecordSize>(reinterpret_cast<const uint8_t*>(coe.data()),
-                                                       kCoefficientRecordSize),
-      decoded));
+  ASSERT_TRUE(DecodeCoefficientRecord(RecordBytes<kCoefficientRecordSize>(coe), decoded));
   EXPECT_EQ(decoded.n, 2);
   EXPECT_NEAR(decoded.values[1], 2.000975, 1e-6);
 }
