@@ -1,0 +1,148 @@
+#include "batch/BatchFit.h"
+
+#include <algorithm>
+
+#include "batch/ProgramEngines.h"
+#include "batch/TrustRegionFit.h"
+#include "fit/FitMessages.h"
+#include "platform/Cp437.h"
+#include "platform/Real6.h"
+
+namespace korvelan::batch {
+
+namespace {
+
+AdjustedSet AdjustedOf(const CoefficientSetup& setup) {
+  AdjustedSet a;
+  for (int k = 1; k <= setup.count; ++k)
+    if (setup.fixed[static_cast<size_t>(k)] == 0) a.index[static_cast<size_t>(a.m++)] = k;
+  return a;
+}
+
+BatchError CheckProgramEngineLimits(const FitOptions& options, const BatchData& data) {
+  const std::string name = MethodName(options.method);
+  if (options.any_bound)
+    return Fail(kExitMethodRefused, "--method " + name + " n'accepte pas de bornes (--bounds) : " +
+                                        "utiliser --method tr.");
+  if (options.sigma)
+    return Fail(kExitMethodRefused,
+                "--method " + name + " n'accepte pas de poids (--sigma) : utiliser --method tr.");
+  if (data.x.size() > static_cast<size_t>(kMaxPoints))
+    return Fail(kExitMethodRefused, "--method " + name + " est limitée à " +
+                                        std::to_string(kMaxPoints) + " points (il y en a " +
+                                        std::to_string(data.x.size()) +
+                                        ") : utiliser --method tr.");
+  return {};
+}
+
+BatchError CheckBounds(const FitOptions& options, const CoefficientSetup& start) {
+  for (int k = 1; k <= start.count; ++k) {
+    const Bound& b = options.bounds[static_cast<size_t>(k)];
+    const double v = start.value[static_cast<size_t>(k)];
+    if ((b.lower && v < *b.lower) || (b.upper && v > *b.upper))
+      return Fail(kExitBadOption, "la valeur de départ de " + LetterName(k) +
+                                      " est hors de ses bornes (--bounds).");
+  }
+  return {};
+}
+
+void SetVerdict(int16_t status, FitOutcome& outcome) {
+  if (status == fitstatus::kConverged) {
+    outcome.verdict = Verdict::kConverged;
+    outcome.message = "AJUSTEMENT REALISE CORRECTEMENT";
+  } else if (status == fitstatus::kDoubtful) {
+    outcome.verdict = Verdict::kDoubtful;
+    outcome.message = "AJUSTEMENT REALISE MAIS DOUTEUX";
+  } else {
+    outcome.verdict = Verdict::kFailed;
+    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status) + " " +
+                      Cp437ToUtf8(FitStatusText(status));
+  }
+  outcome.status = status;
+}
+
+}  // namespace
+
+std::string MethodName(Method method) {
+  switch (method) {
+    case Method::kLevenbergMarquardt:
+      return "lm";
+    case Method::kLeastSquares:
+      return "mc";
+    case Method::kTrustRegion:
+      break;
+  }
+  return "tr";
+}
+
+int ExitCodeOf(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kConverged:
+      return kExitOk;
+    case Verdict::kDoubtful:
+      return kExitDoubtful;
+    case Verdict::kFailed:
+      break;
+  }
+  return kExitFitFailed;
+}
+
+BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
+                       const CoefficientSetup& start, FitOutcome& outcome) {
+  outcome.method = options.method;
+  outcome.points = data.x.size();
+  outcome.coefficients = start;
+  outcome.x = data.x;
+  outcome.y = data.y;
+  outcome.sigma = data.sigma;
+  const bool program_engine = options.method != Method::kTrustRegion;
+  if (program_engine) {
+    if (BatchError e = CheckProgramEngineLimits(options, data); e.failed()) return e;
+    // As the editors store them: every point and start value a 6-byte real.
+    for (double& v : outcome.x) v = RoundToReal6(v);
+    for (double& v : outcome.y) v = RoundToReal6(v);
+    for (int k = 1; k <= start.count; ++k)
+      outcome.coefficients.value[static_cast<size_t>(k)] =
+          RoundToReal6(start.value[static_cast<size_t>(k)]);
+  } else if (BatchError e = CheckBounds(options, start); e.failed()) {
+    return e;
+  }
+  const CoefficientSetup begin = outcome.coefficients;
+  CoefficientBlock& c = outcome.coefficients.value;
+  const AdjustedSet adjusted = AdjustedOf(start);
+  const WeightedPoints points{outcome.x, outcome.y, outcome.sigma};
+
+  int16_t status = 0;
+  if (program_engine) {
+    const bool lm = options.method == Method::kLevenbergMarquardt;
+    const int16_t limit = options.max_iterations
+                              ? static_cast<int16_t>(std::min(*options.max_iterations, 32767))
+                          : lm ? kLevenbergMarquardtPasses
+                               : kLeastSquaresPasses;
+    const ProgramEngineRun run =
+        RunProgramEngine(lm, FitPoints{outcome.x, outcome.y}, c, start.count, start.fixed, limit);
+    status = run.status;
+    outcome.iterations = run.passes;
+    outcome.distance = run.distance;
+  } else {
+    TrustRegionOptions tr;
+    if (options.max_iterations) tr.max_iterations = *options.max_iterations;
+    tr.bounds = options.bounds;
+    tr.any_bound = options.any_bound;
+    const TrustRegionSummary s = TrustRegionFit(points, c, adjusted, tr);
+    status = s.status;
+    outcome.iterations = s.iterations;
+  }
+  SetVerdict(status, outcome);
+  if (outcome.verdict == Verdict::kFailed) {
+    // The fit command keeps the coefficients it had; so does the batch fit.
+    outcome.coefficients = begin;
+    return {};
+  }
+  outcome.figures = ComputeFitFigures(points, c, start.count, adjusted, options.absolute_sigma);
+  outcome.has_figures = true;
+  if (!program_engine) outcome.distance = outcome.figures.distance;
+  return {};
+}
+
+}  // namespace korvelan::batch

@@ -1,0 +1,91 @@
+#include "batch/BatchHelp.h"
+
+namespace korvelan::batch {
+
+namespace {
+
+constexpr std::string_view kFitHelp =
+    R"(Usage : korvelan fit DONNEES 'FORMULE' [options]
+
+Ajuste les coefficients A..F de la formule F(X) aux points de DONNEES.
+
+DONNEES : fichier de points du programme (ligne du nombre de points puis les
+points), fichier d'application .GEN (formule, coefficients de départ, drapeaux
+FIXE et points ; la formule peut alors être omise), - pour l'entrée standard,
+ou fichier texte en colonnes x y [sigma] séparées par des blancs, virgules,
+points-virgules ou tabulations (commentaires #, une ligne d'en-tête permise ;
+avec ; ou tabulation, la virgule décimale est lue comme un point).
+
+Options :
+  --start A=1,B=0.1      valeurs de départ (obligatoires hors fichier .GEN)
+  --fix C,D              coefficients fixés
+  --bounds A=0:10,B=:5   bornes (méthode tr seulement)
+  --method tr|lm|mc      tr : région de confiance, dérivées exactes (défaut) ;
+                         lm : Levenberg-Marquardt du programme ; mc : moindres
+                         carrés du programme (100 points au plus)
+  --max-iter N           nombre maximal d'itérations (lm : 100, mc : 20)
+  --sigma                3e colonne = écart-type de y (poids 1/sigma²)
+  --absolute-sigma       sigma absolus : écarts-types non mis à l'échelle
+  --columns 1,3[,4]      colonnes x, y [, sigma] du fichier texte
+  --residuals FICHIER    écrit x, y, F(x) et le résidu de chaque point
+  --save FICHIER.GEN|FICHIER.COE   enregistre les coefficients ajustés
+  --json                 résultat en un objet JSON
+  --help, --version      cette aide, la version
+
+Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option incorrecte,
+3 fichier introuvable, 4 ligne illisible, 5 erreur de compilation, 6 lettre
+sans valeur de départ, 7 ajustement douteux (limite d'itérations), 8 refusé par
+la méthode, 9 fichier non écrit.
+)";
+
+constexpr std::string_view kEvalHelp =
+    R"(Usage : korvelan eval 'FORMULE' X... [A=valeur ...] [--json]
+
+Calcule F(X) pour chaque X (17 chiffres significatifs), ou donne le numéro et
+le message de l'erreur de calcul. Les nombres sont lus comme le programme lit
+un nombre tapé (réels de 6 octets). Un nombre négatif est une valeur :
+  korvelan eval 'X*A' -2 A=3
+
+Options :
+  --start A=1,B=2   valeurs des lettres (comme A=1 B=2)
+  --json            une liste {"x", "value", "error", "message"}
+  --help, --version cette aide, la version
+
+Codes de sortie : 0, 2 option incorrecte, 5 erreur de compilation, 6 lettre sans
+valeur, 10 F n'a pas de valeur en l'un des X.
+)";
+
+constexpr std::string_view kPlotHelp =
+    R"(Usage : korvelan plot DONNEES|FICHIER.GEN -o IMAGE [options]
+
+Dessine le graphique de la visualisation : cadre, graduations, points, courbe,
+titres, coefficients, et la distance quand un ajustement est fait.
+
+  -o, --output IMAGE     IMAGE.png, IMAGE.svg, IMAGE.pdf ou IMAGE.bmp (le
+                         fichier bitmap du programme, octet pour octet)
+  --layout h|v           disposition du bitmap : horizontale (défaut) ou
+                         verticale
+  --formula 'FORMULE'    la formule (sinon celle du fichier .GEN)
+  --start, --fix, --bounds, --method, --max-iter, --sigma, --columns
+                         comme pour fit
+  --fit                  ajuste d'abord (sinon pas de « DISTANCE= »)
+  --help, --version      cette aide, la version
+
+Codes de sortie : ceux de fit ; 8 aussi pour plus de 100 points.
+)";
+
+}  // namespace
+
+std::string_view BatchHelpText(Command command) {
+  switch (command) {
+    case Command::kEval:
+      return kEvalHelp;
+    case Command::kPlot:
+      return kPlotHelp;
+    case Command::kFit:
+      break;
+  }
+  return kFitHelp;
+}
+
+}  // namespace korvelan::batch

@@ -1,0 +1,178 @@
+#include "batch/BatchReport.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace korvelan::batch {
+
+namespace {
+
+std::string JsonNumber(double v) {
+  return std::isfinite(v) ? FormatNumber(v) : "null";
+}
+
+const char* VerdictWord(Verdict v) {
+  switch (v) {
+    case Verdict::kConverged:
+      return "converged";
+    case Verdict::kDoubtful:
+      return "doubtful";
+    case Verdict::kFailed:
+      break;
+  }
+  return "failed";
+}
+
+bool HasStderr(const FitOutcome& o, int k) {
+  return o.has_figures && o.figures.errors_available &&
+         o.coefficients.fixed[static_cast<size_t>(k)] == 0;
+}
+
+std::vector<int> AdjustedLetters(const FitOutcome& o) {
+  std::vector<int> letters;
+  for (int k = 1; k <= o.coefficients.count; ++k)
+    if (o.coefficients.fixed[static_cast<size_t>(k)] == 0) letters.push_back(k);
+  return letters;
+}
+
+}  // namespace
+
+std::string FormatNumber(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : "nan";
+}
+
+std::string FormatSeventeen(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string FitReportText(const FitOutcome& o) {
+  std::string t;
+  auto line = [&t](const std::string& key, const std::string& value) {
+    t += key + " " + value + "\n";
+  };
+  line("method", MethodName(o.method));
+  line("status", VerdictWord(o.verdict));
+  line("message", o.message);
+  line("points", std::to_string(o.points));
+  line("iterations", std::to_string(o.iterations));
+  for (int k = 1; k <= o.coefficients.count; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    std::string value = FormatNumber(o.coefficients.value[i]);
+    if (o.coefficients.fixed[i] != 0)
+      value += " fixe";
+    else
+      value += " " + (HasStderr(o, k) ? FormatNumber(o.figures.stderr_of[i]) : std::string("-"));
+    line(std::string(1, static_cast<char>('A' + k - 1)), value);
+  }
+  if (!o.has_figures) return t;
+  const FitFigures& f = o.figures;
+  const std::vector<int> letters = AdjustedLetters(o);
+  if (f.errors_available)
+    for (size_t a = 0; a < letters.size(); ++a)
+      for (size_t b = a + 1; b < letters.size(); ++b)
+        line("correlation", std::string(1, static_cast<char>('A' + letters[a] - 1)) + " " +
+                                std::string(1, static_cast<char>('A' + letters[b] - 1)) + " " +
+                                FormatNumber(f.correlation[a][b]));
+  if (!f.problem.empty()) line("note", f.problem);
+  line("rss", FormatNumber(f.rss));
+  line("ndf", std::to_string(f.ndf));
+  // Without a degree of freedom these two have no value.
+  line("residual_sd", f.ndf > 0 ? FormatNumber(f.residual_sd) : "-");
+  line("reduced_chi2", f.ndf > 0 ? FormatNumber(f.reduced_chi2) : "-");
+  line("r2", FormatNumber(f.r2));
+  line("distance", FormatNumber(o.distance));
+  return t;
+}
+
+std::string FitReportJson(const FitOutcome& o) {
+  const FitFigures& f = o.figures;
+  std::string j = "{\"method\": " + JsonString(MethodName(o.method)) +
+                  ", \"status\": " + JsonString(VerdictWord(o.verdict)) +
+                  ", \"message\": " + JsonString(o.message) +
+                  ", \"points\": " + std::to_string(o.points) +
+                  ", \"iterations\": " + std::to_string(o.iterations) + ", \"coefficients\": {";
+  for (int k = 1; k <= o.coefficients.count; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (k > 1) j += ", ";
+    j += "\"" + std::string(1, static_cast<char>('A' + k - 1)) +
+         "\": {\"value\": " + JsonNumber(o.coefficients.value[i]) +
+         ", \"stderr\": " + (HasStderr(o, k) ? JsonNumber(f.stderr_of[i]) : std::string("null")) +
+         ", \"fixed\": " + (o.coefficients.fixed[i] != 0 ? "true" : "false") + "}";
+  }
+  j += "}, \"names\": [";
+  const std::vector<int> letters = AdjustedLetters(o);
+  for (size_t a = 0; a < letters.size(); ++a)
+    j += (a ? ", \"" : "\"") + std::string(1, static_cast<char>('A' + letters[a] - 1)) + "\"";
+  j += "], \"correlation\": ";
+  if (o.has_figures && f.errors_available) {
+    j += "[";
+    for (size_t a = 0; a < letters.size(); ++a) {
+      j += a ? ", [" : "[";
+      for (size_t b = 0; b < letters.size(); ++b)
+        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : f.correlation[a][b]);
+      j += "]";
+    }
+    j += "]";
+  } else {
+    j += "null";
+  }
+  auto figure = [&](const char* key, double v) {
+    j += std::string(", \"") + key + "\": " + (o.has_figures ? JsonNumber(v) : "null");
+  };
+  figure("rss", f.rss);
+  j += ", \"ndf\": " + (o.has_figures ? std::to_string(f.ndf) : std::string("null"));
+  figure("residual_sd", f.ndf > 0 ? f.residual_sd : NAN);
+  figure("reduced_chi2", f.ndf > 0 ? f.reduced_chi2 : NAN);
+  figure("r2", f.r2);
+  figure("distance", o.distance);
+  return j + "}\n";
+}
+
+std::string EvalReportText(const std::vector<EvalResult>& results) {
+  std::string t;
+  for (const EvalResult& r : results) {
+    t += FormatSeventeen(r.x) + " ";
+    t += r.error == 0 ? FormatSeventeen(r.value)
+                      : "erreur " + std::to_string(r.error) + " " + r.message;
+    t += "\n";
+  }
+  return t;
+}
+
+std::string EvalReportJson(const std::vector<EvalResult>& results) {
+  std::string j = "[";
+  for (size_t i = 0; i < results.size(); ++i) {
+    const EvalResult& r = results[i];
+    j += (i ? ", " : "") + std::string("{\"x\": ") + JsonNumber(r.x) +
+         ", \"value\": " + (r.error == 0 ? JsonNumber(r.value) : std::string("null")) +
+         ", \"error\": " + std::to_string(r.error) + ", \"message\": " + JsonString(r.message) +
+         "}";
+  }
+  return j + "]\n";
+}
+
+}  // namespace korvelan::batch

@@ -1,0 +1,43 @@
+#pragma once
+// The trust-region engine of the batch mode ("tr"): Levenberg-Marquardt on
+// the exact Jacobian of the formula through Ceres Solver. Small problems
+// without bounds run in ceres::TinySolver; bounds, or many points, run in
+// ceres::Solver (dense QR, or the normal equations for many points; the
+// points split into blocks evaluated over all cores). Fixed coefficients do
+// not move. An evaluation error at a trial point rejects that step; at the
+// start it ends the fit.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "batch/BatchRequest.h"
+#include "batch/FormulaResiduals.h"
+
+namespace korvelan::batch {
+
+struct TrustRegionOptions {
+  int max_iterations = 500;
+  std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based
+  bool any_bound = false;
+  // More points than this go to ceres::Solver even without bounds.
+  size_t large_problem = 30000;
+  // Threads for ceres::Solver; 0 means every core.
+  int threads = 0;
+};
+
+struct TrustRegionSummary {
+  // fitstatus::kConverged, kDoubtful (the iteration limit), kOverflow (a
+  // result that is not finite or a solver failure), or the evaluator's
+  // number when F has no value at the start.
+  int16_t status = -1;
+  int iterations = 0;
+  bool full_solver = false;  // ceres::Solver rather than TinySolver
+};
+
+// Adjusts coefficients[adjusted] to the points; on a fatal status the
+// coefficients are those of the start.
+TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
+                                  const AdjustedSet& adjusted, const TrustRegionOptions& options);
+
+}  // namespace korvelan::batch

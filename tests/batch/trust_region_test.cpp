@@ -1,0 +1,97 @@
+// The trust-region engine on the compiled formula: a trial point where F has
+// no value is a rejected step, an evaluation error at the start ends the fit
+// before any step, bounds, and a million points.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "batch/TrustRegionFit.h"
+#include "formula/Compiler.h"
+#include "formula/Evaluator.h"
+
+namespace korvelan::batch {
+namespace {
+
+void Compile(const char* formula) {
+  std::string text = formula;
+  int16_t count = 0, error = 0;
+  CompileFunction(text, count, error);
+  ASSERT_EQ(error, 0);
+}
+
+AdjustedSet OnlyA() {
+  AdjustedSet a;
+  a.m = 1;
+  a.index[0] = 1;
+  return a;
+}
+
+TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
+  // F = X*SQRT(A) on y = x (A = 1) from A = 5: the Gauss-Newton step,
+  // -r/J = -(sqrt(5) - 1) * 2 sqrt(5) = -5.53, lands at A < 0 where SQRT has
+  // no value; the fit must still end at A = 1.
+  Compile("X*SQRT(A)");
+  const std::vector<double> x = {1, 2, 3, 4}, y = {1, 2, 3, 4};
+  const double step = -(std::sqrt(5.0) - 1) * 2 * std::sqrt(5.0);
+  ASSERT_LT(5 + step, 0);
+  for (size_t large : {size_t{1000}, size_t{0}}) {  // TinySolver, then ceres::Solver
+    SCOPED_TRACE(large);
+    CoefficientBlock c{0, 5};
+    TrustRegionOptions options;
+    options.large_problem = large;
+    const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), options);
+    EXPECT_EQ(s.status, fitstatus::kConverged);
+    EXPECT_NEAR(c[1], 1, 1e-12);
+  }
+}
+
+TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
+  Compile("X*SQRT(A)");
+  const std::vector<double> x = {1, 2}, y = {1, 2};
+  const double block[6] = {-1};
+  int16_t expected = 0;
+  EvaluateFormula(0, 1, block, expected);
+  ASSERT_GT(expected, 2);
+  CoefficientBlock c{0, -1};
+  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), TrustRegionOptions{});
+  EXPECT_EQ(s.status, expected);
+  EXPECT_EQ(s.iterations, 0);
+  EXPECT_EQ(c[1], -1);
+}
+
+TEST(TrustRegion, BoundStopsTheCoefficient) {
+  Compile("A*X");
+  const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
+  CoefficientBlock c{0, 0.5};
+  TrustRegionOptions options;
+  options.bounds[1].upper = 1.5;
+  options.any_bound = true;
+  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), options);
+  EXPECT_TRUE(s.full_solver);
+  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(c[1], 1.5);
+}
+
+TEST(TrustRegion, AMillionPoints) {
+  Compile("A*EXP(B*X)");
+  const size_t n = 1000000;
+  std::vector<double> x(n), y(n);
+  for (size_t i = 0; i < n; ++i) {
+    x[i] = 8.0 * static_cast<double>(i) / static_cast<double>(n);
+    y[i] = 2 * std::exp(0.3 * x[i]);
+  }
+  AdjustedSet adjusted;
+  adjusted.m = 2;
+  adjusted.index = {1, 2};
+  CoefficientBlock c{0, 1, 0.1};
+  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, adjusted, TrustRegionOptions{});
+  EXPECT_TRUE(s.full_solver);
+  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_NEAR(c[1], 2, 1e-10);
+  EXPECT_NEAR(c[2], 0.3, 1e-11);
+}
+
+}  // namespace
+}  // namespace korvelan::batch
