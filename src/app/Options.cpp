@@ -25,6 +25,7 @@ FrontendOptions ParseFrontendOptions(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Utilisation : korvelan [--terminal | --window] [/s]\n"
+         "              korvelan fit | eval | plot ...   (sans écran ; korvelan fit --help)\n"
          "\n"
          "KORVELAN ajuste une formule F(x) à une table de points par les moindres\n"
          "carrés ou par Levenberg-Marquardt, trace le graphe et calcule f(x), f'(x),\n"
