@@ -1,5 +1,7 @@
 #include "fit/FitColumns.h"
 
+#include <cstring>
+
 namespace korvelan {
 
 void FitColumns::Fill(Column& column, const FitProblem& problem, const CoefficientBlock& block) {
@@ -10,10 +12,25 @@ void FitColumns::Fill(Column& column, const FitProblem& problem, const Coefficie
   if (column.first_error < needed_) needed_ = column.first_error + 1;
 }
 
+bool FitColumns::SameValueInputs(const FitProblem& problem,
+                                 const CoefficientBlock& coefficients) const {
+  const std::span<const double> xs = problem.points.x.first(problem.points.size());
+  return values_model_ == &problem.model && values_x_.data() == xs.data() &&
+         values_x_.size() == xs.size() &&
+         std::memcmp(&values_block_[1], &coefficients[1], kMaxCoefficients * sizeof(double)) == 0;
+}
+
 void FitColumns::EvaluateValues(const FitProblem& problem, const CoefficientBlock& coefficients) {
   needed_ = problem.points.size();
   m_ = 0;
+  if (SameValueInputs(problem, coefficients)) {
+    if (values_.first_error < needed_) needed_ = values_.first_error + 1;
+    return;
+  }
   Fill(values_, problem, coefficients);
+  values_model_ = &problem.model;
+  values_x_ = problem.points.x.first(problem.points.size());
+  values_block_ = coefficients;
 }
 
 void FitColumns::EvaluateDifferences(const FitProblem& problem,

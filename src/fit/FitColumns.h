@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fit/FitModel.h"
@@ -17,7 +18,10 @@ namespace korvelan {
 
 class FitColumns {
  public:
-  // F at every point for the block (element 0 unused).
+  // F at every point for the block (element 0 unused). The column of the
+  // last call is kept when the model, the points and the block are the same
+  // to the bit: a Levenberg-Marquardt pass after an accepted trial starts
+  // from the trial's coefficients, which the trial has just evaluated.
   void EvaluateValues(const FitProblem& problem, const CoefficientBlock& coefficients);
   // The two perturbed columns of each of the m adjusted coefficients, after
   // EvaluateValues for the same block.
@@ -62,9 +66,15 @@ class FitColumns {
   };
   void Fill(Column& column, const FitProblem& problem, const CoefficientBlock& block);
 
+  bool SameValueInputs(const FitProblem& problem, const CoefficientBlock& coefficients) const;
+
   size_t needed_ = 0;  // the points a reader can reach: up to the first failure found
   int16_t m_ = 0;
   Column values_;
+  // What values_ was evaluated for.
+  const FitModel* values_model_ = nullptr;
+  std::span<const double> values_x_;
+  CoefficientBlock values_block_{};
   std::array<Column, kMaxCoefficients> plus_, minus_;
   std::array<double, kMaxCoefficients> steps_{};
 };
