@@ -5,7 +5,12 @@
 // where lre is the certified digits reached by the worst coefficient (capped
 // at 11) and us the time of one fit (median of the rounds, with min and
 // max). MODEL is C++ (a hand-written model), FORM (the compiled FORMULA) or
-// ALT (the compiled FORMULA_ALT). Then one line per model kind,
+// ALT (the compiled FORMULA_ALT). evals is how many times one fit evaluates
+// F, ns_per_eval the fit's time divided by them and vs_alone that time over
+// the one of an evaluation alone, given by the line
+//   bench=fit case=PROBLEM/MODEL/alone ns= ns_min= ns_max=
+// (F at every point of the problem, at the first start, in a tight loop).
+// Then one line per model kind,
 //   bench=fit case=total/MODEL us= ...
 // the sum over its cases of each round's time, so that two builds can be
 // compared on one figure.
@@ -33,6 +38,44 @@ using namespace korvelan::bench;
 
 // Fits per round: one fit of the smallest problem takes a few microseconds.
 constexpr int kFitsPerRound = 40;
+
+// Counts the evaluations of the model it wraps, point by point.
+class CountingModel : public FitModel {
+ public:
+  explicit CountingModel(const FitModel& model) : model_(model) {}
+  double Evaluate(double x, const double* coefficients, int16_t& error) const override {
+    ++count_;
+    return model_.Evaluate(x, coefficients, error);
+  }
+  long count() const { return count_; }
+
+ private:
+  const FitModel& model_;
+  mutable long count_ = 0;
+};
+
+// Nanoseconds of one evaluation of F alone, over the points at start 1.
+std::vector<double> AloneRounds(const FitModel& model, const strd::Problem& p, int rounds) {
+  constexpr int kSweeps = 2000;
+  const CoefficientBlock c = strd::StartBlock(p, 1);
+  volatile double sink = 0;
+  std::vector<double> result;
+  for (int r = -1; r < rounds; ++r) {  // round -1 warms up
+    const double ms = MillisecondsOf([&] {
+      double sum = 0;
+      for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        for (double x : p.x) {
+          int16_t error = 0;
+          sum += model.Evaluate(x, &c[1], error);
+        }
+      }
+      sink = sum;
+    });
+    if (r >= 0) result.push_back(ms * 1e6 / (kSweeps * static_cast<double>(p.x.size())));
+  }
+  (void)sink;
+  return result;
+}
 
 struct Outcome {
   CoefficientBlock c{};
@@ -94,9 +137,16 @@ int main(int argc, char** argv) {
           continue;
         }
       }
+      const Spread alone = SpreadOf(AloneRounds(*v.model, p, rounds));
+      Line("fit", name + "/" + v.label + "/alone").Figure("ns", alone, "%.2f").Print();
       for (int method = 0; method <= 1; ++method) {
         for (int start = 1; start <= 2; ++start) {
           const Outcome o = Measure(*v.model, p, method, start, rounds);
+          const CountingModel counting(*v.model);
+          CoefficientBlock counted{};
+          FitOnce(counting, p, method, start, counted);
+          const Spread us = SpreadOf(o.rounds);
+          const double ns_per_eval = us.median * 1000 / static_cast<double>(counting.count());
           int16_t ignored = 0;
           const double rss = SumOfSquares({*v.model, p.points()}, o.c, ignored);
           const std::string case_name = name + "/" + v.label + "/" + (method == 0 ? "LS" : "LM") +
@@ -107,7 +157,10 @@ int main(int argc, char** argv) {
               .Number("distance", o.summary.distance, "%.7e")
               .Number("rss", rss, "%.7e")
               .Number("lre", strd::WorstLogRelativeError(p, o.c), "%.1f")
-              .Figure("us", SpreadOf(o.rounds), "%.2f")
+              .Figure("us", us, "%.2f")
+              .Number("evals", static_cast<double>(counting.count()), "%.0f")
+              .Number("ns_per_eval", ns_per_eval, "%.2f")
+              .Number("vs_alone", ns_per_eval / alone.median, "%.2f")
               .Print();
           std::vector<double>& total = totals[v.formula.empty() ? "C++" : "FORMULA"];
           total.resize(o.rounds.size());
