@@ -92,39 +92,38 @@ int main(int argc, char** argv) {
   HeadlessPc pc;
   MakeState();
 
+  // The cases take turns in every round, so that a change of the machine's
+  // speed during the run weighs on the page and the exports alike.
   unsigned checksum = 0;
-  std::vector<double> compose;
-  for (int r = 0; r < rounds; ++r)
-    compose.push_back(MillisecondsOf([&] { checksum = ComposePage(); }));
-  const Spread page = SpreadOf(compose);
-  Line("output", "page").Figure("ms", page, "%.3f").Number("cell_sum", checksum, "%.0f").Print();
-
   Printer& printer = pc.machine().printer();
-  std::vector<double> print;
+  const char layouts[] = {'H', 'V'};
+  std::vector<double> compose, print, work[2], sync[2], total[2];
   for (int r = 0; r < rounds; ++r) {
+    compose.push_back(MillisecondsOf([&] { checksum = ComposePage(); }));
     printer.ClearRecorded();
     print.push_back(MillisecondsOf([] { PrintGraph(); }));
+    for (int l = 0; l < 2; ++l) {
+      g_fsync_ms = 0;
+      const double ms = MillisecondsOf([&] { ExportBitmap(layouts[l], false); });
+      work[l].push_back(ms - g_fsync_ms);
+      sync[l].push_back(g_fsync_ms);
+      total[l].push_back(ms);
+    }
   }
+  const Spread page = SpreadOf(compose);
+  Line("output", "page").Figure("ms", page, "%.3f").Number("cell_sum", checksum, "%.0f").Print();
   Line("output", "printer")
       .Figure("ms", SpreadOf(print), "%.3f")
       .Number("bytes", static_cast<double>(printer.Recorded().size()), "%.0f")
       .Print();
-
-  for (char layout : {'H', 'V'}) {
-    std::vector<double> work, sync, total;
-    for (int r = 0; r < rounds; ++r) {
-      g_fsync_ms = 0;
-      const double ms = MillisecondsOf([&] { ExportBitmap(layout, false); });
-      work.push_back(ms - g_fsync_ms);
-      sync.push_back(g_fsync_ms);
-      total.push_back(ms);
-    }
+  for (int l = 0; l < 2; ++l) {
+    ExportBitmap(layouts[l], false);  // the file measured is this layout's
     std::ifstream file(pc.HostFile(kBitmapFileName), std::ios::binary | std::ios::ate);
-    const Spread export_ms = SpreadOf(work);
-    Line("output", std::string("bitmap_") + layout)
+    const Spread export_ms = SpreadOf(work[l]);
+    Line("output", std::string("bitmap_") + layouts[l])
         .Figure("ms", export_ms, "%.3f")
-        .Figure("fsync_ms", SpreadOf(sync), "%.3f")
-        .Figure("total_ms", SpreadOf(total), "%.3f")
+        .Figure("fsync_ms", SpreadOf(sync[l]), "%.3f")
+        .Figure("total_ms", SpreadOf(total[l]), "%.3f")
         .Number("ratio", export_ms.median / page.median, "%.2f")
         .Number("bytes", static_cast<double>(file.tellg()), "%.0f")
         .Print();
