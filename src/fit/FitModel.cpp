@@ -6,11 +6,21 @@
 
 namespace korvelan {
 
+void FitModel::EvaluateAll(std::span<const double> xs, const double* coefficients,
+                           std::span<double> out, size_t& first_error_index, int16_t& error) const {
+  EvaluateEach(xs, out, first_error_index, error,
+               [&](double x, int16_t& e) { return Evaluate(x, coefficients, e); });
+}
+
+double DifferenceStep(double c) {
+  const double h = std::abs(1e-5 * c);
+  return h < 1e-7 ? 1e-7 : h;
+}
+
 double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, int16_t j,
                              double x, int16_t& error) {
   const double c0 = coefficients[j];
-  double h = std::abs(1e-5 * c0);
-  if (h < 1e-7) h = 1e-7;
+  const double h = DifferenceStep(c0);
 
   coefficients[j] = c0 + h;
   const double f_plus = model.Evaluate(x, &coefficients[1], error);

@@ -17,6 +17,11 @@
 
 namespace korvelan {
 
+// The evaluator reports failure with a number above 2.
+inline bool EvaluationFailed(int16_t error) {
+  return error > 2;
+}
+
 // F(x) for a block of six coefficients A..F. Sets error to 0, or to the
 // evaluator's number (3 or more) when F cannot be computed at x; the value is
 // meaningless then.
@@ -24,7 +29,31 @@ class FitModel {
  public:
   virtual ~FitModel() = default;
   virtual double Evaluate(double x, const double* coefficients, int16_t& error) const = 0;
+  // F at every x of xs for one block, into out[0 .. xs.size()). Stops at
+  // the first x where F cannot be computed: first_error_index is then its
+  // index and error its number; otherwise first_error_index is xs.size()
+  // and error what the last evaluation left (0, or a warning up to 2). The
+  // engines evaluate a whole column of points at once through it; this one
+  // calls Evaluate point by point.
+  virtual void EvaluateAll(std::span<const double> xs, const double* coefficients,
+                           std::span<double> out, size_t& first_error_index, int16_t& error) const;
 };
+
+// The loop of EvaluateAll around one evaluation f(x, error), for the models
+// that call it without a virtual call per point.
+template <typename Evaluation>
+void EvaluateEach(std::span<const double> xs, std::span<double> out, size_t& first_error_index,
+                  int16_t& error, Evaluation&& f) {
+  error = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    out[i] = f(xs[i], error);
+    if (EvaluationFailed(error)) {
+      first_error_index = i;
+      return;
+    }
+  }
+  first_error_index = xs.size();
+}
 
 // The measured points, in table order (x[i], y[i] for i = 0..N-1).
 struct FitPoints {
@@ -83,13 +112,12 @@ struct EngineSummary {
   double criterion3 = 0;                // Levenberg-Marquardt: |S trial - S| of the last pass
 };
 
-// The evaluator reports failure with a number above 2.
-inline bool EvaluationFailed(int16_t error) {
-  return error > 2;
-}
+// The step of the central difference along a coefficient of value c:
+// |1e-5 c|, at least 1e-7.
+double DifferenceStep(double c);
 
 // Derivative of F with respect to coefficient j at x, by central difference
-// on the working coefficients: step h = |1e-5 c|, at least 1e-7. The
+// on the working coefficients, with the step DifferenceStep(c). The
 // coefficient is put back afterwards, also on failure; a failed evaluation
 // leaves its number in error and gives 0.
 double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, int16_t j,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fit/FitColumns.h"
 #include "fit/LinearSolvers.h"
 
 namespace korvelan {
@@ -13,10 +14,12 @@ constexpr double kValueBound = 1e18;
 constexpr double kSumBound = 1e36;
 
 // One pass of the iteration: the distance at the current coefficients and,
-// when m > 0, the correction added to them. Returns false when the engine
+// when m > 0, the correction added to them; F and its differences are
+// evaluated in `columns`, whose buffers serve every pass. Returns false when the engine
 // must stop with `status`.
 bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
-             const AdjustedList& adjusted, int16_t m, double& distance, int16_t& status) {
+             const AdjustedList& adjusted, int16_t m, FitColumns& columns, double& distance,
+             int16_t& status) {
   Matrix6 a{};
   Vector6 b{};
   Vector6 d{};
@@ -27,19 +30,20 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
     status = code;
     return false;
   };
+  columns.EvaluateValues(problem, coefficients);
+  if (m > 0) columns.EvaluateDifferences(problem, coefficients, adjusted, m);
   for (size_t i = 0; i < points.size(); ++i) {
     int16_t error = 0;
-    const double r = points.y[i] - problem.model.Evaluate(points.x[i], &coefficients[1], error);
-    if (EvaluationFailed(error)) return stop(error);
+    double f = 0;
+    if (!columns.Value(i, f, error)) return stop(error);
+    const double r = points.y[i] - f;
     if (std::abs(r) > kValueBound) return stop(fitstatus::kOverflow);
     s += r * r;
     if (std::abs(s) > kSumBound) return stop(fitstatus::kOverflow);
     sy += points.y[i] * points.y[i];
     if (m == 0) continue;
     for (int k = 0; k < m; ++k) {
-      d[k] =
-          CoefficientDerivative(problem.model, coefficients, adjusted[k + 1], points.x[i], error);
-      if (EvaluationFailed(error)) return stop(error);
+      if (!columns.Derivative(k, i, d[k], error)) return stop(error);
       if (std::abs(d[k]) > kValueBound) return stop(fitstatus::kOverflow);
     }
     for (int k = 0; k < m; ++k) {
@@ -70,10 +74,12 @@ EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& co
   }
   double& distance = summary.distance;
   int16_t& status = summary.status;
+  FitColumns columns;
   for (int pass = 1; pass <= limit; ++pass) {
     summary.passes = static_cast<int16_t>(pass);
     const double previous = distance;
-    if (!RunPass(problem, coefficients, options.adjusted, options.adjusted_count, distance, status))
+    if (!RunPass(problem, coefficients, options.adjusted, options.adjusted_count, columns, distance,
+                 status))
       break;
     if (std::abs(distance - previous) <= kTolerance) break;
     if (pass == limit) status = fitstatus::kDoubtful;

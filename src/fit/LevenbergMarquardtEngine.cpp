@@ -81,12 +81,13 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
   };
 
   NormalEquations eq;
+  FitColumns columns;
   double s = 0;
   double s_trial = 0;
   for (int pass = 1; pass <= limit; ++pass) {
     out.passes = static_cast<int16_t>(pass);
     if (rebuild) {
-      s = BuildNormalEquations(problem, coefficients, adjusted, m, eq, status);
+      s = BuildNormalEquations(problem, coefficients, adjusted, m, eq, columns, status);
       if (status != 0) return finish();
     } else {
       s = s_trial;
@@ -99,7 +100,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
     }
     MoveAdjusted(coefficients, adjusted, m, d, +1);
 
-    s_trial = SumOfSquares(problem, coefficients, status);
+    s_trial = SumOfSquares(problem, coefficients, columns, status);
     if (status != 0) return finish();
     const double predicted = PredictedReduction(eq.g, d, eq.a, lambda, m, status);
     if (status != 0) return finish();
@@ -129,7 +130,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
     }
   }
   int16_t ignored = 0;
-  s = SumOfSquares(problem, coefficients, ignored);
+  s = SumOfSquares(problem, coefficients, columns, ignored);
   distance = std::sqrt(s / sy);
   status = fitstatus::kDoubtful;
   return finish();

@@ -12,14 +12,15 @@ constexpr double kSumBound = 1e36;
 
 // y - F(x), with the residual bounds of the engine. False when the engine
 // must stop with `status`.
-bool Residual(const FitProblem& problem, const CoefficientBlock& coefficients, size_t i, double& r,
+bool Residual(const FitProblem& problem, const FitColumns& columns, size_t i, double& r,
               int16_t& status) {
   int16_t error = 0;
-  r = problem.points.y[i] - problem.model.Evaluate(problem.points.x[i], &coefficients[1], error);
-  if (EvaluationFailed(error)) {
+  double f = 0;
+  if (!columns.Value(i, f, error)) {
     status = error;
     return false;
   }
+  r = problem.points.y[i] - f;
   if (std::abs(r) < kNegligibleResidual) r = 0;
   if (std::abs(r) > kResidualBound) {
     status = fitstatus::kOverflow;
@@ -33,19 +34,27 @@ bool Residual(const FitProblem& problem, const CoefficientBlock& coefficients, s
 double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coefficients,
                             const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
                             int16_t& status) {
+  FitColumns columns;
+  return BuildNormalEquations(problem, coefficients, adjusted, m, equations, columns, status);
+}
+
+double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
+                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
+                            FitColumns& columns, int16_t& status) {
   status = fitstatus::kConverged;
   equations = NormalEquations{};
+  columns.EvaluateValues(problem, coefficients);
+  if (m > 0) columns.EvaluateDifferences(problem, coefficients, adjusted, m);
   double s = 0;
   Vector6 d{};
-  for (size_t i = 0; i < problem.points.size(); ++i) {
+  const size_t n = problem.points.size();
+  for (size_t i = 0; i < n; ++i) {
     double r = 0;
-    if (!Residual(problem, coefficients, i, r, status)) return s;
+    if (!Residual(problem, columns, i, r, status)) return s;
     s += r * r;
     if (m == 0) continue;
-    const double x = problem.points.x[i];
     for (int k = 0; k < m; ++k) {
-      d[k] = CoefficientDerivative(problem.model, coefficients, adjusted[k + 1], x, status);
-      if (EvaluationFailed(status)) return s;
+      if (!columns.Derivative(k, i, d[k], status)) return s;
     }
     for (int k = 0; k < m; ++k) {
       equations.g[k] += d[k] * r;
@@ -54,16 +63,25 @@ double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coeffic
       for (int l = 0; l < m; ++l) equations.a[k][l] += d[l] * d[k];
     }
   }
+  // A warning of the last evaluation stays in the status, as it always has.
+  if (m > 0 && n > 0) status = columns.LastDifferenceError();
   return s;
 }
 
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
                     int16_t& status) {
+  FitColumns columns;
+  return SumOfSquares(problem, coefficients, columns, status);
+}
+
+double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
+                    FitColumns& columns, int16_t& status) {
   status = fitstatus::kConverged;
+  columns.EvaluateValues(problem, coefficients);
   double s = 0;
   for (size_t i = 0; i < problem.points.size(); ++i) {
     double r = 0;
-    if (!Residual(problem, coefficients, i, r, status)) return s;
+    if (!Residual(problem, columns, i, r, status)) return s;
     s += r * r;
     if (s > kSumBound) {
       status = fitstatus::kOverflow;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "fit/FitColumns.h"
 #include "fit/FitModel.h"
 #include "fit/LinearSolvers.h"
 
@@ -28,6 +29,14 @@ double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coeffic
 // 1e36 is status 21.
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
                     int16_t& status);
+
+// The same two, evaluating F in `columns`, which an engine keeps from pass
+// to pass so that its buffers are made once.
+double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
+                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
+                            FitColumns& columns, int16_t& status);
+double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
+                    FitColumns& columns, int16_t& status);
 
 // Half the reduction of the sum of squares predicted for the step d:
 // g.d - d.(A - lambda I)d / 2, where A carries the damping lambda on its

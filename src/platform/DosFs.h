@@ -209,7 +209,10 @@ class TypedFile {
   // ever stored into the buffer.
   uint16_t Read(std::span<uint8_t> record);
   // Writes one record of the file's record size: a shorter buffer is padded
-  // with zero bytes, a longer one is cut.
+  // with zero bytes, a longer one is cut. Records are kept in a buffer that
+  // goes to the file when it is full and on Close; a host failure shows on
+  // the call that flushes (101, and on every later call), a disk that a test
+  // made full on the very record that goes beyond it.
   uint16_t Write(std::span<const uint8_t> record);
   // A created file goes to the disk and replaces the old one: 101 when a
   // write failed or the disk refused it, the old file then being kept.

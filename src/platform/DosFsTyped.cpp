@@ -69,12 +69,39 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Written records wait in a buffer of this size before they go to the
+// temporary file: one system call per record made a bitmap export cost tens
+// of thousands of them.
+constexpr size_t kWriteBufferSize = 32768;
+
 struct TypedFile::Impl {
   int fd = -1;  // the file read, or the temporary file written
   bool writable = false;
+  bool write_failed = false;  // sticks, as the replacement's own failure does
   size_t record_size = 0;
-  std::vector<uint8_t> record;  // one record, read whole before it is handed out
+  std::vector<uint8_t> record;   // one record, read whole before it is handed out
+  std::vector<uint8_t> pending;  // written records not yet in the file
+  DosFs* fs = nullptr;
   ReplacementWrite replacement;
+
+  // The disks a test has made nearly full take no more bytes than they have
+  // left: the record that goes beyond must fail on its own Write, as it did
+  // when every record went to the file at once.
+  bool BeyondFaultBudget() const {
+    const int64_t left = fs->WriteFaults().bytes_left;
+    return left >= 0 && static_cast<int64_t>(pending.size()) > left;
+  }
+  bool Flush() {
+    if (pending.empty()) return !write_failed;
+    const bool ok = replacement.Write(pending.data(), pending.size());
+    pending.clear();
+    if (!ok) write_failed = true;
+    return ok;
+  }
+  void ResetWriting() {
+    pending.clear();
+    write_failed = false;
+  }
 };
 
 TypedFile::TypedFile() : impl_(std::make_unique<Impl>()) {}
@@ -89,6 +116,7 @@ bool TypedFile::IsOpen() const {
 
 void TypedFile::Discard() {
   if (impl_->writable) {
+    impl_->ResetWriting();
     impl_->replacement.Discard();
     impl_->fd = -1;
     impl_->writable = false;
@@ -112,6 +140,9 @@ uint16_t TypedFile::Create(DosFs& fs, std::string_view path, size_t record_size)
   if (uint16_t error = impl_->replacement.Begin(fs, path)) return error;
   impl_->fd = impl_->replacement.Fd();
   impl_->writable = true;
+  impl_->ResetWriting();
+  impl_->pending.reserve(kWriteBufferSize);
+  impl_->fs = &fs;
   impl_->record_size = record_size;
   impl_->record.assign(record_size, 0);
   return dos_error::kOk;
@@ -119,6 +150,8 @@ uint16_t TypedFile::Create(DosFs& fs, std::string_view path, size_t record_size)
 
 uint16_t TypedFile::Read(std::span<uint8_t> record) {
   if (!IsOpen()) return dos_error::kFileNotOpen;
+  // A created file reads on from where its written records end.
+  if (impl_->writable) impl_->Flush();
   long got = ReadFully(impl_->fd, impl_->record.data(), impl_->record_size);
   if (got < 0) return dos_error::kReadFault;
   if (static_cast<size_t>(got) < impl_->record_size) return dos_error::kReadPastEnd;
@@ -129,9 +162,12 @@ uint16_t TypedFile::Read(std::span<uint8_t> record) {
 uint16_t TypedFile::Write(std::span<const uint8_t> record) {
   if (!IsOpen()) return dos_error::kFileNotOpen;
   if (!impl_->writable) return dos_error::kFileNotOpenForOutput;
-  std::fill(impl_->record.begin(), impl_->record.end(), 0);
-  std::copy_n(record.begin(), std::min(record.size(), impl_->record_size), impl_->record.begin());
-  if (!impl_->replacement.Write(impl_->record.data(), impl_->record_size))
+  Impl& f = *impl_;
+  if (f.write_failed) return dos_error::kWriteError;
+  const size_t given = std::min(record.size(), f.record_size);
+  f.pending.insert(f.pending.end(), record.begin(), record.begin() + static_cast<long>(given));
+  f.pending.resize(f.pending.size() + f.record_size - given, 0);
+  if ((f.pending.size() >= kWriteBufferSize || f.BeyondFaultBudget()) && !f.Flush())
     return dos_error::kWriteError;
   return dos_error::kOk;
 }
@@ -139,6 +175,10 @@ uint16_t TypedFile::Write(std::span<const uint8_t> record) {
 uint16_t TypedFile::Close() {
   if (!IsOpen()) return dos_error::kFileNotOpen;
   if (impl_->writable) {
+    // A failed flush leaves the replacement failed: Commit then keeps the
+    // old file and gives 101.
+    impl_->Flush();
+    impl_->ResetWriting();
     impl_->fd = -1;
     impl_->writable = false;
     return impl_->replacement.Commit();

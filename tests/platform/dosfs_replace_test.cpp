@@ -125,6 +125,57 @@ TEST_F(DosReplaceTest, EveryFailureKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(c_.Read("x.dat"), "nouveau");
 }
 
+// Records wait in a buffer before they reach the disk: a file far larger
+// than it comes out whole, and a disk with room for n bytes fails the very
+// record that goes beyond them, and every record after it, keeping the old
+// file.
+TEST_F(DosReplaceTest, ManyRecordsGoWholeAndTheRecordBeyondAFullDiskFails) {
+  constexpr int kRecords = 50000;  // 100000 bytes: several buffers
+  auto record = [](int i) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+  };
+  std::string whole;
+  for (int i = 0; i < kRecords; ++i) {
+    const std::vector<uint8_t> r = record(i);
+    whole.append(r.begin(), r.end());
+  }
+  struct Case {
+    const char* name;
+    int64_t bytes_left;
+    int first_failing;  // -1: none
+  };
+  const Case cases[] = {
+      {"full inside the first buffer", 1001, 500},
+      {"full after two buffers", 70000, 35000},
+      {"room for the last byte only", 99999, 49999},
+      {"room to the last byte", 100000, -1},
+      {"no limit", -1, -1},
+  };
+  for (const Case& c : cases) {
+    c_.File("big.dat", "ancien");
+    fs_.SetWriteFaults({.bytes_left = c.bytes_left});
+    TypedFile file;
+    ASSERT_EQ(file.Create(fs_, "BIG.DAT", 2), 0) << c.name;
+    int first_failing = -1, failures = 0;
+    for (int i = 0; i < kRecords; ++i) {
+      if (file.Write(record(i)) == 0) continue;
+      if (first_failing < 0) first_failing = i;
+      ++failures;
+    }
+    EXPECT_EQ(first_failing, c.first_failing) << c.name;
+    if (c.first_failing >= 0) {
+      EXPECT_EQ(failures, kRecords - c.first_failing) << c.name << ": the failure sticks";
+      EXPECT_EQ(file.Close(), dos_error::kWriteError) << c.name;
+      EXPECT_EQ(c_.Read("big.dat"), "ancien") << c.name;
+    } else {
+      EXPECT_EQ(file.Close(), 0) << c.name;
+      EXPECT_EQ(c_.Read("big.dat"), whole) << c.name;
+    }
+    EXPECT_TRUE(TemporaryFiles(c_.root()).empty()) << c.name;
+  }
+  fs_.SetWriteFaults({});
+}
+
 TEST_F(DosReplaceTest, AFileNotClosedReplacesNothing) {
   c_.File("x.dat", "ancien");
   {
