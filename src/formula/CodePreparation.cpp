@@ -1,8 +1,9 @@
 // From the postfix codes to the evaluator's steps. Each code is looked up in
 // the operation table, one entry per code 1..90; the k-th code 20 takes the
 // k-th constant of the pool. The steps evaluate exactly as the codes would,
-// error numbers included: a fused operand-operator step checks the letter
-// first (error 21) and the stack after (error 3), in the order of the codes.
+// error numbers included: an operator that lacks its operands becomes the
+// failing step after the push of its operand (whose letter is checked
+// first, error 21), in the order of the codes.
 
 #include <algorithm>
 #include <array>
@@ -69,51 +70,88 @@ StepKind Shifted(StepKind first, int by) {
   return static_cast<StepKind>(static_cast<int>(first) + by);
 }
 
+// The step of function `function` (FunctionNames order).
+StepKind FunctionStep(int function) {
+  switch (function) {
+    case 0:
+      return StepKind::kSin;
+    case 1:
+      return StepKind::kCos;
+    case 12:
+      return StepKind::kExp;
+    case 13:
+      return StepKind::kLn;
+    case 15:
+      return StepKind::kSqrt;
+    default:
+      return StepKind::kFunction;
+  }
+}
+
+// The push of a constant or a letter, and the first of its five fused steps.
+struct OperandSteps {
+  StepKind push;
+  StepKind first_fused;
+};
+
+OperandSteps StepsOfOperand(Operation operation, int letter) {
+  if (operation == Operation::kConstant) return {StepKind::kPushConstant, StepKind::kAddConstant};
+  if (letter < kStepLetterX) return {StepKind::kPushCoefficient, StepKind::kAddCoefficient};
+  return {StepKind::kPushVariable, StepKind::kAddVariable};
+}
+
 }  // namespace
 
 void PrepareCompiledFormula(CompiledFormula& formula) {
   const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
   int steps = 0;
   int constants = 0;
+  int depth = 0;  // values on the stack after the steps so far
   auto add = [&](StepKind kind, int argument) {
     formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
+  };
+  // The evaluation stops at a code that cannot run: the steps end there.
+  auto fail = [&] {
+    add(StepKind::kNoOperation, 0);
+    formula.StepCount = static_cast<int16_t>(steps);
   };
   for (int position = 1; position <= length; ++position) {
     const OperationEntry& entry = EntryOf(formula.Codes[position]);
     switch (entry.operation) {
       case Operation::kNone:
-        add(StepKind::kNoOperation, 0);
-        formula.StepCount = static_cast<int16_t>(steps);
-        return;
+        return fail();
       case Operation::kOperator:
+        if (depth < 2) return fail();
         add(Shifted(StepKind::kAdd, entry.argument), 0);
+        --depth;
         continue;
       case Operation::kFunction:
-        add(StepKind::kFunction, entry.argument);
+        // A function without an operand (a formula such as (SIN)X) would
+        // leave a value that belongs to nothing.
+        if (depth == 0) return fail();
+        add(FunctionStep(entry.argument), entry.argument);
         continue;
       case Operation::kConstant:
       case Operation::kLetter:
         break;
     }
-    const bool is_constant = entry.operation == Operation::kConstant;
     int argument = entry.argument;
-    if (is_constant) {
+    if (entry.operation == Operation::kConstant) {
       // Only as many codes 20 as the pool has constants can run.
-      if (constants == kMaxConstants) {
-        add(StepKind::kNoOperation, 0);
-        formula.StepCount = static_cast<int16_t>(steps);
-        return;
-      }
+      if (constants == kMaxConstants) return fail();
       argument = ++constants;
     }
+    const OperandSteps operand = StepsOfOperand(entry.operation, entry.argument);
     const OperationEntry& following =
         position < length ? EntryOf(formula.Codes[position + 1]) : OperationEntry{};
-    if (following.operation == Operation::kOperator) {
-      add(Shifted(is_constant ? StepKind::kAddConstant : StepKind::kAddLetter, following.argument),
-          argument);
+    if (following.operation == Operation::kOperator && depth >= 1) {
+      add(Shifted(operand.first_fused, following.argument), argument);
       ++position;
     } else {
-      add(is_constant ? StepKind::kPushConstant : StepKind::kPushLetter, argument);
+      // An operator without a value below the operand fails after the
+      // operand has been read (and a letter checked).
+      add(operand.push, argument);
+      ++depth;
     }
   }
   formula.StepCount = static_cast<int16_t>(steps);

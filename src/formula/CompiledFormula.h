@@ -73,12 +73,16 @@ inline constexpr int kMaxConstants = 100;
 // The evaluator's form of the code, prepared from Codes and Constants by
 // PrepareCompiledFormula: one step per code, except that an operand directly
 // followed by an operator becomes a single step ("X", "*" is "* X"). The
-// code is cut after the first code that has no operation, since the
-// evaluation stops there.
+// depth of the stack before each step does not depend on the values, so the
+// preparation checks it: the code is cut at the first code that has no
+// operation or lacks its operands, since the evaluation stops there.
+// Letters come in two kinds: a coefficient A..F is read from the caller's
+// value block, a variable X, Y, Z from the evaluator's arguments.
 enum class StepKind : uint8_t {
   kNoOperation,  // error 3
   kPushConstant,
-  kPushLetter,
+  kPushCoefficient,
+  kPushVariable,
   kAdd,  // the five operators on the two top values, in code order
   kSubtract,
   kMultiply,
@@ -89,14 +93,24 @@ enum class StepKind : uint8_t {
   kMultiplyConstant,
   kDivideConstant,
   kPowerConstant,
-  kAddLetter,  // the top value and a letter
-  kSubtractLetter,
-  kMultiplyLetter,
-  kDivideLetter,
-  kPowerLetter,
-  kFunction,
+  kAddCoefficient,  // the top value and a coefficient
+  kSubtractCoefficient,
+  kMultiplyCoefficient,
+  kDivideCoefficient,
+  kPowerCoefficient,
+  kAddVariable,  // the top value and a variable
+  kSubtractVariable,
+  kMultiplyVariable,
+  kDivideVariable,
+  kPowerVariable,
+  kFunction,  // any function, through the table of functions
+  kSin,       // the most frequent functions, with their own steps
+  kCos,
+  kExp,
+  kLn,
+  kSqrt,
 };
-inline constexpr int kStepKinds = static_cast<int>(StepKind::kFunction) + 1;
+inline constexpr int kStepKinds = static_cast<int>(StepKind::kSqrt) + 1;
 
 // Letters with a value, as steps name them: A..F (the value block), X, Y, Z.
 inline constexpr uint8_t kStepLetterX = 6;
@@ -105,10 +119,41 @@ inline constexpr uint8_t kStepLetterZ = 8;
 
 struct Step {
   StepKind kind = StepKind::kNoOperation;
-  // The letter 0..8, the function 0..25 (FunctionNames order), or the
-  // constant's index in the pool.
+  // The letter 0..8, the function 0..25 (FunctionNames order, also for the
+  // functions with their own kind), or the constant's index in the pool.
   uint8_t argument = 0;
 };
+
+// What a step reads besides the stack, and which operator 0..4 (code order)
+// it applies: the gradient evaluation and the tests decode steps with these.
+enum class StepOperand : uint8_t { kNone, kConstant, kCoefficient, kVariable };
+constexpr bool IsFunctionStep(StepKind kind) {
+  return kind >= StepKind::kFunction;
+}
+constexpr bool IsPushStep(StepKind kind) {
+  return kind >= StepKind::kPushConstant && kind <= StepKind::kPushVariable;
+}
+constexpr StepOperand OperandOfStep(StepKind kind) {
+  const int k = static_cast<int>(kind);
+  if (IsPushStep(kind))
+    return static_cast<StepOperand>(k - static_cast<int>(StepKind::kPushConstant) + 1);
+  if (kind >= StepKind::kAddConstant && kind <= StepKind::kPowerVariable)
+    return static_cast<StepOperand>((k - static_cast<int>(StepKind::kAddConstant)) / 5 + 1);
+  return StepOperand::kNone;
+}
+// -1 for a step without operator.
+constexpr int OperatorOfStep(StepKind kind) {
+  const int k = static_cast<int>(kind);
+  if (kind >= StepKind::kAdd && kind <= StepKind::kPowerVariable)
+    return (k - static_cast<int>(StepKind::kAdd)) % 5;
+  return -1;
+}
+static_assert(OperandOfStep(StepKind::kPushVariable) == StepOperand::kVariable);
+static_assert(OperandOfStep(StepKind::kDivideCoefficient) == StepOperand::kCoefficient);
+static_assert(OperandOfStep(StepKind::kPowerConstant) == StepOperand::kConstant);
+static_assert(OperandOfStep(StepKind::kPower) == StepOperand::kNone);
+static_assert(OperatorOfStep(StepKind::kPowerVariable) == 4 && OperatorOfStep(StepKind::kAdd) == 0);
+static_assert(OperatorOfStep(StepKind::kSubtractCoefficient) == 1);
 
 struct CompiledFormula {
   int16_t CodeLength = 0;

@@ -202,12 +202,11 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
   int depth = 0;
   for (int i = 0; i < steps; ++i) {
     const Step step = formula.Steps[i];
-    const int kind = static_cast<int>(step.kind);
     if (step.kind == StepKind::kNoOperation) {
       error = kNoOperation;
       return false;
     }
-    if (step.kind == StepKind::kFunction) {
+    if (IsFunctionStep(step.kind)) {
       if (depth == 0) {
         error = kNoOperation;
         return false;
@@ -216,33 +215,23 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
       continue;
     }
     // The operand of a push or of a fused step; a letter is checked first.
-    const bool with_letter =
-        step.kind == StepKind::kPushLetter || (kind >= static_cast<int>(StepKind::kAddLetter) &&
-                                               kind <= static_cast<int>(StepKind::kPowerLetter));
-    const bool with_constant = step.kind == StepKind::kPushConstant ||
-                               (kind >= static_cast<int>(StepKind::kAddConstant) &&
-                                kind <= static_cast<int>(StepKind::kPowerConstant));
+    const StepOperand source = OperandOfStep(step.kind);
     Dual operand{};
-    if (with_letter) {
+    if (source == StepOperand::kCoefficient || source == StepOperand::kVariable) {
       operand = letters[step.argument];
       if (!WithinReal6Range(operand.value)) {
         error = kOverflow;
         return false;
       }
-    } else if (with_constant) {
+    } else if (source == StepOperand::kConstant) {
       operand.value = formula.Constants[step.argument];
     }
-    if (step.kind == StepKind::kPushLetter || step.kind == StepKind::kPushConstant) {
+    if (IsPushStep(step.kind)) {
       stack[depth++] = operand;
       continue;
     }
-    int op;
-    if (with_letter) {
-      op = kind - static_cast<int>(StepKind::kAddLetter);
-    } else if (with_constant) {
-      op = kind - static_cast<int>(StepKind::kAddConstant);
-    } else {
-      op = kind - static_cast<int>(StepKind::kAdd);
+    const int op = OperatorOfStep(step.kind);
+    if (source == StepOperand::kNone) {
       if (depth < 2) {
         error = kNoOperation;
         return false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,9 +23,10 @@ using formula_test::CompileAny;
 
 std::string StepsOf() {
   const CompiledFormula& f = TheCompiledFormula();
-  static const char* const kNames[] = {"fail", "push c", "push l", "+",   "-",  "*",   "/",
-                                       "**",   "+c",     "-c",     "*c",  "/c", "**c", "+l",
-                                       "-l",   "*l",     "/l",     "**l", "fn"};
+  static const char* const kNames[] = {
+      "fail", "push c", "push k", "push v", "+",  "-",   "*",   "/",   "**",  "+c",
+      "-c",   "*c",     "/c",     "**c",    "+k", "-k",  "*k",  "/k",  "**k", "+v",
+      "-v",   "*v",     "/v",     "**v",    "fn", "sin", "cos", "exp", "ln",  "sqrt"};
   static_assert(std::size(kNames) == kStepKinds);
   std::string out;
   for (int i = 0; i < f.StepCount; ++i) {
@@ -42,18 +44,46 @@ TEST(CodePreparation, FusesEachOperandWithTheOperatorThatFollowsIt) {
     const char* steps;
   };
   const Case cases[] = {
-      {"A*X+B", "push l 0, *l 6, +l 1"},
-      {"X**2", "push l 6, **c 1"},
-      {"-X", "push c 1, -l 6"},
-      {"2*SIN(X)**2", "push c 1, push l 6, fn 0, **c 2, * 0"},
-      {"(A+B)/(C-D)", "push l 0, +l 1, push l 2, -l 3, / 0"},
-      {"X+Y*Z", "push l 6, push l 7, *l 8, + 0"},
+      {"A*X+B", "push k 0, *v 6, +k 1"},
+      {"X**2", "push v 6, **c 1"},
+      {"-X", "push c 1, -v 6"},
+      {"2*SIN(X)**2", "push c 1, push v 6, sin 0, **c 2, * 0"},
+      {"(A+B)/(C-D)", "push k 0, +k 1, push k 2, -k 3, / 0"},
+      {"X+Y*Z", "push v 6, push v 7, *v 8, + 0"},
+      {"EXP(LN(SQRT(COS(TAN(X)))))", "push v 6, fn 2, cos 1, sqrt 15, ln 13, exp 12"},
       {"G*X", "fail 0"},  // cut at the first code without operation
-      {"X*G+Y", "push l 6, fail 0"},
+      {"X*G+Y", "push v 6, fail 0"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(CompileAny(c.text), 0) << c.text;
     EXPECT_EQ(StepsOf(), c.steps) << c.text;
+  }
+}
+
+// The depth of the stack is known before the evaluation: an operator or a
+// function without its operands ends the steps, after the push of a fused
+// operand (a letter is checked before the stack).
+TEST(CodePreparation, CutsTheStepsWhereTheStackLacksOperands) {
+  struct Case {
+    std::vector<int16_t> codes;
+    const char* steps;
+  };
+  const Case cases[] = {
+      {{code::kLetterX, code::kAdd, code::kLetterA}, "push v 6, fail 0"},
+      {{code::kConstant, code::kMultiply}, "push c 1, fail 0"},
+      {{code::kFirstFunction, code::kLetterX}, "fail 0"},
+      {{code::kLetterX, code::kLetterY, code::kAdd, code::kAdd}, "push v 6, +v 7, fail 0"},
+      {{code::kLetterX, code::kLetterY}, "push v 6, push v 7"},
+  };
+  for (const Case& c : cases) {
+    CompiledFormula& f = TheCompiledFormula();
+    f = CompiledFormula{};
+    f.CodeLength = static_cast<int16_t>(c.codes.size());
+    std::copy(c.codes.begin(), c.codes.end(), f.Codes.begin() + 1);
+    f.ConstantCount = 1;
+    f.Constants[1] = 2;
+    PrepareCompiledFormula(f);
+    EXPECT_EQ(StepsOf(), c.steps);
   }
 }
 
