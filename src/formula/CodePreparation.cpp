@@ -110,10 +110,14 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
   auto add = [&](StepKind kind, int argument) {
     formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
   };
+  auto finish = [&] {
+    formula.StepCount = static_cast<int16_t>(steps);
+    formula.Steps[steps] = {StepKind::kEnd, 0};
+  };
   // The evaluation stops at a code that cannot run: the steps end there.
   auto fail = [&] {
     add(StepKind::kNoOperation, 0);
-    formula.StepCount = static_cast<int16_t>(steps);
+    finish();
   };
   for (int position = 1; position <= length; ++position) {
     const OperationEntry& entry = EntryOf(formula.Codes[position]);
@@ -154,7 +158,7 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
       ++depth;
     }
   }
-  formula.StepCount = static_cast<int16_t>(steps);
+  finish();
 }
 
 }  // namespace korvelan

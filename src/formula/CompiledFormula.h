@@ -79,6 +79,7 @@ inline constexpr int kMaxConstants = 100;
 // Letters come in two kinds: a coefficient A..F is read from the caller's
 // value block, a variable X, Y, Z from the evaluator's arguments.
 enum class StepKind : uint8_t {
+  kEnd,          // after the last step (StepCount does not count it)
   kNoOperation,  // error 3
   kPushConstant,
   kPushCoefficient,
@@ -118,7 +119,7 @@ inline constexpr uint8_t kStepLetterY = 7;
 inline constexpr uint8_t kStepLetterZ = 8;
 
 struct Step {
-  StepKind kind = StepKind::kNoOperation;
+  StepKind kind = StepKind::kEnd;
   // The letter 0..8, the function 0..25 (FunctionNames order, also for the
   // functions with their own kind), or the constant's index in the pool.
   uint8_t argument = 0;
@@ -161,9 +162,10 @@ struct CompiledFormula {
   int16_t LetterCount = 0;  // distinct letters used by the formula
   std::array<double, kMaxConstants + 1> Constants{};
   std::array<int16_t, kMaxCodes + 1> Codes{};
-  // Prepared from the above by PrepareCompiledFormula; Steps[0..StepCount).
+  // Prepared from the above by PrepareCompiledFormula: Steps[0..StepCount),
+  // then a step kEnd.
   int16_t StepCount = 0;
-  std::array<Step, kMaxCodes> Steps{};
+  std::array<Step, kMaxCodes + 1> Steps{};
 };
 
 // Prepares the steps of `formula` from its codes and constants. The

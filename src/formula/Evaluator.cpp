@@ -149,8 +149,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 
   const CompiledFormula& formula = TheCompiledFormula();
   const double* const constants = formula.Constants.data();
+  // The steps end with a step kEnd.
   const Step* next_step = formula.Steps.data();
-  const Step* const end_step = next_step + std::clamp<int>(formula.StepCount, 0, kMaxCodes);
   // The top of the stack is kept in `top`, the values below it in
   // below[1..free_slot) (below[0] takes the meaningless top of an empty
   // stack). The preparation has checked that every operator finds its
@@ -163,7 +163,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   RememberingPower power;
 
   // One handler per StepKind, in the order of the enum.
-  static void* const kHandlers[] = {&&no_operation,
+  static void* const kHandlers[] = {&&finished,
+                                    &&no_operation,
                                     &&push_constant,
                                     &&push_coefficient,
                                     &&push_variable,
@@ -197,7 +198,6 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 
 #define KORVELAN_NEXT_STEP()                      \
   do {                                            \
-    if (next_step == end_step) goto finished;     \
     step = *next_step++;                          \
     goto* kHandlers[static_cast<int>(step.kind)]; \
   } while (false)

@@ -24,9 +24,9 @@ using formula_test::CompileAny;
 std::string StepsOf() {
   const CompiledFormula& f = TheCompiledFormula();
   static const char* const kNames[] = {
-      "fail", "push c", "push k", "push v", "+",  "-",   "*",   "/",   "**",  "+c",
-      "-c",   "*c",     "/c",     "**c",    "+k", "-k",  "*k",  "/k",  "**k", "+v",
-      "-v",   "*v",     "/v",     "**v",    "fn", "sin", "cos", "exp", "ln",  "sqrt"};
+      "end", "fail", "push c", "push k", "push v", "+",   "-",   "*",  "/",   "**", "+c",
+      "-c",  "*c",   "/c",     "**c",    "+k",     "-k",  "*k",  "/k", "**k", "+v", "-v",
+      "*v",  "/v",   "**v",    "fn",     "sin",    "cos", "exp", "ln", "sqrt"};
   static_assert(std::size(kNames) == kStepKinds);
   std::string out;
   for (int i = 0; i < f.StepCount; ++i) {
