@@ -100,13 +100,69 @@ OperandSteps StepsOfOperand(Operation operation, int letter) {
   return {StepKind::kPushVariable, StepKind::kAddVariable};
 }
 
+// The reversed step of operator 0..4 whose left operand is a constant: + and
+// * are commutative, bit for bit and guards included.
+StepKind ReversedStep(int op) {
+  static constexpr StepKind kReversed[] = {StepKind::kAddConstant, StepKind::kSubtractFromConstant,
+                                           StepKind::kMultiplyConstant, StepKind::kDivideConstantBy,
+                                           StepKind::kRaiseConstantTo};
+  return kReversed[op];
+}
+
+// Which constant codes can wait for their operator: those that are its left
+// operand while the right operand is no constant, where the operator runs.
+using WaitingConstants = std::array<bool, kMaxCodes + 1>;
+
+WaitingConstants FindWaitingConstants(const CompiledFormula& formula, int length) {
+  WaitingConstants waiting{};
+  struct Value {
+    int position;  // the code that left it
+    bool constant;
+  };
+  std::array<Value, kMaxCodes + 1> stack;
+  int depth = 0;
+  int constants = 0;
+  for (int position = 1; position <= length; ++position) {
+    const OperationEntry& entry = EntryOf(formula.Codes[position]);
+    switch (entry.operation) {
+      case Operation::kNone:
+        return waiting;
+      case Operation::kOperator: {
+        if (depth < 2) return waiting;
+        const Value right = stack[--depth];
+        Value& left = stack[depth - 1];
+        if (left.constant && !right.constant) waiting[left.position] = true;
+        left = {position, false};
+        break;
+      }
+      case Operation::kFunction:
+        if (depth == 0) return waiting;
+        stack[depth - 1] = {position, false};
+        break;
+      case Operation::kConstant:
+        if (constants == kMaxConstants) return waiting;
+        ++constants;
+        stack[depth++] = {position, true};
+        break;
+      case Operation::kLetter:
+        stack[depth++] = {position, false};
+        break;
+    }
+  }
+  return waiting;
+}
+
 }  // namespace
 
 void PrepareCompiledFormula(CompiledFormula& formula) {
   const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
+  const WaitingConstants waiting = FindWaitingConstants(formula, length);
   int steps = 0;
   int constants = 0;
-  int depth = 0;  // values on the stack after the steps so far
+  // The values on the stack after the steps so far; a waiting constant is
+  // one of them (0 for a pushed value).
+  std::array<int, kMaxCodes + 1> stack;
+  int depth = 0;
   auto add = [&](StepKind kind, int argument) {
     formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
   };
@@ -124,11 +180,18 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     switch (entry.operation) {
       case Operation::kNone:
         return fail();
-      case Operation::kOperator:
+      case Operation::kOperator: {
         if (depth < 2) return fail();
-        add(Shifted(StepKind::kAdd, entry.argument), 0);
         --depth;
+        const int waiting_constant = stack[depth - 1];
+        if (waiting_constant != 0) {
+          add(ReversedStep(entry.argument), waiting_constant);
+        } else {
+          add(Shifted(StepKind::kAdd, entry.argument), 0);
+        }
+        stack[depth - 1] = 0;
         continue;
+      }
       case Operation::kFunction:
         // A function without an operand (a formula such as (SIN)X) would
         // leave a value that belongs to nothing.
@@ -144,18 +207,22 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
       // Only as many codes 20 as the pool has constants can run.
       if (constants == kMaxConstants) return fail();
       argument = ++constants;
+      if (waiting[position]) {
+        stack[depth++] = argument;
+        continue;
+      }
     }
     const OperandSteps operand = StepsOfOperand(entry.operation, entry.argument);
     const OperationEntry& following =
         position < length ? EntryOf(formula.Codes[position + 1]) : OperationEntry{};
-    if (following.operation == Operation::kOperator && depth >= 1) {
+    if (following.operation == Operation::kOperator && depth >= 1 && stack[depth - 1] == 0) {
       add(Shifted(operand.first_fused, following.argument), argument);
       ++position;
     } else {
       // An operator without a value below the operand fails after the
       // operand has been read (and a letter checked).
       add(operand.push, argument);
-      ++depth;
+      stack[depth++] = 0;
     }
   }
   finish();

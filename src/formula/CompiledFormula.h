@@ -75,7 +75,10 @@ inline constexpr int kMaxConstants = 100;
 // followed by an operator becomes a single step ("X", "*" is "* X"). The
 // depth of the stack before each step does not depend on the values, so the
 // preparation checks it: the code is cut at the first code that has no
-// operation or lacks its operands, since the evaluation stops there.
+// operation or lacks its operands, since the evaluation stops there. A
+// constant that is the left operand of an operator whose right operand is
+// computed waits for that operator ("0", "B", "X", "*", "-" is "B", "* X",
+// "0 -"): pushing a constant has no effect that could be seen before.
 // Letters come in two kinds: a coefficient A..F is read from the caller's
 // value block, a variable X, Y, Z from the evaluator's arguments.
 enum class StepKind : uint8_t {
@@ -104,6 +107,9 @@ enum class StepKind : uint8_t {
   kMultiplyVariable,
   kDivideVariable,
   kPowerVariable,
+  kSubtractFromConstant,  // a constant and the top value: c - top, c / top,
+  kDivideConstantBy,      // c ** top (the constant waited for its operator)
+  kRaiseConstantTo,
   kFunction,  // any function, through the table of functions
   kSin,       // the most frequent functions, with their own steps
   kCos,
@@ -134,12 +140,17 @@ constexpr bool IsFunctionStep(StepKind kind) {
 constexpr bool IsPushStep(StepKind kind) {
   return kind >= StepKind::kPushConstant && kind <= StepKind::kPushVariable;
 }
+// A step whose constant is the left operand of its operator.
+constexpr bool IsReversedStep(StepKind kind) {
+  return kind >= StepKind::kSubtractFromConstant && kind <= StepKind::kRaiseConstantTo;
+}
 constexpr StepOperand OperandOfStep(StepKind kind) {
   const int k = static_cast<int>(kind);
   if (IsPushStep(kind))
     return static_cast<StepOperand>(k - static_cast<int>(StepKind::kPushConstant) + 1);
   if (kind >= StepKind::kAddConstant && kind <= StepKind::kPowerVariable)
     return static_cast<StepOperand>((k - static_cast<int>(StepKind::kAddConstant)) / 5 + 1);
+  if (IsReversedStep(kind)) return StepOperand::kConstant;
   return StepOperand::kNone;
 }
 // -1 for a step without operator.
@@ -147,6 +158,9 @@ constexpr int OperatorOfStep(StepKind kind) {
   const int k = static_cast<int>(kind);
   if (kind >= StepKind::kAdd && kind <= StepKind::kPowerVariable)
     return (k - static_cast<int>(StepKind::kAdd)) % 5;
+  if (kind == StepKind::kSubtractFromConstant) return 1;
+  if (kind == StepKind::kDivideConstantBy) return 3;
+  if (kind == StepKind::kRaiseConstantTo) return 4;
   return -1;
 }
 static_assert(OperandOfStep(StepKind::kPushVariable) == StepOperand::kVariable);
@@ -155,6 +169,8 @@ static_assert(OperandOfStep(StepKind::kPowerConstant) == StepOperand::kConstant)
 static_assert(OperandOfStep(StepKind::kPower) == StepOperand::kNone);
 static_assert(OperatorOfStep(StepKind::kPowerVariable) == 4 && OperatorOfStep(StepKind::kAdd) == 0);
 static_assert(OperatorOfStep(StepKind::kSubtractCoefficient) == 1);
+static_assert(OperatorOfStep(StepKind::kRaiseConstantTo) == 4);
+static_assert(OperandOfStep(StepKind::kDivideConstantBy) == StepOperand::kConstant);
 
 struct CompiledFormula {
   int16_t CodeLength = 0;

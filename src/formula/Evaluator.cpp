@@ -188,6 +188,9 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&multiply_variable,
                                     &&divide_variable,
                                     &&power_variable,
+                                    &&subtract_from_constant,
+                                    &&divide_constant_by,
+                                    &&raise_constant_to,
                                     &&function,
                                     &&sin,
                                     &&cos,
@@ -311,6 +314,25 @@ power_variable : {
   KORVELAN_WITH_OPERAND(power, letter);
 }
 
+// A constant that waited for its operator, and the top value.
+#define KORVELAN_CONSTANT_FIRST(Operate)                          \
+  do {                                                            \
+    int16_t operator_error = 0;                                   \
+    top = Operate(constants[step.argument], top, operator_error); \
+    if (operator_error != 0) {                                    \
+      error = operator_error;                                     \
+      return 0;                                                   \
+    }                                                             \
+    KORVELAN_NEXT_STEP();                                         \
+  } while (false)
+
+subtract_from_constant:
+  KORVELAN_CONSTANT_FIRST(SubtractValues);
+divide_constant_by:
+  KORVELAN_CONSTANT_FIRST(DivideValues);
+raise_constant_to:
+  KORVELAN_CONSTANT_FIRST(power);
+
 function:
   if (!ApplyFunction(step.argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
@@ -349,6 +371,7 @@ sqrt:
   if (!Settle(top)) goto overflow;
   KORVELAN_NEXT_STEP();
 
+#undef KORVELAN_CONSTANT_FIRST
 #undef KORVELAN_LETTER
 #undef KORVELAN_FUSED
 #undef KORVELAN_WITH_OPERAND

@@ -243,7 +243,9 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
       return false;
     }
     int16_t operator_error = 0;
-    const Dual r = kDualOperators[op](stack[depth - 1], operand, operator_error);
+    const Dual r = IsReversedStep(step.kind)
+                       ? kDualOperators[op](operand, stack[depth - 1], operator_error)
+                       : kDualOperators[op](stack[depth - 1], operand, operator_error);
     if (operator_error != 0) {
       error = operator_error;
       return false;

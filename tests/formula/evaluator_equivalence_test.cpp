@@ -24,9 +24,9 @@ using formula_test::CompileAny;
 std::string StepsOf() {
   const CompiledFormula& f = TheCompiledFormula();
   static const char* const kNames[] = {
-      "end", "fail", "push c", "push k", "push v", "+",   "-",   "*",  "/",   "**", "+c",
-      "-c",  "*c",   "/c",     "**c",    "+k",     "-k",  "*k",  "/k", "**k", "+v", "-v",
-      "*v",  "/v",   "**v",    "fn",     "sin",    "cos", "exp", "ln", "sqrt"};
+      "end", "fail", "push c", "push k", "push v", "+",   "-",   "*",   "/",  "**",  "+c", "-c",
+      "*c",  "/c",   "**c",    "+k",     "-k",     "*k",  "/k",  "**k", "+v", "-v",  "*v", "/v",
+      "**v", "c-",   "c/",     "c**",    "fn",     "sin", "cos", "exp", "ln", "sqrt"};
   static_assert(std::size(kNames) == kStepKinds);
   std::string out;
   for (int i = 0; i < f.StepCount; ++i) {
@@ -46,8 +46,12 @@ TEST(CodePreparation, FusesEachOperandWithTheOperatorThatFollowsIt) {
   const Case cases[] = {
       {"A*X+B", "push k 0, *v 6, +k 1"},
       {"X**2", "push v 6, **c 1"},
-      {"-X", "push c 1, -v 6"},
-      {"2*SIN(X)**2", "push c 1, push v 6, sin 0, **c 2, * 0"},
+      {"-X", "push v 6, c- 1"},
+      {"A*EXP(-B*X)+C", "push k 0, push k 1, *v 6, c- 1, exp 12, * 0, +k 2"},
+      {"1/(X+2)-3**(2*X)+(1+X)",
+       "push v 6, +c 2, c/ 1, push v 6, *c 4, c** 3, - 0, push v 6, +c 5, + 0"},
+      {"2+3", "push c 1, +c 2"},
+      {"2*SIN(X)**2", "push v 6, sin 0, **c 2, *c 1"},
       {"(A+B)/(C-D)", "push k 0, +k 1, push k 2, -k 3, / 0"},
       {"X+Y*Z", "push v 6, push v 7, *v 8, + 0"},
       {"EXP(LN(SQRT(COS(TAN(X)))))", "push v 6, fn 2, cos 1, sqrt 15, ln 13, exp 12"},
