@@ -170,6 +170,25 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     formula.StepCount = static_cast<int16_t>(steps);
     formula.Steps[steps] = {StepKind::kEnd, 0};
   };
+  // A letter, an operand and an operator in a row, as one step.
+  auto add_pair = [&](const OperationEntry& letter, int at) {
+    if (letter.operation != Operation::kLetter || at + 2 > length) return false;
+    const OperationEntry& right = EntryOf(formula.Codes[at + 1]);
+    const OperationEntry& op = EntryOf(formula.Codes[at + 2]);
+    if (op.operation != Operation::kOperator) return false;
+    int second = right.argument;
+    int group = letter.argument < kStepLetterX ? 0 : 3;
+    if (right.operation == Operation::kConstant && constants < kMaxConstants) {
+      second = ++constants;
+    } else if (right.operation == Operation::kLetter) {
+      group += right.argument < kStepLetterX ? 1 : 2;
+    } else {
+      return false;
+    }
+    formula.Steps[steps++] = {Shifted(StepKind::kCoefficientAddConstant, group * 5 + op.argument),
+                              letter.argument, static_cast<uint8_t>(second)};
+    return true;
+  };
   // The evaluation stops at a code that cannot run: the steps end there.
   auto fail = [&] {
     add(StepKind::kNoOperation, 0);
@@ -218,6 +237,9 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     if (following.operation == Operation::kOperator && depth >= 1 && stack[depth - 1] == 0) {
       add(Shifted(operand.first_fused, following.argument), argument);
       ++position;
+    } else if (add_pair(entry, position)) {
+      stack[depth++] = 0;
+      position += 2;
     } else {
       // An operator without a value below the operand fails after the
       // operand has been read (and a letter checked).

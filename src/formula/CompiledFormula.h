@@ -110,6 +110,36 @@ enum class StepKind : uint8_t {
   kSubtractFromConstant,  // a constant and the top value: c - top, c / top,
   kDivideConstantBy,      // c ** top (the constant waited for its operator)
   kRaiseConstantTo,
+  kCoefficientAddConstant,  // a letter and an operand directly after it, pushed as one value
+  kCoefficientSubtractConstant,
+  kCoefficientMultiplyConstant,
+  kCoefficientDivideConstant,
+  kCoefficientPowerConstant,
+  kCoefficientAddCoefficient,
+  kCoefficientSubtractCoefficient,
+  kCoefficientMultiplyCoefficient,
+  kCoefficientDivideCoefficient,
+  kCoefficientPowerCoefficient,
+  kCoefficientAddVariable,
+  kCoefficientSubtractVariable,
+  kCoefficientMultiplyVariable,
+  kCoefficientDivideVariable,
+  kCoefficientPowerVariable,
+  kVariableAddConstant,
+  kVariableSubtractConstant,
+  kVariableMultiplyConstant,
+  kVariableDivideConstant,
+  kVariablePowerConstant,
+  kVariableAddCoefficient,
+  kVariableSubtractCoefficient,
+  kVariableMultiplyCoefficient,
+  kVariableDivideCoefficient,
+  kVariablePowerCoefficient,
+  kVariableAddVariable,
+  kVariableSubtractVariable,
+  kVariableMultiplyVariable,
+  kVariableDivideVariable,
+  kVariablePowerVariable,
   kFunction,  // any function, through the table of functions
   kSin,       // the most frequent functions, with their own steps
   kCos,
@@ -124,11 +154,14 @@ inline constexpr uint8_t kStepLetterX = 6;
 inline constexpr uint8_t kStepLetterY = 7;
 inline constexpr uint8_t kStepLetterZ = 8;
 
-struct Step {
+// Four bytes, so that the evaluator takes a step in one load.
+struct alignas(4) Step {
   StepKind kind = StepKind::kEnd;
   // The letter 0..8, the function 0..25 (FunctionNames order, also for the
   // functions with their own kind), or the constant's index in the pool.
   uint8_t argument = 0;
+  // The right operand of a pair step (the constant's index or the letter).
+  uint8_t second = 0;
 };
 
 // What a step reads besides the stack, and which operator 0..4 (code order)
@@ -140,6 +173,19 @@ constexpr bool IsFunctionStep(StepKind kind) {
 constexpr bool IsPushStep(StepKind kind) {
   return kind >= StepKind::kPushConstant && kind <= StepKind::kPushVariable;
 }
+// A letter and the operand directly after it, with their operator, as one
+// step: "B", "X", "*" is "B * X" (argument B, second X). The left letter
+// is a coefficient for the first three groups of five, a variable after.
+constexpr bool IsPairStep(StepKind kind) {
+  return kind >= StepKind::kCoefficientAddConstant && kind <= StepKind::kVariablePowerVariable;
+}
+constexpr int PairGroup(StepKind kind) {
+  return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) / 5;
+}
+constexpr StepOperand PairLeftOperand(StepKind kind) {
+  return PairGroup(kind) < 3 ? StepOperand::kCoefficient : StepOperand::kVariable;
+}
+
 // A step whose constant is the left operand of its operator.
 constexpr bool IsReversedStep(StepKind kind) {
   return kind >= StepKind::kSubtractFromConstant && kind <= StepKind::kRaiseConstantTo;
@@ -151,6 +197,7 @@ constexpr StepOperand OperandOfStep(StepKind kind) {
   if (kind >= StepKind::kAddConstant && kind <= StepKind::kPowerVariable)
     return static_cast<StepOperand>((k - static_cast<int>(StepKind::kAddConstant)) / 5 + 1);
   if (IsReversedStep(kind)) return StepOperand::kConstant;
+  if (IsPairStep(kind)) return static_cast<StepOperand>(PairGroup(kind) % 3 + 1);
   return StepOperand::kNone;
 }
 // -1 for a step without operator.
@@ -161,6 +208,8 @@ constexpr int OperatorOfStep(StepKind kind) {
   if (kind == StepKind::kSubtractFromConstant) return 1;
   if (kind == StepKind::kDivideConstantBy) return 3;
   if (kind == StepKind::kRaiseConstantTo) return 4;
+  if (IsPairStep(kind))
+    return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) % 5;
   return -1;
 }
 static_assert(OperandOfStep(StepKind::kPushVariable) == StepOperand::kVariable);
@@ -170,6 +219,11 @@ static_assert(OperandOfStep(StepKind::kPower) == StepOperand::kNone);
 static_assert(OperatorOfStep(StepKind::kPowerVariable) == 4 && OperatorOfStep(StepKind::kAdd) == 0);
 static_assert(OperatorOfStep(StepKind::kSubtractCoefficient) == 1);
 static_assert(OperatorOfStep(StepKind::kRaiseConstantTo) == 4);
+static_assert(OperatorOfStep(StepKind::kVariableDivideCoefficient) == 3);
+static_assert(OperandOfStep(StepKind::kVariableDivideCoefficient) == StepOperand::kCoefficient);
+static_assert(PairLeftOperand(StepKind::kVariableAddConstant) == StepOperand::kVariable);
+static_assert(PairLeftOperand(StepKind::kCoefficientPowerVariable) == StepOperand::kCoefficient);
+static_assert(OperandOfStep(StepKind::kCoefficientPowerVariable) == StepOperand::kVariable);
 static_assert(OperandOfStep(StepKind::kDivideConstantBy) == StepOperand::kConstant);
 
 struct CompiledFormula {

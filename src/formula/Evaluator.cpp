@@ -191,6 +191,36 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&subtract_from_constant,
                                     &&divide_constant_by,
                                     &&raise_constant_to,
+                                    &&coefficient_add_constant,
+                                    &&coefficient_subtract_constant,
+                                    &&coefficient_multiply_constant,
+                                    &&coefficient_divide_constant,
+                                    &&coefficient_power_constant,
+                                    &&coefficient_add_coefficient,
+                                    &&coefficient_subtract_coefficient,
+                                    &&coefficient_multiply_coefficient,
+                                    &&coefficient_divide_coefficient,
+                                    &&coefficient_power_coefficient,
+                                    &&coefficient_add_variable,
+                                    &&coefficient_subtract_variable,
+                                    &&coefficient_multiply_variable,
+                                    &&coefficient_divide_variable,
+                                    &&coefficient_power_variable,
+                                    &&variable_add_constant,
+                                    &&variable_subtract_constant,
+                                    &&variable_multiply_constant,
+                                    &&variable_divide_constant,
+                                    &&variable_power_constant,
+                                    &&variable_add_coefficient,
+                                    &&variable_subtract_coefficient,
+                                    &&variable_multiply_coefficient,
+                                    &&variable_divide_coefficient,
+                                    &&variable_power_coefficient,
+                                    &&variable_add_variable,
+                                    &&variable_subtract_variable,
+                                    &&variable_multiply_variable,
+                                    &&variable_divide_variable,
+                                    &&variable_power_variable,
                                     &&function,
                                     &&sin,
                                     &&cos,
@@ -333,6 +363,84 @@ divide_constant_by:
 raise_constant_to:
   KORVELAN_CONSTANT_FIRST(power);
 
+  // A letter and the operand after it, combined at once and pushed.
+#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter) \
+  do {                                                                      \
+    const double left = left_letters[step.argument];                        \
+    if (!WithinReal6Range(left)) goto overflow;                             \
+    const double right = right_values[step.second];                         \
+    if (right_is_letter && !WithinReal6Range(right)) goto overflow;         \
+    *free_slot++ = top;                                                     \
+    int16_t operator_error = 0;                                             \
+    top = Operate(left, right, operator_error);                             \
+    if (operator_error != 0) {                                              \
+      error = operator_error;                                               \
+      return 0;                                                             \
+    }                                                                       \
+    KORVELAN_NEXT_STEP();                                                   \
+  } while (false)
+
+coefficient_add_constant:
+  KORVELAN_PAIR(AddValues, coefficients, constants, false);
+coefficient_subtract_constant:
+  KORVELAN_PAIR(SubtractValues, coefficients, constants, false);
+coefficient_multiply_constant:
+  KORVELAN_PAIR(MultiplyValues, coefficients, constants, false);
+coefficient_divide_constant:
+  KORVELAN_PAIR(DivideValues, coefficients, constants, false);
+coefficient_power_constant:
+  KORVELAN_PAIR(power, coefficients, constants, false);
+coefficient_add_coefficient:
+  KORVELAN_PAIR(AddValues, coefficients, coefficients, true);
+coefficient_subtract_coefficient:
+  KORVELAN_PAIR(SubtractValues, coefficients, coefficients, true);
+coefficient_multiply_coefficient:
+  KORVELAN_PAIR(MultiplyValues, coefficients, coefficients, true);
+coefficient_divide_coefficient:
+  KORVELAN_PAIR(DivideValues, coefficients, coefficients, true);
+coefficient_power_coefficient:
+  KORVELAN_PAIR(power, coefficients, coefficients, true);
+coefficient_add_variable:
+  KORVELAN_PAIR(AddValues, coefficients, variables, true);
+coefficient_subtract_variable:
+  KORVELAN_PAIR(SubtractValues, coefficients, variables, true);
+coefficient_multiply_variable:
+  KORVELAN_PAIR(MultiplyValues, coefficients, variables, true);
+coefficient_divide_variable:
+  KORVELAN_PAIR(DivideValues, coefficients, variables, true);
+coefficient_power_variable:
+  KORVELAN_PAIR(power, coefficients, variables, true);
+variable_add_constant:
+  KORVELAN_PAIR(AddValues, variables, constants, false);
+variable_subtract_constant:
+  KORVELAN_PAIR(SubtractValues, variables, constants, false);
+variable_multiply_constant:
+  KORVELAN_PAIR(MultiplyValues, variables, constants, false);
+variable_divide_constant:
+  KORVELAN_PAIR(DivideValues, variables, constants, false);
+variable_power_constant:
+  KORVELAN_PAIR(power, variables, constants, false);
+variable_add_coefficient:
+  KORVELAN_PAIR(AddValues, variables, coefficients, true);
+variable_subtract_coefficient:
+  KORVELAN_PAIR(SubtractValues, variables, coefficients, true);
+variable_multiply_coefficient:
+  KORVELAN_PAIR(MultiplyValues, variables, coefficients, true);
+variable_divide_coefficient:
+  KORVELAN_PAIR(DivideValues, variables, coefficients, true);
+variable_power_coefficient:
+  KORVELAN_PAIR(power, variables, coefficients, true);
+variable_add_variable:
+  KORVELAN_PAIR(AddValues, variables, variables, true);
+variable_subtract_variable:
+  KORVELAN_PAIR(SubtractValues, variables, variables, true);
+variable_multiply_variable:
+  KORVELAN_PAIR(MultiplyValues, variables, variables, true);
+variable_divide_variable:
+  KORVELAN_PAIR(DivideValues, variables, variables, true);
+variable_power_variable:
+  KORVELAN_PAIR(power, variables, variables, true);
+
 function:
   if (!ApplyFunction(step.argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
@@ -371,6 +479,7 @@ sqrt:
   if (!Settle(top)) goto overflow;
   KORVELAN_NEXT_STEP();
 
+#undef KORVELAN_PAIR
 #undef KORVELAN_CONSTANT_FIRST
 #undef KORVELAN_LETTER
 #undef KORVELAN_FUSED

@@ -214,17 +214,27 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
       if (!ApplyFunctionDual(step.argument, stack[depth - 1], error)) return false;
       continue;
     }
+    // A pair step pushes its left letter, then runs as a fused step.
+    int index = step.argument;
+    if (IsPairStep(step.kind)) {
+      stack[depth] = letters[step.argument];
+      if (!WithinReal6Range(stack[depth++].value)) {
+        error = kOverflow;
+        return false;
+      }
+      index = step.second;
+    }
     // The operand of a push or of a fused step; a letter is checked first.
     const StepOperand source = OperandOfStep(step.kind);
     Dual operand{};
     if (source == StepOperand::kCoefficient || source == StepOperand::kVariable) {
-      operand = letters[step.argument];
+      operand = letters[index];
       if (!WithinReal6Range(operand.value)) {
         error = kOverflow;
         return false;
       }
     } else if (source == StepOperand::kConstant) {
-      operand.value = formula.Constants[step.argument];
+      operand.value = formula.Constants[index];
     }
     if (IsPushStep(step.kind)) {
       stack[depth++] = operand;
