@@ -1,8 +1,9 @@
 // The stack evaluator. It runs the steps prepared from the codes (see
-// PrepareCompiledFormula): one handler per kind of step, each reached by a
-// jump of its own at the end of the previous one (threaded code), and the top
-// of the stack kept apart from the slots below it, which keeps this inner
-// loop of the fits and the integrations short.
+// PrepareCompiledFormula): one handler per kind of step, each ending in the
+// jump to the handler of the next step (threaded code), the top of the stack
+// kept apart from the slots below it, and no test of the stack's depth, which
+// the preparation has made. This is the inner loop of the fits and the
+// integrations.
 
 #include "formula/Evaluator.h"
 
