@@ -1,8 +1,9 @@
 // From the postfix codes to the evaluator's steps. Each code is looked up in
 // the operation table, one entry per code 1..90; the k-th code 20 takes the
 // k-th constant of the pool. The steps evaluate exactly as the codes would,
-// error numbers included: a fused operand-operator step checks the letter
-// first (error 21) and the stack after (error 3), in the order of the codes.
+// error numbers included: an operator that lacks its operands becomes the
+// failing step after the push of its operand (whose letter is checked
+// first, error 21), in the order of the codes.
 
 #include <algorithm>
 #include <array>
@@ -69,54 +70,184 @@ StepKind Shifted(StepKind first, int by) {
   return static_cast<StepKind>(static_cast<int>(first) + by);
 }
 
+// The step of function `function` (FunctionNames order).
+StepKind FunctionStep(int function) {
+  switch (function) {
+    case 0:
+      return StepKind::kSin;
+    case 1:
+      return StepKind::kCos;
+    case 12:
+      return StepKind::kExp;
+    case 13:
+      return StepKind::kLn;
+    case 15:
+      return StepKind::kSqrt;
+    default:
+      return StepKind::kFunction;
+  }
+}
+
+// The push of a constant or a letter, and the first of its five fused steps.
+struct OperandSteps {
+  StepKind push;
+  StepKind first_fused;
+};
+
+OperandSteps StepsOfOperand(Operation operation, int letter) {
+  if (operation == Operation::kConstant) return {StepKind::kPushConstant, StepKind::kAddConstant};
+  if (letter < kStepLetterX) return {StepKind::kPushCoefficient, StepKind::kAddCoefficient};
+  return {StepKind::kPushVariable, StepKind::kAddVariable};
+}
+
+// The reversed step of operator 0..4 whose left operand is a constant: + and
+// * are commutative, bit for bit and guards included.
+StepKind ReversedStep(int op) {
+  static constexpr StepKind kReversed[] = {StepKind::kAddConstant, StepKind::kSubtractFromConstant,
+                                           StepKind::kMultiplyConstant, StepKind::kDivideConstantBy,
+                                           StepKind::kRaiseConstantTo};
+  return kReversed[op];
+}
+
+// Which constant codes can wait for their operator: those that are its left
+// operand while the right operand is no constant, where the operator runs.
+using WaitingConstants = std::array<bool, kMaxCodes + 1>;
+
+WaitingConstants FindWaitingConstants(const CompiledFormula& formula, int length) {
+  WaitingConstants waiting{};
+  struct Value {
+    int position;  // the code that left it
+    bool constant;
+  };
+  std::array<Value, kMaxCodes + 1> stack;
+  int depth = 0;
+  int constants = 0;
+  for (int position = 1; position <= length; ++position) {
+    const OperationEntry& entry = EntryOf(formula.Codes[position]);
+    switch (entry.operation) {
+      case Operation::kNone:
+        return waiting;
+      case Operation::kOperator: {
+        if (depth < 2) return waiting;
+        const Value right = stack[--depth];
+        Value& left = stack[depth - 1];
+        if (left.constant && !right.constant) waiting[left.position] = true;
+        left = {position, false};
+        break;
+      }
+      case Operation::kFunction:
+        if (depth == 0) return waiting;
+        stack[depth - 1] = {position, false};
+        break;
+      case Operation::kConstant:
+        if (constants == kMaxConstants) return waiting;
+        ++constants;
+        stack[depth++] = {position, true};
+        break;
+      case Operation::kLetter:
+        stack[depth++] = {position, false};
+        break;
+    }
+  }
+  return waiting;
+}
+
 }  // namespace
 
 void PrepareCompiledFormula(CompiledFormula& formula) {
   const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
+  const WaitingConstants waiting = FindWaitingConstants(formula, length);
   int steps = 0;
   int constants = 0;
+  // The values on the stack after the steps so far; a waiting constant is
+  // one of them (0 for a pushed value).
+  std::array<int, kMaxCodes + 1> stack;
+  int depth = 0;
   auto add = [&](StepKind kind, int argument) {
     formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
+  };
+  auto finish = [&] {
+    formula.StepCount = static_cast<int16_t>(steps);
+    formula.Steps[steps] = {StepKind::kEnd, 0};
+  };
+  // A letter, an operand and an operator in a row, as one step.
+  auto add_pair = [&](const OperationEntry& letter, int at) {
+    if (letter.operation != Operation::kLetter || at + 2 > length) return false;
+    const OperationEntry& right = EntryOf(formula.Codes[at + 1]);
+    const OperationEntry& op = EntryOf(formula.Codes[at + 2]);
+    if (op.operation != Operation::kOperator) return false;
+    int second = right.argument;
+    int group = letter.argument < kStepLetterX ? 0 : 3;
+    if (right.operation == Operation::kConstant && constants < kMaxConstants) {
+      second = ++constants;
+    } else if (right.operation == Operation::kLetter) {
+      group += right.argument < kStepLetterX ? 1 : 2;
+    } else {
+      return false;
+    }
+    formula.Steps[steps++] = {Shifted(StepKind::kCoefficientAddConstant, group * 5 + op.argument),
+                              letter.argument, static_cast<uint8_t>(second)};
+    return true;
+  };
+  // The evaluation stops at a code that cannot run: the steps end there.
+  auto fail = [&] {
+    add(StepKind::kNoOperation, 0);
+    finish();
   };
   for (int position = 1; position <= length; ++position) {
     const OperationEntry& entry = EntryOf(formula.Codes[position]);
     switch (entry.operation) {
       case Operation::kNone:
-        add(StepKind::kNoOperation, 0);
-        formula.StepCount = static_cast<int16_t>(steps);
-        return;
-      case Operation::kOperator:
-        add(Shifted(StepKind::kAdd, entry.argument), 0);
+        return fail();
+      case Operation::kOperator: {
+        if (depth < 2) return fail();
+        --depth;
+        const int waiting_constant = stack[depth - 1];
+        if (waiting_constant != 0) {
+          add(ReversedStep(entry.argument), waiting_constant);
+        } else {
+          add(Shifted(StepKind::kAdd, entry.argument), 0);
+        }
+        stack[depth - 1] = 0;
         continue;
+      }
       case Operation::kFunction:
-        add(StepKind::kFunction, entry.argument);
+        // A function without an operand (a formula such as (SIN)X) would
+        // leave a value that belongs to nothing.
+        if (depth == 0) return fail();
+        add(FunctionStep(entry.argument), entry.argument);
         continue;
       case Operation::kConstant:
       case Operation::kLetter:
         break;
     }
-    const bool is_constant = entry.operation == Operation::kConstant;
     int argument = entry.argument;
-    if (is_constant) {
+    if (entry.operation == Operation::kConstant) {
       // Only as many codes 20 as the pool has constants can run.
-      if (constants == kMaxConstants) {
-        add(StepKind::kNoOperation, 0);
-        formula.StepCount = static_cast<int16_t>(steps);
-        return;
-      }
+      if (constants == kMaxConstants) return fail();
       argument = ++constants;
+      if (waiting[position]) {
+        stack[depth++] = argument;
+        continue;
+      }
     }
+    const OperandSteps operand = StepsOfOperand(entry.operation, entry.argument);
     const OperationEntry& following =
         position < length ? EntryOf(formula.Codes[position + 1]) : OperationEntry{};
-    if (following.operation == Operation::kOperator) {
-      add(Shifted(is_constant ? StepKind::kAddConstant : StepKind::kAddLetter, following.argument),
-          argument);
+    if (following.operation == Operation::kOperator && depth >= 1 && stack[depth - 1] == 0) {
+      add(Shifted(operand.first_fused, following.argument), argument);
       ++position;
+    } else if (add_pair(entry, position)) {
+      stack[depth++] = 0;
+      position += 2;
     } else {
-      add(is_constant ? StepKind::kPushConstant : StepKind::kPushLetter, argument);
+      // An operator without a value below the operand fails after the
+      // operand has been read (and a letter checked).
+      add(operand.push, argument);
+      stack[depth++] = 0;
     }
   }
-  formula.StepCount = static_cast<int16_t>(steps);
+  finish();
 }
 
 }  // namespace korvelan

@@ -73,12 +73,20 @@ inline constexpr int kMaxConstants = 100;
 // The evaluator's form of the code, prepared from Codes and Constants by
 // PrepareCompiledFormula: one step per code, except that an operand directly
 // followed by an operator becomes a single step ("X", "*" is "* X"). The
-// code is cut after the first code that has no operation, since the
-// evaluation stops there.
+// depth of the stack before each step does not depend on the values, so the
+// preparation checks it: the code is cut at the first code that has no
+// operation or lacks its operands, since the evaluation stops there. A
+// constant that is the left operand of an operator whose right operand is
+// computed waits for that operator ("0", "B", "X", "*", "-" is "B", "* X",
+// "0 -"): pushing a constant has no effect that could be seen before.
+// Letters come in two kinds: a coefficient A..F is read from the caller's
+// value block, a variable X, Y, Z from the evaluator's arguments.
 enum class StepKind : uint8_t {
+  kEnd,          // after the last step (StepCount does not count it)
   kNoOperation,  // error 3
   kPushConstant,
-  kPushLetter,
+  kPushCoefficient,
+  kPushVariable,
   kAdd,  // the five operators on the two top values, in code order
   kSubtract,
   kMultiply,
@@ -89,26 +97,134 @@ enum class StepKind : uint8_t {
   kMultiplyConstant,
   kDivideConstant,
   kPowerConstant,
-  kAddLetter,  // the top value and a letter
-  kSubtractLetter,
-  kMultiplyLetter,
-  kDivideLetter,
-  kPowerLetter,
-  kFunction,
+  kAddCoefficient,  // the top value and a coefficient
+  kSubtractCoefficient,
+  kMultiplyCoefficient,
+  kDivideCoefficient,
+  kPowerCoefficient,
+  kAddVariable,  // the top value and a variable
+  kSubtractVariable,
+  kMultiplyVariable,
+  kDivideVariable,
+  kPowerVariable,
+  kSubtractFromConstant,  // a constant and the top value: c - top, c / top,
+  kDivideConstantBy,      // c ** top (the constant waited for its operator)
+  kRaiseConstantTo,
+  kCoefficientAddConstant,  // a letter and an operand directly after it, pushed as one value
+  kCoefficientSubtractConstant,
+  kCoefficientMultiplyConstant,
+  kCoefficientDivideConstant,
+  kCoefficientPowerConstant,
+  kCoefficientAddCoefficient,
+  kCoefficientSubtractCoefficient,
+  kCoefficientMultiplyCoefficient,
+  kCoefficientDivideCoefficient,
+  kCoefficientPowerCoefficient,
+  kCoefficientAddVariable,
+  kCoefficientSubtractVariable,
+  kCoefficientMultiplyVariable,
+  kCoefficientDivideVariable,
+  kCoefficientPowerVariable,
+  kVariableAddConstant,
+  kVariableSubtractConstant,
+  kVariableMultiplyConstant,
+  kVariableDivideConstant,
+  kVariablePowerConstant,
+  kVariableAddCoefficient,
+  kVariableSubtractCoefficient,
+  kVariableMultiplyCoefficient,
+  kVariableDivideCoefficient,
+  kVariablePowerCoefficient,
+  kVariableAddVariable,
+  kVariableSubtractVariable,
+  kVariableMultiplyVariable,
+  kVariableDivideVariable,
+  kVariablePowerVariable,
+  kFunction,  // any function, through the table of functions
+  kSin,       // the most frequent functions, with their own steps
+  kCos,
+  kExp,
+  kLn,
+  kSqrt,
 };
-inline constexpr int kStepKinds = static_cast<int>(StepKind::kFunction) + 1;
+inline constexpr int kStepKinds = static_cast<int>(StepKind::kSqrt) + 1;
 
 // Letters with a value, as steps name them: A..F (the value block), X, Y, Z.
 inline constexpr uint8_t kStepLetterX = 6;
 inline constexpr uint8_t kStepLetterY = 7;
 inline constexpr uint8_t kStepLetterZ = 8;
 
-struct Step {
-  StepKind kind = StepKind::kNoOperation;
-  // The letter 0..8, the function 0..25 (FunctionNames order), or the
-  // constant's index in the pool.
+// Four bytes, so that the evaluator takes a step in one load.
+struct alignas(4) Step {
+  StepKind kind = StepKind::kEnd;
+  // The letter 0..8, the function 0..25 (FunctionNames order, also for the
+  // functions with their own kind), or the constant's index in the pool.
   uint8_t argument = 0;
+  // The right operand of a pair step (the constant's index or the letter).
+  uint8_t second = 0;
 };
+
+// What a step reads besides the stack, and which operator 0..4 (code order)
+// it applies: the gradient evaluation and the tests decode steps with these.
+enum class StepOperand : uint8_t { kNone, kConstant, kCoefficient, kVariable };
+constexpr bool IsFunctionStep(StepKind kind) {
+  return kind >= StepKind::kFunction;
+}
+constexpr bool IsPushStep(StepKind kind) {
+  return kind >= StepKind::kPushConstant && kind <= StepKind::kPushVariable;
+}
+// A letter and the operand directly after it, with their operator, as one
+// step: "B", "X", "*" is "B * X" (argument B, second X). The left letter
+// is a coefficient for the first three groups of five, a variable after.
+constexpr bool IsPairStep(StepKind kind) {
+  return kind >= StepKind::kCoefficientAddConstant && kind <= StepKind::kVariablePowerVariable;
+}
+constexpr int PairGroup(StepKind kind) {
+  return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) / 5;
+}
+constexpr StepOperand PairLeftOperand(StepKind kind) {
+  return PairGroup(kind) < 3 ? StepOperand::kCoefficient : StepOperand::kVariable;
+}
+
+// A step whose constant is the left operand of its operator.
+constexpr bool IsReversedStep(StepKind kind) {
+  return kind >= StepKind::kSubtractFromConstant && kind <= StepKind::kRaiseConstantTo;
+}
+constexpr StepOperand OperandOfStep(StepKind kind) {
+  const int k = static_cast<int>(kind);
+  if (IsPushStep(kind))
+    return static_cast<StepOperand>(k - static_cast<int>(StepKind::kPushConstant) + 1);
+  if (kind >= StepKind::kAddConstant && kind <= StepKind::kPowerVariable)
+    return static_cast<StepOperand>((k - static_cast<int>(StepKind::kAddConstant)) / 5 + 1);
+  if (IsReversedStep(kind)) return StepOperand::kConstant;
+  if (IsPairStep(kind)) return static_cast<StepOperand>(PairGroup(kind) % 3 + 1);
+  return StepOperand::kNone;
+}
+// -1 for a step without operator.
+constexpr int OperatorOfStep(StepKind kind) {
+  const int k = static_cast<int>(kind);
+  if (kind >= StepKind::kAdd && kind <= StepKind::kPowerVariable)
+    return (k - static_cast<int>(StepKind::kAdd)) % 5;
+  if (kind == StepKind::kSubtractFromConstant) return 1;
+  if (kind == StepKind::kDivideConstantBy) return 3;
+  if (kind == StepKind::kRaiseConstantTo) return 4;
+  if (IsPairStep(kind))
+    return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) % 5;
+  return -1;
+}
+static_assert(OperandOfStep(StepKind::kPushVariable) == StepOperand::kVariable);
+static_assert(OperandOfStep(StepKind::kDivideCoefficient) == StepOperand::kCoefficient);
+static_assert(OperandOfStep(StepKind::kPowerConstant) == StepOperand::kConstant);
+static_assert(OperandOfStep(StepKind::kPower) == StepOperand::kNone);
+static_assert(OperatorOfStep(StepKind::kPowerVariable) == 4 && OperatorOfStep(StepKind::kAdd) == 0);
+static_assert(OperatorOfStep(StepKind::kSubtractCoefficient) == 1);
+static_assert(OperatorOfStep(StepKind::kRaiseConstantTo) == 4);
+static_assert(OperatorOfStep(StepKind::kVariableDivideCoefficient) == 3);
+static_assert(OperandOfStep(StepKind::kVariableDivideCoefficient) == StepOperand::kCoefficient);
+static_assert(PairLeftOperand(StepKind::kVariableAddConstant) == StepOperand::kVariable);
+static_assert(PairLeftOperand(StepKind::kCoefficientPowerVariable) == StepOperand::kCoefficient);
+static_assert(OperandOfStep(StepKind::kCoefficientPowerVariable) == StepOperand::kVariable);
+static_assert(OperandOfStep(StepKind::kDivideConstantBy) == StepOperand::kConstant);
 
 struct CompiledFormula {
   int16_t CodeLength = 0;
@@ -116,9 +232,10 @@ struct CompiledFormula {
   int16_t LetterCount = 0;  // distinct letters used by the formula
   std::array<double, kMaxConstants + 1> Constants{};
   std::array<int16_t, kMaxCodes + 1> Codes{};
-  // Prepared from the above by PrepareCompiledFormula; Steps[0..StepCount).
+  // Prepared from the above by PrepareCompiledFormula: Steps[0..StepCount),
+  // then a step kEnd.
   int16_t StepCount = 0;
-  std::array<Step, kMaxCodes> Steps{};
+  std::array<Step, kMaxCodes + 1> Steps{};
 };
 
 // Prepares the steps of `formula` from its codes and constants. The

@@ -1,8 +1,9 @@
 // The stack evaluator. It runs the steps prepared from the codes (see
-// PrepareCompiledFormula): one handler per kind of step, each reached by a
-// jump of its own at the end of the previous one (threaded code), and the top
-// of the stack kept apart from the slots below it, which keeps this inner
-// loop of the fits and the integrations short.
+// PrepareCompiledFormula): one handler per kind of step, each ending in the
+// jump to the handler of the next step (threaded code), the top of the stack
+// kept apart from the slots below it, and no test of the stack's depth, which
+// the preparation has made. This is the inner loop of the fits and the
+// integrations.
 
 #include "formula/Evaluator.h"
 
@@ -76,17 +77,30 @@ class RememberingPower {
   Remembered<4> logarithms_;
 };
 
-// Applies function `function` (FunctionNames order) to the top value, with
-// the check that follows every function: a result below 1E-36 becomes 0, one
-// beyond 1E36 is error 21. A failing function keeps its argument, so an
-// argument beyond 1E36 ends in error 21 rather than the function's own number.
-inline bool ApplyFunction(int function, double& top, int16_t& error) {
-  int16_t function_error = 0;
-  double r = kMathFunctions[function](top, function_error);
+// The check that follows every function: a result below 1E-36 becomes 0,
+// one beyond 1E36 is error 21 (false).
+inline bool Settle(double& r) {
   const double magnitude = std::fabs(r);
   if (magnitude < kTinyMagnitude) {
     r = 0;
-  } else if (!(magnitude <= kHugeMagnitude)) {
+    return true;
+  }
+  return magnitude <= kHugeMagnitude;
+}
+
+// The error of a function that failed with `number`: it keeps its argument,
+// so an argument beyond 1E36 ends in error 21 rather than the function's own
+// number.
+inline int16_t FailureOf(double argument, int16_t number) {
+  return std::fabs(argument) <= kHugeMagnitude ? number : kOverflow;
+}
+
+// Applies function `function` (FunctionNames order) to the top value through
+// the table of functions, with the check after it.
+inline bool ApplyFunction(int function, double& top, int16_t& error) {
+  int16_t function_error = 0;
+  double r = kMathFunctions[function](top, function_error);
+  if (!Settle(r)) {
     error = kOverflow;
     return false;
   }
@@ -100,7 +114,7 @@ inline bool ApplyFunction(int function, double& top, int16_t& error) {
 
 // The value left by the last step: exactly one value must remain, below
 // 1E-36 it is 0, beyond 1E36 error 21.
-inline double FinalValue(int depth, double top, int16_t& error) {
+inline double FinalValue(long depth, double top, int16_t& error) {
   if (depth != 1) {
     error = kStack;
     return 0;
@@ -114,6 +128,9 @@ inline double FinalValue(int depth, double top, int16_t& error) {
   return magnitude < kTinyMagnitude ? 0 : top;
 }
 
+// The value block of a caller that passes none.
+constexpr double kNoBlock[6] = {};
+
 }  // namespace
 
 double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
@@ -123,40 +140,98 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
     error = kDerivative;
     return 0;
   }
-  std::array<double, 9> letters;
-  if (block != nullptr) {
-    std::copy(block, block + 6, letters.begin());
-  } else {
-    std::fill(letters.begin(), letters.begin() + 6, 0.0);
-  }
-  letters[kStepLetterX] = x;
-  letters[kStepLetterY] = y;
-  letters[kStepLetterZ] = z;
+  // Coefficients are read in place; of the variables only the slots of X,
+  // Y and Z are used.
+  const double* const coefficients = block != nullptr ? block : kNoBlock;
+  std::array<double, 9> variables;
+  variables[kStepLetterX] = x;
+  variables[kStepLetterY] = y;
+  variables[kStepLetterZ] = z;
 
   const CompiledFormula& formula = TheCompiledFormula();
   const double* const constants = formula.Constants.data();
+  // The steps end with a step kEnd.
   const Step* next_step = formula.Steps.data();
-  const Step* const end_step = next_step + std::clamp<int>(formula.StepCount, 0, kMaxCodes);
-  // The stack holds `depth` values: the top one in `top`, the others in
-  // below[1..depth-1] (below[0] takes the meaningless top of an empty
-  // stack). Every step pushes at most one value, so it cannot overflow.
+  // The top of the stack is kept in `top`, the values below it in
+  // below[1..free_slot) (below[0] takes the meaningless top of an empty
+  // stack). The preparation has checked that every operator finds its
+  // operands, and every step pushes at most one value, so the stack can
+  // neither underflow nor overflow.
   std::array<double, kMaxCodes + 1> below;
-  int depth = 0;
+  double* free_slot = below.data();
   double top = 0;
   Step step;
   RememberingPower power;
 
   // One handler per StepKind, in the order of the enum.
-  static void* const kHandlers[] = {
-      &&no_operation,      &&push_constant,   &&push_letter,    &&add,          &&subtract,
-      &&multiply,          &&divide,          &&power,          &&add_constant, &&subtract_constant,
-      &&multiply_constant, &&divide_constant, &&power_constant, &&add_letter,   &&subtract_letter,
-      &&multiply_letter,   &&divide_letter,   &&power_letter,   &&function};
+  static void* const kHandlers[] = {&&finished,
+                                    &&no_operation,
+                                    &&push_constant,
+                                    &&push_coefficient,
+                                    &&push_variable,
+                                    &&add,
+                                    &&subtract,
+                                    &&multiply,
+                                    &&divide,
+                                    &&power,
+                                    &&add_constant,
+                                    &&subtract_constant,
+                                    &&multiply_constant,
+                                    &&divide_constant,
+                                    &&power_constant,
+                                    &&add_coefficient,
+                                    &&subtract_coefficient,
+                                    &&multiply_coefficient,
+                                    &&divide_coefficient,
+                                    &&power_coefficient,
+                                    &&add_variable,
+                                    &&subtract_variable,
+                                    &&multiply_variable,
+                                    &&divide_variable,
+                                    &&power_variable,
+                                    &&subtract_from_constant,
+                                    &&divide_constant_by,
+                                    &&raise_constant_to,
+                                    &&coefficient_add_constant,
+                                    &&coefficient_subtract_constant,
+                                    &&coefficient_multiply_constant,
+                                    &&coefficient_divide_constant,
+                                    &&coefficient_power_constant,
+                                    &&coefficient_add_coefficient,
+                                    &&coefficient_subtract_coefficient,
+                                    &&coefficient_multiply_coefficient,
+                                    &&coefficient_divide_coefficient,
+                                    &&coefficient_power_coefficient,
+                                    &&coefficient_add_variable,
+                                    &&coefficient_subtract_variable,
+                                    &&coefficient_multiply_variable,
+                                    &&coefficient_divide_variable,
+                                    &&coefficient_power_variable,
+                                    &&variable_add_constant,
+                                    &&variable_subtract_constant,
+                                    &&variable_multiply_constant,
+                                    &&variable_divide_constant,
+                                    &&variable_power_constant,
+                                    &&variable_add_coefficient,
+                                    &&variable_subtract_coefficient,
+                                    &&variable_multiply_coefficient,
+                                    &&variable_divide_coefficient,
+                                    &&variable_power_coefficient,
+                                    &&variable_add_variable,
+                                    &&variable_subtract_variable,
+                                    &&variable_multiply_variable,
+                                    &&variable_divide_variable,
+                                    &&variable_power_variable,
+                                    &&function,
+                                    &&sin,
+                                    &&cos,
+                                    &&exp,
+                                    &&ln,
+                                    &&sqrt};
   static_assert(std::size(kHandlers) == kStepKinds);
 
 #define KORVELAN_NEXT_STEP()                      \
   do {                                            \
-    if (next_step == end_step) goto finished;     \
     step = *next_step++;                          \
     goto* kHandlers[static_cast<int>(step.kind)]; \
   } while (false)
@@ -164,10 +239,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   // An operator on the two top values.
 #define KORVELAN_ON_STACK(Operate)                    \
   do {                                                \
-    if (depth < 2) goto no_operation;                 \
-    --depth;                                          \
     int16_t operator_error = 0;                       \
-    top = Operate(below[depth], top, operator_error); \
+    top = Operate(*--free_slot, top, operator_error); \
     if (operator_error != 0) {                        \
       error = operator_error;                         \
       return 0;                                       \
@@ -177,35 +250,40 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 
   // An operand directly followed by its operator: the operand is pushed and
   // at once combined with the value below it.
-#define KORVELAN_WITH_OPERAND(Operate, operand) \
-  do {                                          \
-    const double b = (operand);                 \
-    if (depth < 1) goto no_operation;           \
-    int16_t operator_error = 0;                 \
-    top = Operate(top, b, operator_error);      \
-    if (operator_error != 0) {                  \
-      error = operator_error;                   \
-      return 0;                                 \
-    }                                           \
-    KORVELAN_NEXT_STEP();                       \
+#define KORVELAN_WITH_OPERAND(Operate, operand)  \
+  do {                                           \
+    int16_t operator_error = 0;                  \
+    top = Operate(top, operand, operator_error); \
+    if (operator_error != 0) {                   \
+      error = operator_error;                    \
+      return 0;                                  \
+    }                                            \
+    KORVELAN_NEXT_STEP();                        \
   } while (false)
 
-#define KORVELAN_CONSTANT constants[step.argument]
-#define KORVELAN_LETTER letters[step.argument]
-  // A letter's value is checked before it takes part in anything.
-#define KORVELAN_CHECK_LETTER() \
-  if (!WithinReal6Range(KORVELAN_LETTER)) goto overflow
+  // The five fused steps of one kind of operand.
+#define KORVELAN_FUSED(kind, operand)                               \
+  add_##kind : KORVELAN_WITH_OPERAND(AddValues, operand);           \
+  subtract_##kind : KORVELAN_WITH_OPERAND(SubtractValues, operand); \
+  multiply_##kind : KORVELAN_WITH_OPERAND(MultiplyValues, operand); \
+  divide_##kind : KORVELAN_WITH_OPERAND(DivideValues, operand);     \
+  power_##kind : KORVELAN_WITH_OPERAND(power, operand)
 
   KORVELAN_NEXT_STEP();
 
 push_constant:
-  below[depth++] = top;
-  top = KORVELAN_CONSTANT;
+  *free_slot++ = top;
+  top = constants[step.argument];
   KORVELAN_NEXT_STEP();
-push_letter:
-  KORVELAN_CHECK_LETTER();
-  below[depth++] = top;
-  top = KORVELAN_LETTER;
+push_coefficient:
+  if (!WithinReal6Range(coefficients[step.argument])) goto overflow;
+  *free_slot++ = top;
+  top = coefficients[step.argument];
+  KORVELAN_NEXT_STEP();
+push_variable:
+  if (!WithinReal6Range(variables[step.argument])) goto overflow;
+  *free_slot++ = top;
+  top = variables[step.argument];
   KORVELAN_NEXT_STEP();
 
 add:
@@ -219,49 +297,199 @@ divide:
 power:
   KORVELAN_ON_STACK(power);
 
-add_constant:
-  KORVELAN_WITH_OPERAND(AddValues, KORVELAN_CONSTANT);
-subtract_constant:
-  KORVELAN_WITH_OPERAND(SubtractValues, KORVELAN_CONSTANT);
-multiply_constant:
-  KORVELAN_WITH_OPERAND(MultiplyValues, KORVELAN_CONSTANT);
-divide_constant:
-  KORVELAN_WITH_OPERAND(DivideValues, KORVELAN_CONSTANT);
-power_constant:
-  KORVELAN_WITH_OPERAND(power, KORVELAN_CONSTANT);
+  KORVELAN_FUSED(constant, constants[step.argument]);
 
-add_letter:
-  KORVELAN_CHECK_LETTER();
-  KORVELAN_WITH_OPERAND(AddValues, KORVELAN_LETTER);
-subtract_letter:
-  KORVELAN_CHECK_LETTER();
-  KORVELAN_WITH_OPERAND(SubtractValues, KORVELAN_LETTER);
-multiply_letter:
-  KORVELAN_CHECK_LETTER();
-  KORVELAN_WITH_OPERAND(MultiplyValues, KORVELAN_LETTER);
-divide_letter:
-  KORVELAN_CHECK_LETTER();
-  KORVELAN_WITH_OPERAND(DivideValues, KORVELAN_LETTER);
-power_letter:
-  KORVELAN_CHECK_LETTER();
-  KORVELAN_WITH_OPERAND(power, KORVELAN_LETTER);
+  // A letter's value is checked before it takes part in anything.
+#define KORVELAN_LETTER(letters)                                \
+  if (!WithinReal6Range(letters[step.argument])) goto overflow; \
+  const double letter = letters[step.argument]
+
+add_coefficient : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(AddValues, letter);
+}
+subtract_coefficient : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(SubtractValues, letter);
+}
+multiply_coefficient : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(MultiplyValues, letter);
+}
+divide_coefficient : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(DivideValues, letter);
+}
+power_coefficient : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(power, letter);
+}
+add_variable : {
+  KORVELAN_LETTER(variables);
+  KORVELAN_WITH_OPERAND(AddValues, letter);
+}
+subtract_variable : {
+  KORVELAN_LETTER(variables);
+  KORVELAN_WITH_OPERAND(SubtractValues, letter);
+}
+multiply_variable : {
+  KORVELAN_LETTER(variables);
+  KORVELAN_WITH_OPERAND(MultiplyValues, letter);
+}
+divide_variable : {
+  KORVELAN_LETTER(variables);
+  KORVELAN_WITH_OPERAND(DivideValues, letter);
+}
+power_variable : {
+  KORVELAN_LETTER(variables);
+  KORVELAN_WITH_OPERAND(power, letter);
+}
+
+// A constant that waited for its operator, and the top value.
+#define KORVELAN_CONSTANT_FIRST(Operate)                          \
+  do {                                                            \
+    int16_t operator_error = 0;                                   \
+    top = Operate(constants[step.argument], top, operator_error); \
+    if (operator_error != 0) {                                    \
+      error = operator_error;                                     \
+      return 0;                                                   \
+    }                                                             \
+    KORVELAN_NEXT_STEP();                                         \
+  } while (false)
+
+subtract_from_constant:
+  KORVELAN_CONSTANT_FIRST(SubtractValues);
+divide_constant_by:
+  KORVELAN_CONSTANT_FIRST(DivideValues);
+raise_constant_to:
+  KORVELAN_CONSTANT_FIRST(power);
+
+  // A letter and the operand after it, combined at once and pushed.
+#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter) \
+  do {                                                                      \
+    const double left = left_letters[step.argument];                        \
+    if (!WithinReal6Range(left)) goto overflow;                             \
+    const double right = right_values[step.second];                         \
+    if (right_is_letter && !WithinReal6Range(right)) goto overflow;         \
+    *free_slot++ = top;                                                     \
+    int16_t operator_error = 0;                                             \
+    top = Operate(left, right, operator_error);                             \
+    if (operator_error != 0) {                                              \
+      error = operator_error;                                               \
+      return 0;                                                             \
+    }                                                                       \
+    KORVELAN_NEXT_STEP();                                                   \
+  } while (false)
+
+coefficient_add_constant:
+  KORVELAN_PAIR(AddValues, coefficients, constants, false);
+coefficient_subtract_constant:
+  KORVELAN_PAIR(SubtractValues, coefficients, constants, false);
+coefficient_multiply_constant:
+  KORVELAN_PAIR(MultiplyValues, coefficients, constants, false);
+coefficient_divide_constant:
+  KORVELAN_PAIR(DivideValues, coefficients, constants, false);
+coefficient_power_constant:
+  KORVELAN_PAIR(power, coefficients, constants, false);
+coefficient_add_coefficient:
+  KORVELAN_PAIR(AddValues, coefficients, coefficients, true);
+coefficient_subtract_coefficient:
+  KORVELAN_PAIR(SubtractValues, coefficients, coefficients, true);
+coefficient_multiply_coefficient:
+  KORVELAN_PAIR(MultiplyValues, coefficients, coefficients, true);
+coefficient_divide_coefficient:
+  KORVELAN_PAIR(DivideValues, coefficients, coefficients, true);
+coefficient_power_coefficient:
+  KORVELAN_PAIR(power, coefficients, coefficients, true);
+coefficient_add_variable:
+  KORVELAN_PAIR(AddValues, coefficients, variables, true);
+coefficient_subtract_variable:
+  KORVELAN_PAIR(SubtractValues, coefficients, variables, true);
+coefficient_multiply_variable:
+  KORVELAN_PAIR(MultiplyValues, coefficients, variables, true);
+coefficient_divide_variable:
+  KORVELAN_PAIR(DivideValues, coefficients, variables, true);
+coefficient_power_variable:
+  KORVELAN_PAIR(power, coefficients, variables, true);
+variable_add_constant:
+  KORVELAN_PAIR(AddValues, variables, constants, false);
+variable_subtract_constant:
+  KORVELAN_PAIR(SubtractValues, variables, constants, false);
+variable_multiply_constant:
+  KORVELAN_PAIR(MultiplyValues, variables, constants, false);
+variable_divide_constant:
+  KORVELAN_PAIR(DivideValues, variables, constants, false);
+variable_power_constant:
+  KORVELAN_PAIR(power, variables, constants, false);
+variable_add_coefficient:
+  KORVELAN_PAIR(AddValues, variables, coefficients, true);
+variable_subtract_coefficient:
+  KORVELAN_PAIR(SubtractValues, variables, coefficients, true);
+variable_multiply_coefficient:
+  KORVELAN_PAIR(MultiplyValues, variables, coefficients, true);
+variable_divide_coefficient:
+  KORVELAN_PAIR(DivideValues, variables, coefficients, true);
+variable_power_coefficient:
+  KORVELAN_PAIR(power, variables, coefficients, true);
+variable_add_variable:
+  KORVELAN_PAIR(AddValues, variables, variables, true);
+variable_subtract_variable:
+  KORVELAN_PAIR(SubtractValues, variables, variables, true);
+variable_multiply_variable:
+  KORVELAN_PAIR(MultiplyValues, variables, variables, true);
+variable_divide_variable:
+  KORVELAN_PAIR(DivideValues, variables, variables, true);
+variable_power_variable:
+  KORVELAN_PAIR(power, variables, variables, true);
 
 function:
-  // A function without an operand (a formula such as (SIN)X) would leave a
-  // value that belongs to nothing.
-  if (depth == 0) goto no_operation;
   if (!ApplyFunction(step.argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
 
-#undef KORVELAN_CHECK_LETTER
+  // The functions with their own steps: the table's function, inline.
+sin:
+  top = std::sin(top);
+  if (!Settle(top)) goto overflow;
+  KORVELAN_NEXT_STEP();
+cos:
+  top = std::cos(top);
+  if (!Settle(top)) goto overflow;
+  KORVELAN_NEXT_STEP();
+exp:
+  if (top > kExpLimit) {
+    error = FailureOf(top, kExponential);
+    return 0;
+  }
+  top = top < -kExpLimit ? 0 : std::exp(top);
+  if (!Settle(top)) goto overflow;
+  KORVELAN_NEXT_STEP();
+ln:
+  if (top <= 0) {
+    error = FailureOf(top, kLogarithm);
+    return 0;
+  }
+  top = std::log(top);
+  if (!Settle(top)) goto overflow;
+  KORVELAN_NEXT_STEP();
+sqrt:
+  if (top < 0) {
+    error = FailureOf(top, kSquareRoot);
+    return 0;
+  }
+  top = std::sqrt(top);
+  if (!Settle(top)) goto overflow;
+  KORVELAN_NEXT_STEP();
+
+#undef KORVELAN_PAIR
+#undef KORVELAN_CONSTANT_FIRST
 #undef KORVELAN_LETTER
-#undef KORVELAN_CONSTANT
+#undef KORVELAN_FUSED
 #undef KORVELAN_WITH_OPERAND
 #undef KORVELAN_ON_STACK
 #undef KORVELAN_NEXT_STEP
 
 finished:
-  return FinalValue(depth, top, error);
+  return FinalValue(free_slot - below.data(), top, error);
 no_operation:
   error = kNoOperation;
   return 0;

@@ -1,8 +1,7 @@
 #pragma once
 // The stack evaluator of TheCompiledFormula(). It runs hundreds of thousands
-// of times in a fit or an integration: fixed storage only, a copy of the
-// value block, one table look-up per code, constants taken from the pool in
-// order.
+// of times in a fit or an integration: fixed storage only, the value block
+// read in place, steps prepared from the codes once per compilation.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +10,7 @@ namespace korvelan {
 
 // The value of the compiled formula for x, y, z and a block of six values
 // (A..F: the coefficients of F, or the state y, y', ... of the n-th order
-// equation; read only, copied first). `selector` 0 asks for the value; any
+// equation; read in place, never written). `selector` 0 asks for the value; any
 // other (a derivative) is refused with error 100. The result is defined only
 // when `error` comes back 0; it is then finite, 0 or of a magnitude between
 // 1E-36 and 1E36. A value that a 6-byte real cannot hold (infinite, not a

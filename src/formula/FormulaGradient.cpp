@@ -202,12 +202,11 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
   int depth = 0;
   for (int i = 0; i < steps; ++i) {
     const Step step = formula.Steps[i];
-    const int kind = static_cast<int>(step.kind);
     if (step.kind == StepKind::kNoOperation) {
       error = kNoOperation;
       return false;
     }
-    if (step.kind == StepKind::kFunction) {
+    if (IsFunctionStep(step.kind)) {
       if (depth == 0) {
         error = kNoOperation;
         return false;
@@ -215,34 +214,34 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
       if (!ApplyFunctionDual(step.argument, stack[depth - 1], error)) return false;
       continue;
     }
+    // A pair step pushes its left letter, then runs as a fused step.
+    int index = step.argument;
+    if (IsPairStep(step.kind)) {
+      stack[depth] = letters[step.argument];
+      if (!WithinReal6Range(stack[depth++].value)) {
+        error = kOverflow;
+        return false;
+      }
+      index = step.second;
+    }
     // The operand of a push or of a fused step; a letter is checked first.
-    const bool with_letter =
-        step.kind == StepKind::kPushLetter || (kind >= static_cast<int>(StepKind::kAddLetter) &&
-                                               kind <= static_cast<int>(StepKind::kPowerLetter));
-    const bool with_constant = step.kind == StepKind::kPushConstant ||
-                               (kind >= static_cast<int>(StepKind::kAddConstant) &&
-                                kind <= static_cast<int>(StepKind::kPowerConstant));
+    const StepOperand source = OperandOfStep(step.kind);
     Dual operand{};
-    if (with_letter) {
-      operand = letters[step.argument];
+    if (source == StepOperand::kCoefficient || source == StepOperand::kVariable) {
+      operand = letters[index];
       if (!WithinReal6Range(operand.value)) {
         error = kOverflow;
         return false;
       }
-    } else if (with_constant) {
-      operand.value = formula.Constants[step.argument];
+    } else if (source == StepOperand::kConstant) {
+      operand.value = formula.Constants[index];
     }
-    if (step.kind == StepKind::kPushLetter || step.kind == StepKind::kPushConstant) {
+    if (IsPushStep(step.kind)) {
       stack[depth++] = operand;
       continue;
     }
-    int op;
-    if (with_letter) {
-      op = kind - static_cast<int>(StepKind::kAddLetter);
-    } else if (with_constant) {
-      op = kind - static_cast<int>(StepKind::kAddConstant);
-    } else {
-      op = kind - static_cast<int>(StepKind::kAdd);
+    const int op = OperatorOfStep(step.kind);
+    if (source == StepOperand::kNone) {
       if (depth < 2) {
         error = kNoOperation;
         return false;
@@ -254,7 +253,9 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
       return false;
     }
     int16_t operator_error = 0;
-    const Dual r = kDualOperators[op](stack[depth - 1], operand, operator_error);
+    const Dual r = IsReversedStep(step.kind)
+                       ? kDualOperators[op](operand, stack[depth - 1], operator_error)
+                       : kDualOperators[op](stack[depth - 1], operand, operator_error);
     if (operator_error != 0) {
       error = operator_error;
       return false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,18 +21,42 @@ namespace {
 
 using formula_test::CompileAny;
 
+// A step as text: "push k 0" pushes coefficient A, "*v 6" multiplies the
+// top by X, "c- 1" subtracts it from the first constant, "k*v 1 6" pushes
+// B * X.
+std::string NameOf(const Step& step) {
+  static const char* const kOperators[] = {"+", "-", "*", "/", "**"};
+  static const char* const kOperands[] = {"", "c", "k", "v"};
+  static const char* const kFunctionSteps[] = {"fn", "sin", "cos", "exp", "ln", "sqrt"};
+  const StepKind kind = step.kind;
+  const char* const operand = kOperands[static_cast<int>(OperandOfStep(kind))];
+  std::string name;
+  if (kind == StepKind::kEnd) name = "end";
+  if (kind == StepKind::kNoOperation) name = "fail";
+  if (IsPushStep(kind)) name = std::string("push ") + operand;
+  if (OperatorOfStep(kind) >= 0) {
+    const char* const op = kOperators[OperatorOfStep(kind)];
+    if (IsReversedStep(kind)) {
+      name = std::string(operand) + op;
+    } else if (IsPairStep(kind)) {
+      name = kOperands[static_cast<int>(PairLeftOperand(kind))] + std::string(op) + operand;
+    } else {
+      name = op + std::string(operand);
+    }
+  }
+  if (IsFunctionStep(kind))
+    name = kFunctionSteps[static_cast<int>(kind) - static_cast<int>(StepKind::kFunction)];
+  name += ' ' + std::to_string(step.argument);
+  if (IsPairStep(kind)) name += ' ' + std::to_string(step.second);
+  return name;
+}
+
 std::string StepsOf() {
   const CompiledFormula& f = TheCompiledFormula();
-  static const char* const kNames[] = {"fail", "push c", "push l", "+",   "-",  "*",   "/",
-                                       "**",   "+c",     "-c",     "*c",  "/c", "**c", "+l",
-                                       "-l",   "*l",     "/l",     "**l", "fn"};
-  static_assert(std::size(kNames) == kStepKinds);
   std::string out;
   for (int i = 0; i < f.StepCount; ++i) {
     if (!out.empty()) out += ", ";
-    out += kNames[static_cast<int>(f.Steps[i].kind)];
-    out += ' ';
-    out += std::to_string(f.Steps[i].argument);
+    out += NameOf(f.Steps[i]);
   }
   return out;
 }
@@ -42,18 +67,50 @@ TEST(CodePreparation, FusesEachOperandWithTheOperatorThatFollowsIt) {
     const char* steps;
   };
   const Case cases[] = {
-      {"A*X+B", "push l 0, *l 6, +l 1"},
-      {"X**2", "push l 6, **c 1"},
-      {"-X", "push c 1, -l 6"},
-      {"2*SIN(X)**2", "push c 1, push l 6, fn 0, **c 2, * 0"},
-      {"(A+B)/(C-D)", "push l 0, +l 1, push l 2, -l 3, / 0"},
-      {"X+Y*Z", "push l 6, push l 7, *l 8, + 0"},
+      {"A*X+B", "k*v 0 6, +k 1"},
+      {"X**2", "v**c 6 1"},
+      {"(A+B)*X", "k+k 0 1, *v 6"},
+      {"-X", "push v 6, c- 1"},
+      {"A*EXP(-B*X)+C", "push k 0, k*v 1 6, c- 1, exp 12, * 0, +k 2"},
+      {"1/(X+2)-3**(2*X)+(1+X)", "v+c 6 2, c/ 1, push v 6, *c 4, c** 3, - 0, push v 6, +c 5, + 0"},
+      {"2+3", "push c 1, +c 2"},
+      {"2*SIN(X)**2", "push v 6, sin 0, **c 2, *c 1"},
+      {"(A+B)/(C-D)", "k+k 0 1, k-k 2 3, / 0"},
+      {"X+Y*Z", "push v 6, v*v 7 8, + 0"},
+      {"EXP(LN(SQRT(COS(TAN(X)))))", "push v 6, fn 2, cos 1, sqrt 15, ln 13, exp 12"},
       {"G*X", "fail 0"},  // cut at the first code without operation
-      {"X*G+Y", "push l 6, fail 0"},
+      {"X*G+Y", "push v 6, fail 0"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(CompileAny(c.text), 0) << c.text;
     EXPECT_EQ(StepsOf(), c.steps) << c.text;
+  }
+}
+
+// The depth of the stack is known before the evaluation: an operator or a
+// function without its operands ends the steps, after the push of a fused
+// operand (a letter is checked before the stack).
+TEST(CodePreparation, CutsTheStepsWhereTheStackLacksOperands) {
+  struct Case {
+    std::vector<int16_t> codes;
+    const char* steps;
+  };
+  const Case cases[] = {
+      {{code::kLetterX, code::kAdd, code::kLetterA}, "push v 6, fail 0"},
+      {{code::kConstant, code::kMultiply}, "push c 1, fail 0"},
+      {{code::kFirstFunction, code::kLetterX}, "fail 0"},
+      {{code::kLetterX, code::kLetterY, code::kAdd, code::kAdd}, "v+v 6 7, fail 0"},
+      {{code::kLetterX, code::kLetterY}, "push v 6, push v 7"},
+  };
+  for (const Case& c : cases) {
+    CompiledFormula& f = TheCompiledFormula();
+    f = CompiledFormula{};
+    f.CodeLength = static_cast<int16_t>(c.codes.size());
+    std::copy(c.codes.begin(), c.codes.end(), f.Codes.begin() + 1);
+    f.ConstantCount = 1;
+    f.Constants[1] = 2;
+    PrepareCompiledFormula(f);
+    EXPECT_EQ(StepsOf(), c.steps);
   }
 }
 
