@@ -7,6 +7,7 @@
 #include "formula/FormulaGradient.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "formula/CompiledFormula.h"
@@ -26,28 +27,32 @@ constexpr int kPartX = 0;  // DualNumber's part of X; A..F are parts 1..6
 // --- The five operators: value as the evaluator computes it, then its
 // --- derivative.
 
-Dual AddDual(const Dual& a, const Dual& b, int16_t& error) {
+template <int K>
+KORVELAN_INLINE Dual<K> AddDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = AddValues(a.value, b.value, error);
   return DualCombine(a, b, r, 1, 1);
 }
 
-Dual SubtractDual(const Dual& a, const Dual& b, int16_t& error) {
+template <int K>
+KORVELAN_INLINE Dual<K> SubtractDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = SubtractValues(a.value, b.value, error);
   return DualCombine(a, b, r, 1, -1);
 }
 
 // A product of two non-zero values that comes out 0 is the guard's "below
 // 1E-36": a constant.
-Dual MultiplyDual(const Dual& a, const Dual& b, int16_t& error) {
+template <int K>
+KORVELAN_INLINE Dual<K> MultiplyDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = MultiplyValues(a.value, b.value, error);
   if (r == 0 && a.value != 0 && b.value != 0) return DualCombine(a, b, r, 0, 0);
   return DualCombine(a, b, r, b.value, a.value);
 }
 
 // d(a/b) = da / b - (a/b) db / b.
-Dual DivideDual(const Dual& a, const Dual& b, int16_t& error) {
+template <int K>
+KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = DivideValues(a.value, b.value, error);
-  if (error != 0) return {};
+  if (error != 0) return a;
   if (r == 0 && a.value != 0) return DualCombine(a, b, r, 0, 0);
   return DualCombine(a, b, r, 1 / b.value, -r / b.value);
 }
@@ -56,21 +61,34 @@ Dual DivideDual(const Dual& a, const Dual& b, int16_t& error) {
 // and a result that the exponential's -80 bound makes 0 are constants; with
 // a < 0 the exponent may only take whole values, so nothing along it has a
 // derivative.
-Dual PowerDual(const Dual& a, const Dual& b, int16_t& error) {
+template <int K>
+KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = PowerValues(a.value, b.value, error);
-  if (error != 0) return {};
+  if (error != 0) return a;
   if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
-  Dual d = DualCombine(a, b, r, r * b.value / a.value, r * std::log(std::fabs(a.value)));
+  Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, r * std::log(std::fabs(a.value)));
   if (a.value < 0)
-    for (int p = 0; p < kDualParts; ++p)
+    for (int p = 0; p < K; ++p)
       if (b.DependsOn(p)) d.partial[p] = kNoDerivative;
   return d;
 }
 
-using DualOperator = Dual (*)(const Dual&, const Dual&, int16_t&);
-// In code order: + - * / **.
-constexpr DualOperator kDualOperators[] = {AddDual, SubtractDual, MultiplyDual, DivideDual,
-                                           PowerDual};
+// Operator `op` (code order: + - * / **), inline.
+template <int K>
+KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+  switch (op) {
+    case 0:
+      return AddDual(a, b, error);
+    case 1:
+      return SubtractDual(a, b, error);
+    case 2:
+      return MultiplyDual(a, b, error);
+    case 3:
+      return DivideDual(a, b, error);
+    default:
+      return PowerDual(a, b, error);
+  }
+}
 
 // --- The 26 functions: how each one's derivative is taken. A smooth
 // --- function gives its slope f'(t) from t and r = f(t); a piecewise
@@ -161,7 +179,8 @@ static_assert(std::size(kFunctionDerivatives) == kFunctionCount);
 // A function of the top value with the evaluator's check after it: below
 // 1E-36 the result is 0 (a constant rule), beyond 1E36 error 21, then the
 // function's own error. A result that is 0 by itself keeps its slope.
-bool ApplyFunctionDual(int function, Dual& top, int16_t& error) {
+template <int K>
+bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& error) {
   int16_t function_error = 0;
   const double computed = kMathFunctions[function](top.value, function_error);
   const double magnitude = std::fabs(computed);
@@ -194,80 +213,147 @@ bool ApplyFunctionDual(int function, Dual& top, int16_t& error) {
   return true;
 }
 
-// Runs the steps; on a run-time error gives false with `error` set.
-bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) {
+// How each kind of step is run, decoded once from the kind.
+enum class StepClass : uint8_t { kInvalid, kFunction, kPush, kOperator, kPair };
+struct StepTraits {
+  StepClass kind;
+  StepOperand source;  // the operand read besides the stack
+  int8_t op;           // 0..4, code order
+  bool reversed;       // the operand is the left one
+};
+constexpr StepTraits TraitsOf(StepKind kind) {
+  if (kind == StepKind::kEnd || kind == StepKind::kNoOperation)
+    return {StepClass::kInvalid, StepOperand::kNone, 0, false};
+  if (IsFunctionStep(kind)) return {StepClass::kFunction, StepOperand::kNone, 0, false};
+  const StepOperand source = OperandOfStep(kind);
+  if (IsPushStep(kind)) return {StepClass::kPush, source, 0, false};
+  const auto op = static_cast<int8_t>(OperatorOfStep(kind));
+  if (IsPairStep(kind)) return {StepClass::kPair, source, op, false};
+  return {StepClass::kOperator, source, op, IsReversedStep(kind)};
+}
+constexpr auto kStepTraits = [] {
+  std::array<StepTraits, kStepKinds> traits{};
+  for (int k = 0; k < kStepKinds; ++k) traits[k] = TraitsOf(static_cast<StepKind>(k));
+  return traits;
+}();
+
+// The letters A..F, X, Y, Z (as the steps name them) as duals, and the
+// constants of the formula.
+template <int K>
+struct Operands {
+  std::array<double, 9> values;
+  std::array<int8_t, 9> slot;  // the part carried for the letter, -1 none
+  const double* constants;
+
+  KORVELAN_INLINE Dual<K> Letter(int index) const {
+    Dual<K> d;
+    d.value = values[index];
+    const int s = slot[index];
+    for (int p = 0; p < K; ++p) d.partial[p] = p == s ? 1 : 0;
+    d.depends = s >= 0 ? static_cast<uint8_t>(1u << s) : 0;
+    return d;
+  }
+
+  // The operand of a step other than a function; a letter is checked first
+  // (false: error 21).
+  KORVELAN_INLINE bool Read(StepOperand source, int index, Dual<K>& operand) const {
+    if (source == StepOperand::kConstant) {
+      operand = DualConstant<K>(constants[index]);
+      return true;
+    }
+    if (!WithinReal6Range(values[index])) return false;
+    operand = Letter(index);
+    return true;
+  }
+};
+
+// Runs the steps; on a run-time error gives false with `error` set. The top
+// of the stack is kept apart from the values below it, below[0..depth-1).
+template <int K>
+bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
   const CompiledFormula& formula = TheCompiledFormula();
   const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
-  std::array<Dual, kMaxCodes + 1> stack;
+  std::array<Dual<K>, kMaxCodes + 1> below;
+  Dual<K> top = DualConstant<K>(0);
   int depth = 0;
+  const auto push = [&](const Dual<K>& d) {
+    if (depth > 0) below[depth - 1] = top;
+    top = d;
+    ++depth;
+  };
   for (int i = 0; i < steps; ++i) {
     const Step step = formula.Steps[i];
-    if (step.kind == StepKind::kNoOperation) {
-      error = kNoOperation;
-      return false;
-    }
-    if (IsFunctionStep(step.kind)) {
-      if (depth == 0) {
-        error = kNoOperation;
-        return false;
-      }
-      if (!ApplyFunctionDual(step.argument, stack[depth - 1], error)) return false;
-      continue;
-    }
-    // A pair step pushes its left letter, then runs as a fused step.
-    int index = step.argument;
-    if (IsPairStep(step.kind)) {
-      stack[depth] = letters[step.argument];
-      if (!WithinReal6Range(stack[depth++].value)) {
-        error = kOverflow;
-        return false;
-      }
-      index = step.second;
-    }
-    // The operand of a push or of a fused step; a letter is checked first.
-    const StepOperand source = OperandOfStep(step.kind);
-    Dual operand{};
-    if (source == StepOperand::kCoefficient || source == StepOperand::kVariable) {
-      operand = letters[index];
-      if (!WithinReal6Range(operand.value)) {
-        error = kOverflow;
-        return false;
-      }
-    } else if (source == StepOperand::kConstant) {
-      operand.value = formula.Constants[index];
-    }
-    if (IsPushStep(step.kind)) {
-      stack[depth++] = operand;
-      continue;
-    }
-    const int op = OperatorOfStep(step.kind);
-    if (source == StepOperand::kNone) {
-      if (depth < 2) {
-        error = kNoOperation;
-        return false;
-      }
-      operand = stack[--depth];
-    }
-    if (depth < 1) {
-      error = kNoOperation;
-      return false;
-    }
+    const StepTraits traits = kStepTraits[static_cast<int>(step.kind)];
     int16_t operator_error = 0;
-    const Dual r = IsReversedStep(step.kind)
-                       ? kDualOperators[op](operand, stack[depth - 1], operator_error)
-                       : kDualOperators[op](stack[depth - 1], operand, operator_error);
+    Dual<K> operand;
+    switch (traits.kind) {
+      case StepClass::kInvalid:
+        error = kNoOperation;
+        return false;
+      case StepClass::kFunction:
+        if (depth == 0) {
+          error = kNoOperation;
+          return false;
+        }
+        if (!ApplyFunctionDual(step.argument, top, error)) return false;
+        continue;
+      case StepClass::kPush:
+        if (traits.source == StepOperand::kConstant) {
+          push(DualConstant<K>(operands.constants[step.argument]));
+        } else {
+          if (!WithinReal6Range(operands.values[step.argument])) {
+            error = kOverflow;
+            return false;
+          }
+          push(operands.Letter(step.argument));
+        }
+        continue;
+      case StepClass::kPair:
+        // The left letter is pushed, then the step runs as a fused one.
+        if (!WithinReal6Range(operands.values[step.argument])) {
+          error = kOverflow;
+          return false;
+        }
+        push(operands.Letter(step.argument));
+        if (!operands.Read(traits.source, step.second, operand)) {
+          error = kOverflow;
+          return false;
+        }
+        top = OperateDual(traits.op, top, operand, operator_error);
+        break;
+      case StepClass::kOperator:
+        if (traits.source == StepOperand::kNone) {
+          if (depth < 2) {
+            error = kNoOperation;
+            return false;
+          }
+          top = OperateDual(traits.op, below[depth - 2], top, operator_error);
+          --depth;
+          break;
+        }
+        if (!operands.Read(traits.source, step.argument, operand)) {
+          error = kOverflow;
+          return false;
+        }
+        if (depth < 1) {
+          error = kNoOperation;
+          return false;
+        }
+        top = traits.reversed ? OperateDual(traits.op, operand, top, operator_error)
+                              : OperateDual(traits.op, top, operand, operator_error);
+        break;
+    }
     if (operator_error != 0) {
       error = operator_error;
       return false;
     }
-    stack[depth - 1] = r;
   }
   // Exactly one value must remain; below 1E-36 it is 0, beyond 1E36 error 21.
   if (depth != 1) {
     error = kStack;
     return false;
   }
-  result = stack[0];
+  result = top;
   const double magnitude = std::fabs(result.value);
   if (!(magnitude <= kHugeMagnitude)) {
     error = kOverflow;
@@ -280,6 +366,47 @@ bool RunSteps(const std::array<Dual, 9>& letters, Dual& result, int16_t& error) 
   return true;
 }
 
+// The value block of a caller that passes none.
+constexpr double kNoBlock[6] = {};
+
+// The evaluation carrying the K wanted parts; part_of[s] is the part (0 X,
+// 1..6 A..F) carried in slot s.
+template <int K>
+FormulaGradient GradientWithSlots(double x, const double* block,
+                                  const std::array<int, kDualParts>& part_of, int16_t& error) {
+  Operands<K> operands;
+  operands.constants = TheCompiledFormula().Constants.data();
+  for (int k = 0; k < 6; ++k) operands.values[k] = block[k];
+  operands.values[kStepLetterX] = x;
+  // F is evaluated with y = z = 0, which do not vary.
+  operands.values[kStepLetterY] = 0;
+  operands.values[kStepLetterZ] = 0;
+  operands.slot.fill(-1);
+  for (int s = 0; s < K; ++s)
+    operands.slot[part_of[s] == kPartX ? kStepLetterX : part_of[s] - 1] = static_cast<int8_t>(s);
+
+  Dual<K> result;
+  if (!RunSteps(operands, result, error)) return {};
+
+  FormulaGradient gradient;
+  gradient.value = result.value;
+  for (int s = 0; s < K; ++s) {
+    const double partial = result.partial[s];
+    if (!std::isfinite(partial)) {
+      error = kDerivativeUndefined;
+      gradient.coefficient.fill(0);
+      gradient.x = 0;
+      return gradient;
+    }
+    if (part_of[s] == kPartX) {
+      gradient.x = partial;
+    } else {
+      gradient.coefficient[part_of[s]] = partial;
+    }
+  }
+  return gradient;
+}
+
 }  // namespace
 
 FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,
@@ -289,35 +416,29 @@ FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double
     error = kDerivative;
     return {};
   }
-  std::array<Dual, 9> letters{};  // A..F, X, Y, Z as the steps name them
-  for (int k = 0; k < 6; ++k) letters[k] = DualLetter(block != nullptr ? block[k] : 0.0, k + 1);
-  letters[kStepLetterX] = DualLetter(x, kPartX);
-  // F is evaluated with y = z = 0, which do not vary.
-
-  Dual result{};
-  if (!RunSteps(letters, result, error)) return {};
-
-  FormulaGradient gradient;
-  gradient.value = result.value;
-  bool undefined = false;
-  for (int p = 0; p < kDualParts; ++p) {
-    const double partial = result.partial[p];
-    const bool counts = (wanted >> p & 1) != 0;
-    const bool usable = std::isfinite(partial);
-    if (counts && !usable) undefined = true;
-    const double shown = counts && usable ? partial : 0;
-    if (p == kPartX) {
-      gradient.x = shown;
-    } else {
-      gradient.coefficient[p] = shown;
-    }
+  if (block == nullptr) block = kNoBlock;
+  std::array<int, kDualParts> part_of{};
+  int k = 0;
+  for (int p = 0; p < kDualParts; ++p)
+    if ((wanted >> p & 1) != 0) part_of[k++] = p;
+  switch (k) {
+    case 0:
+      return GradientWithSlots<0>(x, block, part_of, error);
+    case 1:
+      return GradientWithSlots<1>(x, block, part_of, error);
+    case 2:
+      return GradientWithSlots<2>(x, block, part_of, error);
+    case 3:
+      return GradientWithSlots<3>(x, block, part_of, error);
+    case 4:
+      return GradientWithSlots<4>(x, block, part_of, error);
+    case 5:
+      return GradientWithSlots<5>(x, block, part_of, error);
+    case 6:
+      return GradientWithSlots<6>(x, block, part_of, error);
+    default:
+      return GradientWithSlots<7>(x, block, part_of, error);
   }
-  if (undefined) {
-    error = kDerivativeUndefined;
-    gradient.coefficient.fill(0);
-    gradient.x = 0;
-  }
-  return gradient;
 }
 
 FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,

@@ -1,0 +1,134 @@
+// Speed of the exact-derivative evaluation (EvaluateFormulaGradient) against
+// one plain evaluation (EvaluateFormula) of the same formula and inputs, in
+// ns per point (medians of the rounds, with min and max), with every
+// partial wanted ("all", as the statistics ask) and with those of A and B
+// only ("two", as a fit of two adjusted coefficients asks).
+//
+//   bench_gradient [milliseconds per measurement, default 700]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchStats.h"
+#include "formula/Compiler.h"
+#include "formula/Evaluator.h"
+#include "formula/FormulaGradient.h"
+
+using namespace korvelan;
+
+namespace {
+
+volatile double g_sink;
+
+// The formulas of bench_formula.
+struct GradientCase {
+  const char* name;
+  const char* text;
+};
+const GradientCase kCases[] = {
+    {"linear", "A*X+B"},
+    {"decay", "A*EXP(-B*X)+C"},
+    {"waves", "A*SIN(B*X+C)+D*COS(E*X)+F"},
+    {"rational", "(A+B*X+C*X**2)/(1+D*X+E*X**2)"},
+    {"mixed",
+     "A*SQRT(ABS(X))+B*LN(1+X**2)-C*ATAN(X/D)+E*X**3/(10+EXP(-X))+F*COSH(X/"
+     "10)**0.5+SIN(X)**2-TANH(X)*X**2"},
+    {"gaussian", "A*EXP(-((X-B)/C)**2)"},
+    {"rational32", "(A+B*X+C*X**2+D*X**3)/(1+E*X+F*X**2)"},
+    {"three_exp", "A*EXP(-B*X)+C*EXP(-D*X)+E*EXP(-F*X)"},
+    {"power_law", "A*X**B"},
+    {"sine", "A*SIN(B*X+C)"},
+};
+
+struct Wanted {
+  const char* suffix;
+  PartialMask mask;
+};
+const Wanted kWanted[] = {
+    {"all", kAllPartials},
+    {"two", static_cast<PartialMask>(CoefficientPartial(1) | CoefficientPartial(2))},
+};
+
+const double kBlock[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
+
+// Runs `evaluate` over all xs until `budget_ms` has passed; ns per call.
+template <typename Evaluate>
+double NanosecondsPerPoint(const std::vector<double>& xs, int budget_ms, Evaluate evaluate) {
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::milliseconds(budget_ms);
+  uint64_t calls = 0;
+  const auto start = Clock::now();
+  auto now = start;
+  do {
+    double sum = 0;
+    for (double x : xs) sum += evaluate(x);
+    g_sink = sum;
+    calls += xs.size();
+    now = Clock::now();
+  } while (now - start < budget);
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
+}
+
+[[gnu::noinline]] double Value(double x) {
+  int16_t error = 0;
+  return EvaluateFormula(0, x, kBlock, error);
+}
+
+[[gnu::noinline]] double Gradient(double x, PartialMask mask) {
+  int16_t error = 0;
+  const FormulaGradient g = EvaluateFormulaGradient(0, x, kBlock, mask, error);
+  return g.value + g.coefficient[1] + g.coefficient[2] + g.x;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int budget_ms = argc > 1 ? std::max(10, std::atoi(argv[1])) : 700;
+  std::vector<double> xs;
+  for (int i = 0; i < 1000; ++i) xs.push_back(0.01 + i * 0.01);
+  const int rounds = bench::kMinRounds;
+  const int slice_ms = std::max(1, budget_ms / rounds);
+
+  for (const GradientCase& c : kCases) {
+    std::string text = c.text;
+    int16_t count = 0;
+    int16_t error = 0;
+    CompileFunction(text, count, error);
+    if (error != 0) {
+      std::printf("bench=gradient case=%s compile_error=%d\n", c.name, error);
+      return 1;
+    }
+    // The value part must be the evaluator's before the speeds mean anything.
+    for (double x : xs) {
+      int16_t e = 0, ge = 0;
+      const double v = EvaluateFormula(0, x, kBlock, e);
+      const FormulaGradient g = EvaluateFormulaGradient(0, x, kBlock, ge);
+      if (e != 0 || ge != 0 || g.value != v) {
+        std::printf("bench=gradient case=%s mismatch x=%g error=%d gradient_error=%d\n", c.name, x,
+                    e, ge);
+        return 1;
+      }
+    }
+    for (const Wanted& w : kWanted) {
+      // Both take turns in every round: the machine may be shared.
+      std::vector<double> grad, eval;
+      for (int round = 0; round < rounds; ++round) {
+        grad.push_back(
+            NanosecondsPerPoint(xs, slice_ms, [&](double x) { return Gradient(x, w.mask); }));
+        eval.push_back(NanosecondsPerPoint(xs, slice_ms, [](double x) { return Value(x); }));
+      }
+      const bench::Spread s_grad = bench::SpreadOf(grad), s_eval = bench::SpreadOf(eval);
+      bench::Line(std::string("gradient"), std::string(c.name) + "_" + w.suffix)
+          .Figure("grad_ns", s_grad, "%.1f")
+          .Number("eval_ns", s_eval.median, "%.1f")
+          .Number("ratio", s_grad.median / s_eval.median, "%.2f")
+          .Print();
+    }
+  }
+  return 0;
+}
