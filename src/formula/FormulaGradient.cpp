@@ -63,10 +63,23 @@ KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& 
 // derivative.
 template <int K>
 KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  const double r = PowerValues(a.value, b.value, error);
+  // The logarithm the power takes (of |a|) serves the slope along b too.
+  double ln_a = 0;
+  bool have_ln = false;
+  const double r = PowerThrough(a.value, b.value, error, [&](double m) {
+    ln_a = std::log(m);
+    have_ln = true;
+    return ln_a;
+  });
   if (error != 0) return a;
   if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
-  Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, r * std::log(std::fabs(a.value)));
+  // A constant exponent (X**2) needs no slope along it: its zero partials
+  // contribute nothing whatever the slope.
+  bool b_moves = false;
+  for (int p = 0; p < K; ++p) b_moves |= b.partial[p] != 0;
+  double slope_b = 0;
+  if (b_moves) slope_b = r * (have_ln ? ln_a : std::log(std::fabs(a.value)));
+  Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, slope_b);
   if (a.value < 0)
     for (int p = 0; p < K; ++p)
       if (b.DependsOn(p)) d.partial[p] = kNoDerivative;
