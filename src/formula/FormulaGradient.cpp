@@ -57,20 +57,55 @@ KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& 
   return DualCombine(a, b, r, 1 / b.value, -r / b.value);
 }
 
+// The powers of one evaluation, remembered as the evaluator remembers them:
+// (A+B*X+C*X**2)/(1+D*X+E*X**2) takes X**2 and its logarithm once.
+class PowerMemory {
+ public:
+  // a**b as PowerThrough computes it, and ln|a| when it took it.
+  double Power(double a, double b, int16_t& error, double& ln_a, bool& have_ln) {
+    for (int i = 0; i < count_; ++i) {
+      if (entries_[i].a == a && entries_[i].b == b) {
+        ln_a = entries_[i].ln_a;
+        have_ln = entries_[i].have_ln;
+        return entries_[i].r;
+      }
+    }
+    have_ln = false;
+    const double r = PowerThrough(a, b, error, [&](double m) {
+      ln_a = std::log(m);
+      have_ln = true;
+      return ln_a;
+    });
+    if (error == 0) {
+      entries_[next_] = {a, b, r, ln_a, have_ln};
+      next_ = (next_ + 1) % kSize;
+      if (count_ < kSize) ++count_;
+    }
+    return r;
+  }
+
+ private:
+  static constexpr int kSize = 4;
+  struct Entry {
+    double a, b, r, ln_a;
+    bool have_ln;
+  };
+  int count_ = 0;
+  int next_ = 0;
+  Entry entries_[kSize];
+};
+
 // a**b = e^(b ln|a|) keeps its rule: d = a**b (db ln|a| + b da / a). 0**b
 // and a result that the exponential's -80 bound makes 0 are constants; with
 // a < 0 the exponent may only take whole values, so nothing along it has a
 // derivative.
 template <int K>
-KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, PowerMemory& memory,
+                                  int16_t& error) {
   // The logarithm the power takes (of |a|) serves the slope along b too.
   double ln_a = 0;
   bool have_ln = false;
-  const double r = PowerThrough(a.value, b.value, error, [&](double m) {
-    ln_a = std::log(m);
-    have_ln = true;
-    return ln_a;
-  });
+  const double r = memory.Power(a.value, b.value, error, ln_a, have_ln);
   if (error != 0) return a;
   if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
   // A constant exponent (X**2) needs no slope along it: its zero partials
@@ -88,7 +123,8 @@ KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, int16_t& e
 
 // Operator `op` (code order: + - * / **), inline.
 template <int K>
-KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, PowerMemory& memory,
+                                    int16_t& error) {
   switch (op) {
     case 0:
       return AddDual(a, b, error);
@@ -99,7 +135,7 @@ KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, 
     case 3:
       return DivideDual(a, b, error);
     default:
-      return PowerDual(a, b, error);
+      return PowerDual(a, b, memory, error);
   }
 }
 
@@ -289,6 +325,7 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
   std::array<Dual<K>, kMaxCodes + 1> below;
   Dual<K> top = DualConstant<K>(0);
   int depth = 0;
+  PowerMemory powers;
   const auto push = [&](const Dual<K>& d) {
     if (depth > 0) below[depth - 1] = top;
     top = d;
@@ -332,7 +369,7 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
           error = kOverflow;
           return false;
         }
-        top = OperateDual(traits.op, top, operand, operator_error);
+        top = OperateDual(traits.op, top, operand, powers, operator_error);
         break;
       case StepClass::kOperator:
         if (traits.source == StepOperand::kNone) {
@@ -340,7 +377,7 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
             error = kNoOperation;
             return false;
           }
-          top = OperateDual(traits.op, below[depth - 2], top, operator_error);
+          top = OperateDual(traits.op, below[depth - 2], top, powers, operator_error);
           --depth;
           break;
         }
@@ -352,8 +389,8 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
           error = kNoOperation;
           return false;
         }
-        top = traits.reversed ? OperateDual(traits.op, operand, top, operator_error)
-                              : OperateDual(traits.op, top, operand, operator_error);
+        top = traits.reversed ? OperateDual(traits.op, operand, top, powers, operator_error)
+                              : OperateDual(traits.op, top, operand, powers, operator_error);
         break;
     }
     if (operator_error != 0) {
