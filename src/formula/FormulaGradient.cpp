@@ -381,6 +381,18 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
           --depth;
           break;
         }
+        if (traits.source == StepOperand::kConstant) {
+          // Its own path, so that the constant's zero partials are known
+          // where the operator is compiled.
+          if (depth < 1) {
+            error = kNoOperation;
+            return false;
+          }
+          const Dual<K> constant = DualConstant<K>(operands.constants[step.argument]);
+          top = traits.reversed ? OperateDual(traits.op, constant, top, powers, operator_error)
+                                : OperateDual(traits.op, top, constant, powers, operator_error);
+          break;
+        }
         if (!operands.Read(traits.source, step.argument, operand)) {
           error = kOverflow;
           return false;
@@ -389,8 +401,7 @@ bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
           error = kNoOperation;
           return false;
         }
-        top = traits.reversed ? OperateDual(traits.op, operand, top, powers, operator_error)
-                              : OperateDual(traits.op, top, operand, powers, operator_error);
+        top = OperateDual(traits.op, top, operand, powers, operator_error);
         break;
     }
     if (operator_error != 0) {
