@@ -113,6 +113,51 @@ TEST(FormulaGradient, ValueAndErrorAreTheEvaluatorsBitForBit) {
   EXPECT_EQ(RuntimeErrorText(kDerivativeUndefined), "") << "outside the run-time table";
 }
 
+// A caller that wants some partials gets each of them as if it had asked for
+// that one alone, bit for bit, the others 0, and "derivative undefined"
+// exactly when one of its own has no value.
+TEST(FormulaGradient, WantedPartialsAreEachComputedAsAlone) {
+  const PartialMask masks[] = {0,
+                               CoefficientPartial(2) | CoefficientPartial(4),
+                               kPartialX | CoefficientPartial(3) | CoefficientPartial(6),
+                               kAllPartials & ~kPartialX,
+                               kAllPartials & ~CoefficientPartial(1),
+                               kAllPartials};
+  for (const std::string& text : formula_test::EdgeFormulas()) {
+    CompileAny(text);
+    for (const auto& block_array : formula_test::EdgeBlocks()) {
+      const double* block = block_array.data();
+      for (double x : formula_test::EdgeValues()) {
+        int16_t value_error = -1;
+        const double value = EvaluateFormula(0, x, block, value_error);
+        if (value_error != 0) continue;
+        FormulaGradient alone[7];
+        int16_t alone_error[7];
+        for (int p = 0; p < 7; ++p)
+          alone[p] = EvaluateFormulaGradient(0, x, block, static_cast<PartialMask>(1u << p),
+                                             alone_error[p]);
+        for (PartialMask mask : masks) {
+          int16_t error = -1;
+          const FormulaGradient g = EvaluateFormulaGradient(0, x, block, mask, error);
+          bool undefined = false;
+          for (int p = 0; p < 7; ++p)
+            if ((mask >> p & 1) != 0 && alone_error[p] == kDerivativeUndefined) undefined = true;
+          ASSERT_EQ(error, undefined ? kDerivativeUndefined : 0)
+              << text << " at x = " << x << " mask " << int{mask};
+          ASSERT_EQ(std::memcmp(&g.value, &value, sizeof value), 0) << text << " at x = " << x;
+          for (int p = 0; p < 7; ++p) {
+            const double expected = (mask >> p & 1) != 0 && !undefined ? PartialOf(alone[p], p) : 0;
+            const double got = PartialOf(g, p);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << text << " at x = " << x << " mask " << int{mask} << " part " << p << ": " << got
+                << " vs " << expected;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Where an operation has no derivative the number says so, for the partials
 // that move through it only; where its rule gives a constant the derivative
 // is 0.
