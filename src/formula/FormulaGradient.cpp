@@ -299,7 +299,7 @@ struct Operands {
     d.value = values[index];
     const int s = slot[index];
     for (int p = 0; p < K; ++p) d.partial[p] = p == s ? 1 : 0;
-    d.depends = s >= 0 ? static_cast<uint8_t>(1u << s) : 0;
+    d.depends = static_cast<uint8_t>(s >= 0 ? 1u << s : 0u);
     return d;
   }
 
