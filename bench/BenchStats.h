@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,28 @@ double MillisecondsOf(F&& f) {
   f();
   const auto t1 = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// Keeps the compiler from dropping the work a benchmark measures.
+inline volatile double g_sink;
+
+// Runs `evaluate` over all `xs` again and again until `budget_ms` has
+// passed; nanoseconds per call.
+template <typename Evaluate>
+double NanosecondsPerCall(const std::vector<double>& xs, int budget_ms, Evaluate evaluate) {
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::milliseconds(budget_ms);
+  uint64_t calls = 0;
+  const auto start = Clock::now();
+  auto now = start;
+  do {
+    double sum = 0;
+    for (double x : xs) sum += evaluate(x);
+    g_sink = sum;
+    calls += xs.size();
+    now = Clock::now();
+  } while (now - start < budget);
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
 }
 
 // A line under construction: bench=NAME case=CASE, then the figures.

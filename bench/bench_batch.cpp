@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchStats.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
 #include "batch/TrustRegionFit.h"
@@ -32,11 +33,9 @@ using namespace korvelan::batch;
 
 constexpr int kRounds = 9;
 
-struct Timing {
-  double median = 0, min = 0, max = 0;
-};
+using Timing = bench::Spread;
 
-// Each round runs `work` `repeats` times; the time of one run.
+// Each round runs `work` `repeats` times; the time of one run, in µs.
 Timing Time(const std::function<void()>& work, int repeats) {
   std::vector<double> rounds;
   for (int r = 0; r < kRounds; ++r) {
@@ -45,8 +44,7 @@ Timing Time(const std::function<void()>& work, int repeats) {
     const auto t1 = std::chrono::steady_clock::now();
     rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
   }
-  std::sort(rounds.begin(), rounds.end());
-  return {rounds[rounds.size() / 2], rounds.front(), rounds.back()};
+  return bench::SpreadOf(rounds);
 }
 
 const char* kMethods[] = {"tr", "lm", "mc"};

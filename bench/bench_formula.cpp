@@ -33,8 +33,6 @@ using namespace korvelan;
 
 namespace {
 
-volatile double g_sink;
-
 struct Inputs {
   double block[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
   std::vector<double> xs;
@@ -185,24 +183,6 @@ const FormulaCase kCases[] = {
     {"sine", "A*SIN(B*X+C)", "A*sin(B*X+C)", Sine, SineFloor, "functions"},
 };
 
-// Runs `evaluate` over all inputs until `budget_ms` has passed; ns per call.
-template <typename Evaluate>
-double NanosecondsPerEvaluation(const Inputs& in, int budget_ms, Evaluate evaluate) {
-  using Clock = std::chrono::steady_clock;
-  const auto budget = std::chrono::milliseconds(budget_ms);
-  uint64_t calls = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    double sum = 0;
-    for (double x : in.xs) sum += evaluate(x);
-    g_sink = sum;
-    calls += in.xs.size();
-    now = Clock::now();
-  } while (now - start < budget);
-  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
-}
-
 [[gnu::noinline]] double Ours(double x, const double* block) {
   int16_t error = 0;
   return EvaluateFormula(0, x, block, error);
@@ -266,13 +246,13 @@ int main(int argc, char** argv) {
     std::vector<double> ours, hand, floor_ns, mu;
     for (int round = 0; round < rounds; ++round) {
       ours.push_back(
-          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return Ours(x, in.block); }));
-      hand.push_back(
-          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return c.hand(x, in.block); }));
-      floor_ns.push_back(
-          NanosecondsPerEvaluation(in, slice_ms, [&](double x) { return c.floor(x, in.block); }));
+          bench::NanosecondsPerCall(in.xs, slice_ms, [&](double x) { return Ours(x, in.block); }));
+      hand.push_back(bench::NanosecondsPerCall(in.xs, slice_ms,
+                                               [&](double x) { return c.hand(x, in.block); }));
+      floor_ns.push_back(bench::NanosecondsPerCall(in.xs, slice_ms,
+                                                   [&](double x) { return c.floor(x, in.block); }));
 #if KORVELAN_HAVE_MUPARSER
-      mu.push_back(NanosecondsPerEvaluation(in, slice_ms, [&](double x) {
+      mu.push_back(bench::NanosecondsPerCall(in.xs, slice_ms, [&](double x) {
         vars[6] = x;
         return parser.Eval();
       }));

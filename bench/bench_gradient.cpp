@@ -23,8 +23,6 @@ using namespace korvelan;
 
 namespace {
 
-volatile double g_sink;
-
 // The formulas of bench_formula.
 struct GradientCase {
   const char* name;
@@ -55,24 +53,6 @@ const Wanted kWanted[] = {
 };
 
 const double kBlock[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
-
-// Runs `evaluate` over all xs until `budget_ms` has passed; ns per call.
-template <typename Evaluate>
-double NanosecondsPerPoint(const std::vector<double>& xs, int budget_ms, Evaluate evaluate) {
-  using Clock = std::chrono::steady_clock;
-  const auto budget = std::chrono::milliseconds(budget_ms);
-  uint64_t calls = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    double sum = 0;
-    for (double x : xs) sum += evaluate(x);
-    g_sink = sum;
-    calls += xs.size();
-    now = Clock::now();
-  } while (now - start < budget);
-  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
-}
 
 [[gnu::noinline]] double Value(double x) {
   int16_t error = 0;
@@ -119,8 +99,8 @@ int main(int argc, char** argv) {
       std::vector<double> grad, eval;
       for (int round = 0; round < rounds; ++round) {
         grad.push_back(
-            NanosecondsPerPoint(xs, slice_ms, [&](double x) { return Gradient(x, w.mask); }));
-        eval.push_back(NanosecondsPerPoint(xs, slice_ms, [](double x) { return Value(x); }));
+            bench::NanosecondsPerCall(xs, slice_ms, [&](double x) { return Gradient(x, w.mask); }));
+        eval.push_back(bench::NanosecondsPerCall(xs, slice_ms, [](double x) { return Value(x); }));
       }
       const bench::Spread s_grad = bench::SpreadOf(grad), s_eval = bench::SpreadOf(eval);
       bench::Line(std::string("gradient"), std::string(c.name) + "_" + w.suffix)

@@ -121,13 +121,13 @@ BatchError ParseMaxIterations(std::string_view text, FitOptions& fit) {
 }
 
 // The options a command accepts. A flag takes no value.
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool fit, eval, plot;
   bool flag;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--help", true, true, true, true},      {"--version", true, true, true, true},
     {"--json", true, true, false, true},     {"--start", true, true, true, false},
     {"--fix", true, false, true, false},     {"--bounds", true, false, true, false},
@@ -139,13 +139,13 @@ constexpr OptionSpec kOptions[] = {
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
 };
 
-const OptionSpec* FindOption(std::string_view name, Command command) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name != name) continue;
-    const bool allowed = command == Command::kFit    ? spec.fit
-                         : command == Command::kEval ? spec.eval
-                                                     : spec.plot;
-    return allowed ? &spec : nullptr;
+const OptionRule* FindOption(std::string_view name, Command command) {
+  for (const OptionRule& rule : kOptions) {
+    if (rule.name != name) continue;
+    const bool allowed = command == Command::kFit    ? rule.fit
+                         : command == Command::kEval ? rule.eval
+                                                     : rule.plot;
+    return allowed ? &rule : nullptr;
   }
   return nullptr;
 }
@@ -229,14 +229,14 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
     }
     const size_t eq = word.find('=');
     const std::string name = word.substr(0, eq);
-    const OptionSpec* spec = FindOption(name, r.command);
-    if (spec == nullptr)
+    const OptionRule* rule = FindOption(name, r.command);
+    if (rule == nullptr)
       return BadOption("option inconnue pour " + args[0] + " : « " + name + " ».");
     std::string value;
     if (eq != std::string::npos) {
-      if (spec->flag) return BadOption(name + " ne prend pas de valeur.");
+      if (rule->flag) return BadOption(name + " ne prend pas de valeur.");
       value = word.substr(eq + 1);
-    } else if (!spec->flag) {
+    } else if (!rule->flag) {
       if (i + 1 >= args.size()) return BadOption(name + " attend une valeur.");
       value = args[++i];
     }

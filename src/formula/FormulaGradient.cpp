@@ -22,7 +22,7 @@ namespace {
 using namespace runtime_error;
 
 constexpr double kLn10 = 2.302585092994045684;
-constexpr int kPartX = 0;  // DualNumber's part of X; A..F are parts 1..6
+constexpr int kXPartial = 0;  // the Dual slot of X; A..F are slots 1..6
 
 // --- The five operators: value as the evaluator computes it, then its
 // --- derivative.
@@ -444,7 +444,7 @@ FormulaGradient GradientWithSlots(double x, const double* block,
   operands.values[kStepLetterZ] = 0;
   operands.slot.fill(-1);
   for (int s = 0; s < K; ++s)
-    operands.slot[part_of[s] == kPartX ? kStepLetterX : part_of[s] - 1] = static_cast<int8_t>(s);
+    operands.slot[part_of[s] == kXPartial ? kStepLetterX : part_of[s] - 1] = static_cast<int8_t>(s);
 
   Dual<K> result;
   if (!RunSteps(operands, result, error)) return {};
@@ -459,7 +459,7 @@ FormulaGradient GradientWithSlots(double x, const double* block,
       gradient.x = 0;
       return gradient;
     }
-    if (part_of[s] == kPartX) {
+    if (part_of[s] == kXPartial) {
       gradient.x = partial;
     } else {
       gradient.coefficient[part_of[s]] = partial;
