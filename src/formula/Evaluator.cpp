@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "formula/CompiledFormula.h"
 #include "formula/MathOperations.h"
@@ -77,6 +79,26 @@ class RememberingPower {
   Remembered<4> powers_;
   Remembered<4> logarithms_;
 };
+
+// "*" and "/" as MultiplyValues and DivideValues, with the usual case
+// first: both operands of a magnitude in [1E-18, 1E18], where the guard
+// does not apply (neither is 0 or not a number) and the divisor is not 0.
+// Without the sign bit, doubles of a larger magnitude have larger bits.
+inline bool BothInPlainRange(double a, double b) {
+  constexpr uint64_t kLow = std::bit_cast<uint64_t>(kGuardLow) << 1;
+  constexpr uint64_t kSpan = (std::bit_cast<uint64_t>(kGuardHigh) << 1) - kLow;
+  const unsigned a_plain = (std::bit_cast<uint64_t>(a) << 1) - kLow <= kSpan;
+  const unsigned b_plain = (std::bit_cast<uint64_t>(b) << 1) - kLow <= kSpan;
+  return (a_plain & b_plain) != 0;
+}
+inline double Multiply(double a, double b, int16_t& error) {
+  if (BothInPlainRange(a, b)) return a * b;
+  return MultiplyValues(a, b, error);
+}
+inline double Divide(double a, double b, int16_t& error) {
+  if (BothInPlainRange(a, b)) return a / b;
+  return DivideValues(a, b, error);
+}
 
 // The check that follows every function: a result below 1E-36 becomes 0,
 // one beyond 1E36 is error 21 (false).
@@ -188,7 +210,8 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   const CompiledFormula& formula = TheCompiledFormula();
   const double* const constants = formula.Constants.data();
   // The evaluator's steps (EvaluatorSteps.h) end with kFinish or kEnd.
-  const EvaluatorStep* next_step = formula.EvaluatorSteps.data();
+  // `step` is the step being run: the first is EvaluatorSteps[0].
+  const EvaluatorStep* step = formula.EvaluatorSteps.data() - 1;
   // The top of the stack is kept in `top`, the values below it in
   // below[1..free_slot) (below[0] takes the meaningless top of an empty
   // stack). The preparation has checked that every operator finds its
@@ -197,7 +220,6 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   std::array<double, kMaxCodes + 1> below;
   double* free_slot = below.data();
   double top = 0;
-  EvaluatorStep step;
   RememberingPower power;
 
   // One handler per kind, in the order of StepKind, then of the fused kinds.
@@ -298,10 +320,10 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&divide_finish};
   static_assert(std::size(kHandlers) == kEvaluatorKinds);
 
-#define KORVELAN_NEXT_STEP()                      \
-  do {                                            \
-    step = *next_step++;                          \
-    goto* kHandlers[static_cast<int>(step.kind)]; \
+#define KORVELAN_NEXT_STEP()                       \
+  do {                                             \
+    ++step;                                        \
+    goto* kHandlers[static_cast<int>(step->kind)]; \
   } while (false)
 
   // The result of an operator, or the end with its error.
@@ -329,9 +351,9 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   KORVELAN_NEXT_STEP();                                             \
   subtract_##kind : KORVELAN_WITH_OPERAND(SubtractValues, operand); \
   KORVELAN_NEXT_STEP();                                             \
-  multiply_##kind : KORVELAN_WITH_OPERAND(MultiplyValues, operand); \
+  multiply_##kind : KORVELAN_WITH_OPERAND(Multiply, operand);       \
   KORVELAN_NEXT_STEP();                                             \
-  divide_##kind : KORVELAN_WITH_OPERAND(DivideValues, operand);     \
+  divide_##kind : KORVELAN_WITH_OPERAND(Divide, operand);           \
   KORVELAN_NEXT_STEP();                                             \
   power_##kind : KORVELAN_WITH_OPERAND(power, operand);             \
   KORVELAN_NEXT_STEP()
@@ -340,17 +362,17 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 
 push_constant:
   *free_slot++ = top;
-  top = constants[step.argument];
+  top = constants[step->argument];
   KORVELAN_NEXT_STEP();
 push_coefficient:
-  if (!WithinReal6Range(coefficients[step.argument])) goto overflow;
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
   *free_slot++ = top;
-  top = coefficients[step.argument];
+  top = coefficients[step->argument];
   KORVELAN_NEXT_STEP();
 push_variable:
-  if (!WithinReal6Range(variables[step.argument])) goto overflow;
+  if (!WithinReal6Range(variables[step->argument])) goto overflow;
   *free_slot++ = top;
-  top = variables[step.argument];
+  top = variables[step->argument];
   KORVELAN_NEXT_STEP();
 
 add:
@@ -360,21 +382,21 @@ subtract:
   KORVELAN_ON_STACK(SubtractValues);
   KORVELAN_NEXT_STEP();
 multiply:
-  KORVELAN_ON_STACK(MultiplyValues);
+  KORVELAN_ON_STACK(Multiply);
   KORVELAN_NEXT_STEP();
 divide:
-  KORVELAN_ON_STACK(DivideValues);
+  KORVELAN_ON_STACK(Divide);
   KORVELAN_NEXT_STEP();
 power:
   KORVELAN_ON_STACK(power);
   KORVELAN_NEXT_STEP();
 
-  KORVELAN_FUSED(constant, constants[step.argument]);
+  KORVELAN_FUSED(constant, constants[step->argument]);
 
   // A letter's value is checked before it takes part in anything.
-#define KORVELAN_LETTER(letters)                                \
-  if (!WithinReal6Range(letters[step.argument])) goto overflow; \
-  const double letter = letters[step.argument]
+#define KORVELAN_LETTER(letters)                                 \
+  if (!WithinReal6Range(letters[step->argument])) goto overflow; \
+  const double letter = letters[step->argument]
 
 #define KORVELAN_LETTER_OPERAND(Operate, letters) \
   {                                               \
@@ -388,9 +410,9 @@ add_coefficient:
 subtract_coefficient:
   KORVELAN_LETTER_OPERAND(SubtractValues, coefficients);
 multiply_coefficient:
-  KORVELAN_LETTER_OPERAND(MultiplyValues, coefficients);
+  KORVELAN_LETTER_OPERAND(Multiply, coefficients);
 divide_coefficient:
-  KORVELAN_LETTER_OPERAND(DivideValues, coefficients);
+  KORVELAN_LETTER_OPERAND(Divide, coefficients);
 power_coefficient:
   KORVELAN_LETTER_OPERAND(power, coefficients);
 add_variable:
@@ -398,9 +420,9 @@ add_variable:
 subtract_variable:
   KORVELAN_LETTER_OPERAND(SubtractValues, variables);
 multiply_variable:
-  KORVELAN_LETTER_OPERAND(MultiplyValues, variables);
+  KORVELAN_LETTER_OPERAND(Multiply, variables);
 divide_variable:
-  KORVELAN_LETTER_OPERAND(DivideValues, variables);
+  KORVELAN_LETTER_OPERAND(Divide, variables);
 power_variable:
   KORVELAN_LETTER_OPERAND(power, variables);
 
@@ -409,13 +431,13 @@ power_variable:
   KORVELAN_CHECKED(Operate(constant, top, operator_error))
 
 subtract_from_constant:
-  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step.argument]);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->argument]);
   KORVELAN_NEXT_STEP();
 divide_constant_by:
-  KORVELAN_CONSTANT_FIRST(DivideValues, constants[step.argument]);
+  KORVELAN_CONSTANT_FIRST(Divide, constants[step->argument]);
   KORVELAN_NEXT_STEP();
 raise_constant_to:
-  KORVELAN_CONSTANT_FIRST(power, constants[step.argument]);
+  KORVELAN_CONSTANT_FIRST(power, constants[step->argument]);
   KORVELAN_NEXT_STEP();
 
   // A letter and the operand after it, combined at once and pushed.
@@ -428,9 +450,9 @@ raise_constant_to:
     *free_slot++ = top;                                                       \
     KORVELAN_CHECKED(Operate(left, right, operator_error));                   \
   } while (false)
-#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter)           \
-  KORVELAN_PUSH_PAIR(Operate, left_letters[step.argument], right_values[step.second], \
-                     right_is_letter);                                                \
+#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter)             \
+  KORVELAN_PUSH_PAIR(Operate, left_letters[step->argument], right_values[step->second], \
+                     right_is_letter);                                                  \
   KORVELAN_NEXT_STEP()
 
 coefficient_add_constant:
@@ -438,9 +460,9 @@ coefficient_add_constant:
 coefficient_subtract_constant:
   KORVELAN_PAIR(SubtractValues, coefficients, constants, false);
 coefficient_multiply_constant:
-  KORVELAN_PAIR(MultiplyValues, coefficients, constants, false);
+  KORVELAN_PAIR(Multiply, coefficients, constants, false);
 coefficient_divide_constant:
-  KORVELAN_PAIR(DivideValues, coefficients, constants, false);
+  KORVELAN_PAIR(Divide, coefficients, constants, false);
 coefficient_power_constant:
   KORVELAN_PAIR(power, coefficients, constants, false);
 coefficient_add_coefficient:
@@ -448,9 +470,9 @@ coefficient_add_coefficient:
 coefficient_subtract_coefficient:
   KORVELAN_PAIR(SubtractValues, coefficients, coefficients, true);
 coefficient_multiply_coefficient:
-  KORVELAN_PAIR(MultiplyValues, coefficients, coefficients, true);
+  KORVELAN_PAIR(Multiply, coefficients, coefficients, true);
 coefficient_divide_coefficient:
-  KORVELAN_PAIR(DivideValues, coefficients, coefficients, true);
+  KORVELAN_PAIR(Divide, coefficients, coefficients, true);
 coefficient_power_coefficient:
   KORVELAN_PAIR(power, coefficients, coefficients, true);
 coefficient_add_variable:
@@ -458,9 +480,9 @@ coefficient_add_variable:
 coefficient_subtract_variable:
   KORVELAN_PAIR(SubtractValues, coefficients, variables, true);
 coefficient_multiply_variable:
-  KORVELAN_PAIR(MultiplyValues, coefficients, variables, true);
+  KORVELAN_PAIR(Multiply, coefficients, variables, true);
 coefficient_divide_variable:
-  KORVELAN_PAIR(DivideValues, coefficients, variables, true);
+  KORVELAN_PAIR(Divide, coefficients, variables, true);
 coefficient_power_variable:
   KORVELAN_PAIR(power, coefficients, variables, true);
 variable_add_constant:
@@ -468,9 +490,9 @@ variable_add_constant:
 variable_subtract_constant:
   KORVELAN_PAIR(SubtractValues, variables, constants, false);
 variable_multiply_constant:
-  KORVELAN_PAIR(MultiplyValues, variables, constants, false);
+  KORVELAN_PAIR(Multiply, variables, constants, false);
 variable_divide_constant:
-  KORVELAN_PAIR(DivideValues, variables, constants, false);
+  KORVELAN_PAIR(Divide, variables, constants, false);
 variable_power_constant:
   KORVELAN_PAIR(power, variables, constants, false);
 variable_add_coefficient:
@@ -478,9 +500,9 @@ variable_add_coefficient:
 variable_subtract_coefficient:
   KORVELAN_PAIR(SubtractValues, variables, coefficients, true);
 variable_multiply_coefficient:
-  KORVELAN_PAIR(MultiplyValues, variables, coefficients, true);
+  KORVELAN_PAIR(Multiply, variables, coefficients, true);
 variable_divide_coefficient:
-  KORVELAN_PAIR(DivideValues, variables, coefficients, true);
+  KORVELAN_PAIR(Divide, variables, coefficients, true);
 variable_power_coefficient:
   KORVELAN_PAIR(power, variables, coefficients, true);
 variable_add_variable:
@@ -488,14 +510,14 @@ variable_add_variable:
 variable_subtract_variable:
   KORVELAN_PAIR(SubtractValues, variables, variables, true);
 variable_multiply_variable:
-  KORVELAN_PAIR(MultiplyValues, variables, variables, true);
+  KORVELAN_PAIR(Multiply, variables, variables, true);
 variable_divide_variable:
-  KORVELAN_PAIR(DivideValues, variables, variables, true);
+  KORVELAN_PAIR(Divide, variables, variables, true);
 variable_power_variable:
   KORVELAN_PAIR(power, variables, variables, true);
 
 function:
-  if (!ApplyFunction(step.argument, top, error)) return 0;
+  if (!ApplyFunction(step->argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
 
 #define KORVELAN_FUNCTION(Apply)    \
@@ -521,8 +543,8 @@ sqrt:
 #define KORVELAN_FUNCTION_THEN_OPERATORS(name, Apply)              \
   name##_add : KORVELAN_FUNCTION_THEN(Apply, AddValues);           \
   name##_subtract : KORVELAN_FUNCTION_THEN(Apply, SubtractValues); \
-  name##_multiply : KORVELAN_FUNCTION_THEN(Apply, MultiplyValues); \
-  name##_divide : KORVELAN_FUNCTION_THEN(Apply, DivideValues)
+  name##_multiply : KORVELAN_FUNCTION_THEN(Apply, Multiply);       \
+  name##_divide : KORVELAN_FUNCTION_THEN(Apply, Divide)
 
   KORVELAN_FUNCTION_THEN_OPERATORS(sin, ApplySin);
   KORVELAN_FUNCTION_THEN_OPERATORS(cos, ApplyCos);
@@ -531,22 +553,22 @@ sqrt:
   KORVELAN_FUNCTION_THEN_OPERATORS(sqrt, ApplySqrt);
 
 multiply_add:
-  KORVELAN_ON_STACK(MultiplyValues);
+  KORVELAN_ON_STACK(Multiply);
   KORVELAN_ON_STACK(AddValues);
   KORVELAN_NEXT_STEP();
 multiply_subtract:
-  KORVELAN_ON_STACK(MultiplyValues);
+  KORVELAN_ON_STACK(Multiply);
   KORVELAN_ON_STACK(SubtractValues);
   KORVELAN_NEXT_STEP();
 push_coefficient_then_product:
-  if (!WithinReal6Range(coefficients[step.argument])) goto overflow;
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
   *free_slot++ = top;
-  top = coefficients[step.argument];
-  KORVELAN_PUSH_PAIR(MultiplyValues, coefficients[step.second], variables[step.third], true);
+  top = coefficients[step->argument];
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->second], variables[step->third], true);
   KORVELAN_NEXT_STEP();
 constant_minus_product:
-  KORVELAN_PUSH_PAIR(MultiplyValues, coefficients[step.argument], variables[step.second], true);
-  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step.third]);
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->argument], variables[step->second], true);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->third]);
   KORVELAN_NEXT_STEP();
 
   // The last operator and the end.
@@ -556,7 +578,7 @@ add_coefficient_finish : {
   return FinalValue(top, error);
 }
 add_constant_finish:
-  KORVELAN_WITH_OPERAND(AddValues, constants[step.argument]);
+  KORVELAN_WITH_OPERAND(AddValues, constants[step->argument]);
   return FinalValue(top, error);
 add_finish:
   KORVELAN_ON_STACK(AddValues);
@@ -565,10 +587,10 @@ subtract_finish:
   KORVELAN_ON_STACK(SubtractValues);
   return FinalValue(top, error);
 multiply_finish:
-  KORVELAN_ON_STACK(MultiplyValues);
+  KORVELAN_ON_STACK(Multiply);
   return FinalValue(top, error);
 divide_finish:
-  KORVELAN_ON_STACK(DivideValues);
+  KORVELAN_ON_STACK(Divide);
   return FinalValue(top, error);
 
 #undef KORVELAN_FUNCTION_THEN_OPERATORS
