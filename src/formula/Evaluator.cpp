@@ -308,6 +308,9 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&sqrt_subtract,
                                     &&sqrt_multiply,
                                     &&sqrt_divide,
+                                    &&sin_multiply_add,
+                                    &&cos_multiply_add,
+                                    &&exp_multiply_add,
                                     &&multiply_add,
                                     &&multiply_subtract,
                                     &&push_coefficient_then_product,
@@ -552,6 +555,15 @@ sqrt:
   KORVELAN_FUNCTION_THEN_OPERATORS(ln, ApplyLn);
   KORVELAN_FUNCTION_THEN_OPERATORS(sqrt, ApplySqrt);
 
+sin_multiply_add:
+  if (!ApplySin(top, error)) return 0;
+  goto multiply_add;
+cos_multiply_add:
+  if (!ApplyCos(top, error)) return 0;
+  goto multiply_add;
+exp_multiply_add:
+  if (!ApplyExp(top, error)) return 0;
+  goto multiply_add;
 multiply_add:
   KORVELAN_ON_STACK(Multiply);
   KORVELAN_ON_STACK(AddValues);

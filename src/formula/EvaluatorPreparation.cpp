@@ -1,8 +1,8 @@
 // From the steps of the compiled formula to the evaluator's own steps: a
 // copy in which two neighbouring steps of a frequent shape become one, and
 // the end says whether the stack holds exactly one value. The steps are
-// read in order and each pair is fused at most once, so the fused steps do
-// the same operations in the same order as the steps.
+// read in order and each is fused at most once, so the fused steps do the
+// same operations in the same order as the steps.
 
 #include "formula/EvaluatorSteps.h"
 
@@ -83,14 +83,34 @@ EvaluatorKind WithFinish(StepKind kind) {
   }
 }
 
-// The step made of steps[i] and steps[i + 1] (kFinish: none), with its
-// operands in `fused`.
-EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused) {
+// The fused step of a function followed by "*" and "+", or kFinish.
+EvaluatorKind FunctionWithMultiplyAdd(StepKind function) {
+  switch (function) {
+    case StepKind::kSin:
+      return EvaluatorKind::kSinMultiplyAdd;
+    case StepKind::kCos:
+      return EvaluatorKind::kCosMultiplyAdd;
+    case StepKind::kExp:
+      return EvaluatorKind::kExpMultiplyAdd;
+    default:
+      return EvaluatorKind::kFinish;
+  }
+}
+
+// The step made of steps[i] and the `steps` - 1 after it (kFinish: none),
+// with its operands in `fused`.
+EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, int& steps) {
   const int count = formula.StepCount;
   if (i + 1 >= count) return EvaluatorKind::kFinish;
   const Step& step = formula.Steps[i];
   const Step& next = formula.Steps[i + 1];
   fused = {EvaluatorKind::kFinish, step.argument, step.second, 0};
+  steps = 3;
+  if (FunctionWithMultiplyAdd(step.kind) != EvaluatorKind::kFinish &&
+      next.kind == StepKind::kMultiply && i + 2 < count &&
+      formula.Steps[i + 2].kind == StepKind::kAdd)
+    return FunctionWithMultiplyAdd(step.kind);
+  steps = 2;
   if (step.kind == StepKind::kCoefficientMultiplyVariable &&
       next.kind == StepKind::kSubtractFromConstant) {
     fused.third = next.argument;
@@ -126,11 +146,12 @@ void PrepareEvaluatorSteps(CompiledFormula& formula) {
   for (int i = 0; i < count; ++i) {
     const Step& step = formula.Steps[i];
     EvaluatorStep fused;
-    const EvaluatorKind kind = Fuse(formula, i, fused);
+    int steps = 1;
+    const EvaluatorKind kind = Fuse(formula, i, fused, steps);
     if (kind != EvaluatorKind::kFinish) {
       fused.kind = kind;
       formula.EvaluatorSteps[out++] = fused;
-      ++i;
+      i += steps - 1;
       continue;
     }
     if (i + 1 == count && final_depth == 1 && WithFinish(step.kind) != EvaluatorKind::kFinish) {

@@ -39,6 +39,10 @@ enum class EvaluatorKind : uint8_t {
   kSqrtSubtract,
   kSqrtMultiply,
   kSqrtDivide,
+  // SIN, COS or EXP, then "*" and "+" on the stack: a sum of such terms.
+  kSinMultiplyAdd,
+  kCosMultiplyAdd,
+  kExpMultiplyAdd,
   // "*" then "+" or "-" on the stack: the sum of products.
   kMultiplyAdd,
   kMultiplySubtract,
