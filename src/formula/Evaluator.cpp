@@ -315,6 +315,7 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&multiply_subtract,
                                     &&push_coefficient_then_product,
                                     &&constant_minus_product,
+                                    &&push_coefficient_then_constant_minus_product,
                                     &&add_coefficient_finish,
                                     &&add_constant_finish,
                                     &&add_finish,
@@ -581,6 +582,13 @@ push_coefficient_then_product:
 constant_minus_product:
   KORVELAN_PUSH_PAIR(Multiply, coefficients[step->argument], variables[step->second], true);
   KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->third]);
+  KORVELAN_NEXT_STEP();
+push_coefficient_then_constant_minus_product:
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
+  *free_slot++ = top;
+  top = coefficients[step->argument];
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->second], variables[step->third], true);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->fourth]);
   KORVELAN_NEXT_STEP();
 
   // The last operator and the end.

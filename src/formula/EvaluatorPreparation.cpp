@@ -104,7 +104,7 @@ EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, 
   if (i + 1 >= count) return EvaluatorKind::kFinish;
   const Step& step = formula.Steps[i];
   const Step& next = formula.Steps[i + 1];
-  fused = {EvaluatorKind::kFinish, step.argument, step.second, 0};
+  fused = {EvaluatorKind::kFinish, step.argument, step.second, 0, 0};
   steps = 3;
   if (FunctionWithMultiplyAdd(step.kind) != EvaluatorKind::kFinish &&
       next.kind == StepKind::kMultiply && i + 2 < count &&
@@ -116,12 +116,15 @@ EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, 
     fused.third = next.argument;
     return EvaluatorKind::kConstantMinusProduct;
   }
-  // A product that a constant waits for keeps it (the rule above).
   if (step.kind == StepKind::kPushCoefficient &&
-      next.kind == StepKind::kCoefficientMultiplyVariable &&
-      !(i + 2 < count && formula.Steps[i + 2].kind == StepKind::kSubtractFromConstant)) {
+      next.kind == StepKind::kCoefficientMultiplyVariable) {
     fused.second = next.argument;
     fused.third = next.second;
+    if (i + 2 < count && formula.Steps[i + 2].kind == StepKind::kSubtractFromConstant) {
+      fused.fourth = formula.Steps[i + 2].argument;
+      steps = 3;
+      return EvaluatorKind::kPushCoefficientThenConstantMinusProduct;
+    }
     return EvaluatorKind::kPushCoefficientThenProduct;
   }
   if (FunctionWithOperator(step.kind) != EvaluatorKind::kFinish &&
@@ -142,7 +145,7 @@ void PrepareEvaluatorSteps(CompiledFormula& formula) {
   const int count = formula.StepCount;
   const int final_depth = FinalDepth(formula);
   int out = 0;
-  auto end_with = [&](EvaluatorKind kind) { formula.EvaluatorSteps[out] = {kind, 0, 0, 0}; };
+  auto end_with = [&](EvaluatorKind kind) { formula.EvaluatorSteps[out] = {kind, 0, 0, 0, 0}; };
   for (int i = 0; i < count; ++i) {
     const Step& step = formula.Steps[i];
     EvaluatorStep fused;
@@ -155,10 +158,10 @@ void PrepareEvaluatorSteps(CompiledFormula& formula) {
       continue;
     }
     if (i + 1 == count && final_depth == 1 && WithFinish(step.kind) != EvaluatorKind::kFinish) {
-      formula.EvaluatorSteps[out++] = {WithFinish(step.kind), step.argument, step.second, 0};
+      formula.EvaluatorSteps[out++] = {WithFinish(step.kind), step.argument, step.second, 0, 0};
       return end_with(EvaluatorKind::kFinish);
     }
-    formula.EvaluatorSteps[out++] = {Same(step.kind), step.argument, step.second, 0};
+    formula.EvaluatorSteps[out++] = {Same(step.kind), step.argument, step.second, 0, 0};
   }
   end_with(final_depth == 1 ? EvaluatorKind::kFinish : Same(StepKind::kEnd));
 }

@@ -48,8 +48,10 @@ enum class EvaluatorKind : uint8_t {
   kMultiplySubtract,
   // A push of a coefficient, then a coefficient times a variable: "A", "B * X".
   kPushCoefficientThenProduct,
-  // A coefficient times a variable taken from a constant: "B * X", "0 -".
+  // A coefficient times a variable taken from a constant: "B * X", "0 -",
+  // and the same after the push of a coefficient: "A", "B * X", "0 -".
   kConstantMinusProduct,
+  kPushCoefficientThenConstantMinusProduct,
   // The last operator and the end: "+ C", end.
   kAddCoefficientFinish,
   kAddConstantFinish,
@@ -61,13 +63,14 @@ enum class EvaluatorKind : uint8_t {
 inline constexpr int kFirstFusedKind = static_cast<int>(EvaluatorKind::kFinish);
 inline constexpr int kEvaluatorKinds = static_cast<int>(EvaluatorKind::kDivideFinish) + 1;
 
-// Four bytes, one load. `argument` and `second` as in Step; a fused step
-// with three operands has the third in `third`.
-struct alignas(4) EvaluatorStep {
+// Eight bytes, one load. `argument` and `second` as in Step; a fused step
+// with more operands has them in `third` and `fourth`.
+struct alignas(8) EvaluatorStep {
   EvaluatorKind kind{};
   uint8_t argument = 0;
   uint8_t second = 0;
   uint8_t third = 0;
+  uint8_t fourth = 0;
 };
 
 // Fills formula.EvaluatorSteps from formula.Steps (PrepareCompiledFormula
