@@ -1,10 +1,9 @@
 // The stack evaluator. It runs its own form of the steps prepared from the
 // codes (see PrepareCompiledFormula and EvaluatorSteps.h): one handler per
-// kind of step, each ending in the
-// jump to the handler of the next step (threaded code), the top of the stack
-// kept apart from the slots below it, and no test of the stack's depth, which
-// the preparation has made. This is the inner loop of the fits and the
-// integrations.
+// kind of step, each ending in the jump to the handler of the next step
+// (threaded code), the top of the stack kept apart from the slots below it,
+// and no test of the stack's depth, which the preparation has made. This is
+// the inner loop of the fits and the integrations.
 
 #include "formula/Evaluator.h"
 
@@ -215,8 +214,9 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   // The top of the stack is kept in `top`, the values below it in
   // below[1..free_slot) (below[0] takes the meaningless top of an empty
   // stack). The preparation has checked that every operator finds its
-  // operands, and every step pushes at most two values, so the stack can
-  // neither underflow nor overflow.
+  // operands, and a fused step pushes no more values than the steps it
+  // stands for, one each at most, so the stack can neither underflow nor
+  // overflow.
   std::array<double, kMaxCodes + 1> below;
   double* free_slot = below.data();
   double top = 0;

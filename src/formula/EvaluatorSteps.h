@@ -2,8 +2,8 @@
 // The evaluator's own form of the prepared steps: the steps of the compiled
 // formula (StepKind, read by the gradient evaluation too) with the most
 // frequent neighbours fused into one step, so that the evaluator takes one
-// jump where the steps take two, and with the depth of the stack at the end
-// known. PrepareEvaluatorSteps derives them from the steps after every
+// jump where the steps take two or three, and with the depth of the stack
+// at the end known. PrepareEvaluatorSteps derives them from the steps after every
 // preparation; a fused step does exactly what its steps do one after the
 // other, errors included, in the same order.
 
