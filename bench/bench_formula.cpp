@@ -8,7 +8,8 @@
 // ratios ours/floor, ours/muparser, ours/cpp. Each evaluation goes through one
 // call that is not inlined, for all four.
 //
-//   bench_formula [milliseconds per measurement, default 1400]
+//   bench_formula [milliseconds per measurement, default 1400] [case...]
+// (with names, only those cases)
 
 #include <algorithm>
 #include <chrono>
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
   const int rounds = bench::kMinRounds;
 
   for (const FormulaCase& c : kCases) {
+    if (argc > 2 && std::find_if(argv + 2, argv + argc, [&](const char* name) {
+                      return std::string(name) == c.name;
+                    }) == argv + argc)
+      continue;
     std::string text = c.ours;
     int16_t count = 0;
     int16_t error = 0;

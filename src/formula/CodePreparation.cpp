@@ -169,6 +169,7 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
   auto finish = [&] {
     formula.StepCount = static_cast<int16_t>(steps);
     formula.Steps[steps] = {StepKind::kEnd, 0};
+    PrepareEvaluatorSteps(formula);
   };
   // A letter, an operand and an operator in a row, as one step.
   auto add_pair = [&](const OperationEntry& letter, int at) {

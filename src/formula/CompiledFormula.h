@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdint>
 
+#include "formula/EvaluatorSteps.h"
+
 namespace korvelan {
 
 namespace code {
@@ -236,6 +238,9 @@ struct CompiledFormula {
   // then a step kEnd.
   int16_t StepCount = 0;
   std::array<Step, kMaxCodes + 1> Steps{};
+  // The evaluator's own form of Steps (EvaluatorSteps.h), ending in kFinish
+  // or kEnd.
+  std::array<EvaluatorStep, kMaxCodes + 1> EvaluatorSteps{};
 };
 
 // Prepares the steps of `formula` from its codes and constants. The

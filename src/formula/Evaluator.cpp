@@ -1,15 +1,17 @@
-// The stack evaluator. It runs the steps prepared from the codes (see
-// PrepareCompiledFormula): one handler per kind of step, each ending in the
-// jump to the handler of the next step (threaded code), the top of the stack
-// kept apart from the slots below it, and no test of the stack's depth, which
-// the preparation has made. This is the inner loop of the fits and the
-// integrations.
+// The stack evaluator. It runs its own form of the steps prepared from the
+// codes (see PrepareCompiledFormula and EvaluatorSteps.h): one handler per
+// kind of step, each ending in the jump to the handler of the next step
+// (threaded code), the top of the stack kept apart from the slots below it,
+// and no test of the stack's depth, which the preparation has made. This is
+// the inner loop of the fits and the integrations.
 
 #include "formula/Evaluator.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "formula/CompiledFormula.h"
 #include "formula/MathOperations.h"
@@ -77,6 +79,26 @@ class RememberingPower {
   Remembered<4> logarithms_;
 };
 
+// "*" and "/" as MultiplyValues and DivideValues, with the usual case
+// first: both operands of a magnitude in [1E-18, 1E18], where the guard
+// does not apply (neither is 0 or not a number) and the divisor is not 0.
+// Without the sign bit, doubles of a larger magnitude have larger bits.
+inline bool BothInPlainRange(double a, double b) {
+  constexpr uint64_t kLow = std::bit_cast<uint64_t>(kGuardLow) << 1;
+  constexpr uint64_t kSpan = (std::bit_cast<uint64_t>(kGuardHigh) << 1) - kLow;
+  const unsigned a_plain = (std::bit_cast<uint64_t>(a) << 1) - kLow <= kSpan;
+  const unsigned b_plain = (std::bit_cast<uint64_t>(b) << 1) - kLow <= kSpan;
+  return (a_plain & b_plain) != 0;
+}
+inline double Multiply(double a, double b, int16_t& error) {
+  if (BothInPlainRange(a, b)) return a * b;
+  return MultiplyValues(a, b, error);
+}
+inline double Divide(double a, double b, int16_t& error) {
+  if (BothInPlainRange(a, b)) return a / b;
+  return DivideValues(a, b, error);
+}
+
 // The check that follows every function: a result below 1E-36 becomes 0,
 // one beyond 1E36 is error 21 (false).
 inline bool Settle(double& r) {
@@ -112,13 +134,49 @@ inline bool ApplyFunction(int function, double& top, int16_t& error) {
   return true;
 }
 
-// The value left by the last step: exactly one value must remain, below
-// 1E-36 it is 0, beyond 1E36 error 21.
-inline double FinalValue(long depth, double top, int16_t& error) {
-  if (depth != 1) {
-    error = kStack;
-    return 0;
+// The functions with their own steps: the table's function, inline, with
+// the check after it; false (and `error` set) when it fails.
+inline bool SettleOrOverflow(double& top, int16_t& error) {
+  if (Settle(top)) return true;
+  error = kOverflow;
+  return false;
+}
+inline bool ApplySin(double& top, int16_t& error) {
+  top = std::sin(top);
+  return SettleOrOverflow(top, error);
+}
+inline bool ApplyCos(double& top, int16_t& error) {
+  top = std::cos(top);
+  return SettleOrOverflow(top, error);
+}
+inline bool ApplyExp(double& top, int16_t& error) {
+  if (top > kExpLimit) {
+    error = FailureOf(top, kExponential);
+    return false;
   }
+  top = top < -kExpLimit ? 0 : std::exp(top);
+  return SettleOrOverflow(top, error);
+}
+inline bool ApplyLn(double& top, int16_t& error) {
+  if (top <= 0) {
+    error = FailureOf(top, kLogarithm);
+    return false;
+  }
+  top = std::log(top);
+  return SettleOrOverflow(top, error);
+}
+inline bool ApplySqrt(double& top, int16_t& error) {
+  if (top < 0) {
+    error = FailureOf(top, kSquareRoot);
+    return false;
+  }
+  top = std::sqrt(top);
+  return SettleOrOverflow(top, error);
+}
+
+// The value left by the last step, the one value on the stack: below
+// 1E-36 it is 0, beyond 1E36 error 21.
+inline double FinalValue(double top, int16_t& error) {
   const double magnitude = std::fabs(top);
   if (!(magnitude <= kHugeMagnitude)) {
     error = kOverflow;
@@ -150,21 +208,22 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
 
   const CompiledFormula& formula = TheCompiledFormula();
   const double* const constants = formula.Constants.data();
-  // The steps end with a step kEnd.
-  const Step* next_step = formula.Steps.data();
+  // The evaluator's steps (EvaluatorSteps.h) end with kFinish or kEnd.
+  // `step` is the step being run: the first is EvaluatorSteps[0].
+  const EvaluatorStep* step = formula.EvaluatorSteps.data() - 1;
   // The top of the stack is kept in `top`, the values below it in
   // below[1..free_slot) (below[0] takes the meaningless top of an empty
   // stack). The preparation has checked that every operator finds its
-  // operands, and every step pushes at most one value, so the stack can
-  // neither underflow nor overflow.
+  // operands, and a fused step pushes no more values than the steps it
+  // stands for, one each at most, so the stack can neither underflow nor
+  // overflow.
   std::array<double, kMaxCodes + 1> below;
   double* free_slot = below.data();
   double top = 0;
-  Step step;
   RememberingPower power;
 
-  // One handler per StepKind, in the order of the enum.
-  static void* const kHandlers[] = {&&finished,
+  // One handler per kind, in the order of StepKind, then of the fused kinds.
+  static void* const kHandlers[] = {&&stack_error,
                                     &&no_operation,
                                     &&push_constant,
                                     &&push_coefficient,
@@ -227,168 +286,187 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
                                     &&cos,
                                     &&exp,
                                     &&ln,
-                                    &&sqrt};
-  static_assert(std::size(kHandlers) == kStepKinds);
+                                    &&sqrt,
+                                    &&finish,
+                                    &&sin_add,
+                                    &&sin_subtract,
+                                    &&sin_multiply,
+                                    &&sin_divide,
+                                    &&cos_add,
+                                    &&cos_subtract,
+                                    &&cos_multiply,
+                                    &&cos_divide,
+                                    &&exp_add,
+                                    &&exp_subtract,
+                                    &&exp_multiply,
+                                    &&exp_divide,
+                                    &&ln_add,
+                                    &&ln_subtract,
+                                    &&ln_multiply,
+                                    &&ln_divide,
+                                    &&sqrt_add,
+                                    &&sqrt_subtract,
+                                    &&sqrt_multiply,
+                                    &&sqrt_divide,
+                                    &&sin_multiply_add,
+                                    &&cos_multiply_add,
+                                    &&exp_multiply_add,
+                                    &&multiply_add,
+                                    &&multiply_subtract,
+                                    &&push_coefficient_then_product,
+                                    &&constant_minus_product,
+                                    &&push_coefficient_then_constant_minus_product,
+                                    &&add_coefficient_finish,
+                                    &&add_constant_finish,
+                                    &&add_finish,
+                                    &&subtract_finish,
+                                    &&multiply_finish,
+                                    &&divide_finish};
+  static_assert(std::size(kHandlers) == kEvaluatorKinds);
 
-#define KORVELAN_NEXT_STEP()                      \
-  do {                                            \
-    step = *next_step++;                          \
-    goto* kHandlers[static_cast<int>(step.kind)]; \
+#define KORVELAN_NEXT_STEP()                       \
+  do {                                             \
+    ++step;                                        \
+    goto* kHandlers[static_cast<int>(step->kind)]; \
+  } while (false)
+
+  // The result of an operator, or the end with its error.
+#define KORVELAN_CHECKED(operation) \
+  do {                              \
+    int16_t operator_error = 0;     \
+    top = operation;                \
+    if (operator_error != 0) {      \
+      error = operator_error;       \
+      return 0;                     \
+    }                               \
   } while (false)
 
   // An operator on the two top values.
-#define KORVELAN_ON_STACK(Operate)                    \
-  do {                                                \
-    int16_t operator_error = 0;                       \
-    top = Operate(*--free_slot, top, operator_error); \
-    if (operator_error != 0) {                        \
-      error = operator_error;                         \
-      return 0;                                       \
-    }                                                 \
-    KORVELAN_NEXT_STEP();                             \
-  } while (false)
+#define KORVELAN_ON_STACK(Operate) KORVELAN_CHECKED(Operate(*--free_slot, top, operator_error))
 
   // An operand directly followed by its operator: the operand is pushed and
   // at once combined with the value below it.
-#define KORVELAN_WITH_OPERAND(Operate, operand)  \
-  do {                                           \
-    int16_t operator_error = 0;                  \
-    top = Operate(top, operand, operator_error); \
-    if (operator_error != 0) {                   \
-      error = operator_error;                    \
-      return 0;                                  \
-    }                                            \
-    KORVELAN_NEXT_STEP();                        \
-  } while (false)
+#define KORVELAN_WITH_OPERAND(Operate, operand) \
+  KORVELAN_CHECKED(Operate(top, operand, operator_error))
 
   // The five fused steps of one kind of operand.
 #define KORVELAN_FUSED(kind, operand)                               \
   add_##kind : KORVELAN_WITH_OPERAND(AddValues, operand);           \
+  KORVELAN_NEXT_STEP();                                             \
   subtract_##kind : KORVELAN_WITH_OPERAND(SubtractValues, operand); \
-  multiply_##kind : KORVELAN_WITH_OPERAND(MultiplyValues, operand); \
-  divide_##kind : KORVELAN_WITH_OPERAND(DivideValues, operand);     \
-  power_##kind : KORVELAN_WITH_OPERAND(power, operand)
+  KORVELAN_NEXT_STEP();                                             \
+  multiply_##kind : KORVELAN_WITH_OPERAND(Multiply, operand);       \
+  KORVELAN_NEXT_STEP();                                             \
+  divide_##kind : KORVELAN_WITH_OPERAND(Divide, operand);           \
+  KORVELAN_NEXT_STEP();                                             \
+  power_##kind : KORVELAN_WITH_OPERAND(power, operand);             \
+  KORVELAN_NEXT_STEP()
 
   KORVELAN_NEXT_STEP();
 
 push_constant:
   *free_slot++ = top;
-  top = constants[step.argument];
+  top = constants[step->argument];
   KORVELAN_NEXT_STEP();
 push_coefficient:
-  if (!WithinReal6Range(coefficients[step.argument])) goto overflow;
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
   *free_slot++ = top;
-  top = coefficients[step.argument];
+  top = coefficients[step->argument];
   KORVELAN_NEXT_STEP();
 push_variable:
-  if (!WithinReal6Range(variables[step.argument])) goto overflow;
+  if (!WithinReal6Range(variables[step->argument])) goto overflow;
   *free_slot++ = top;
-  top = variables[step.argument];
+  top = variables[step->argument];
   KORVELAN_NEXT_STEP();
 
 add:
   KORVELAN_ON_STACK(AddValues);
+  KORVELAN_NEXT_STEP();
 subtract:
   KORVELAN_ON_STACK(SubtractValues);
+  KORVELAN_NEXT_STEP();
 multiply:
-  KORVELAN_ON_STACK(MultiplyValues);
+  KORVELAN_ON_STACK(Multiply);
+  KORVELAN_NEXT_STEP();
 divide:
-  KORVELAN_ON_STACK(DivideValues);
+  KORVELAN_ON_STACK(Divide);
+  KORVELAN_NEXT_STEP();
 power:
   KORVELAN_ON_STACK(power);
+  KORVELAN_NEXT_STEP();
 
-  KORVELAN_FUSED(constant, constants[step.argument]);
+  KORVELAN_FUSED(constant, constants[step->argument]);
 
   // A letter's value is checked before it takes part in anything.
-#define KORVELAN_LETTER(letters)                                \
-  if (!WithinReal6Range(letters[step.argument])) goto overflow; \
-  const double letter = letters[step.argument]
+#define KORVELAN_LETTER(letters)                                 \
+  if (!WithinReal6Range(letters[step->argument])) goto overflow; \
+  const double letter = letters[step->argument]
 
-add_coefficient : {
-  KORVELAN_LETTER(coefficients);
-  KORVELAN_WITH_OPERAND(AddValues, letter);
-}
-subtract_coefficient : {
-  KORVELAN_LETTER(coefficients);
-  KORVELAN_WITH_OPERAND(SubtractValues, letter);
-}
-multiply_coefficient : {
-  KORVELAN_LETTER(coefficients);
-  KORVELAN_WITH_OPERAND(MultiplyValues, letter);
-}
-divide_coefficient : {
-  KORVELAN_LETTER(coefficients);
-  KORVELAN_WITH_OPERAND(DivideValues, letter);
-}
-power_coefficient : {
-  KORVELAN_LETTER(coefficients);
-  KORVELAN_WITH_OPERAND(power, letter);
-}
-add_variable : {
-  KORVELAN_LETTER(variables);
-  KORVELAN_WITH_OPERAND(AddValues, letter);
-}
-subtract_variable : {
-  KORVELAN_LETTER(variables);
-  KORVELAN_WITH_OPERAND(SubtractValues, letter);
-}
-multiply_variable : {
-  KORVELAN_LETTER(variables);
-  KORVELAN_WITH_OPERAND(MultiplyValues, letter);
-}
-divide_variable : {
-  KORVELAN_LETTER(variables);
-  KORVELAN_WITH_OPERAND(DivideValues, letter);
-}
-power_variable : {
-  KORVELAN_LETTER(variables);
-  KORVELAN_WITH_OPERAND(power, letter);
-}
+#define KORVELAN_LETTER_OPERAND(Operate, letters) \
+  {                                               \
+    KORVELAN_LETTER(letters);                     \
+    KORVELAN_WITH_OPERAND(Operate, letter);       \
+    KORVELAN_NEXT_STEP();                         \
+  }
+
+add_coefficient:
+  KORVELAN_LETTER_OPERAND(AddValues, coefficients);
+subtract_coefficient:
+  KORVELAN_LETTER_OPERAND(SubtractValues, coefficients);
+multiply_coefficient:
+  KORVELAN_LETTER_OPERAND(Multiply, coefficients);
+divide_coefficient:
+  KORVELAN_LETTER_OPERAND(Divide, coefficients);
+power_coefficient:
+  KORVELAN_LETTER_OPERAND(power, coefficients);
+add_variable:
+  KORVELAN_LETTER_OPERAND(AddValues, variables);
+subtract_variable:
+  KORVELAN_LETTER_OPERAND(SubtractValues, variables);
+multiply_variable:
+  KORVELAN_LETTER_OPERAND(Multiply, variables);
+divide_variable:
+  KORVELAN_LETTER_OPERAND(Divide, variables);
+power_variable:
+  KORVELAN_LETTER_OPERAND(power, variables);
 
 // A constant that waited for its operator, and the top value.
-#define KORVELAN_CONSTANT_FIRST(Operate)                          \
-  do {                                                            \
-    int16_t operator_error = 0;                                   \
-    top = Operate(constants[step.argument], top, operator_error); \
-    if (operator_error != 0) {                                    \
-      error = operator_error;                                     \
-      return 0;                                                   \
-    }                                                             \
-    KORVELAN_NEXT_STEP();                                         \
-  } while (false)
+#define KORVELAN_CONSTANT_FIRST(Operate, constant) \
+  KORVELAN_CHECKED(Operate(constant, top, operator_error))
 
 subtract_from_constant:
-  KORVELAN_CONSTANT_FIRST(SubtractValues);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->argument]);
+  KORVELAN_NEXT_STEP();
 divide_constant_by:
-  KORVELAN_CONSTANT_FIRST(DivideValues);
+  KORVELAN_CONSTANT_FIRST(Divide, constants[step->argument]);
+  KORVELAN_NEXT_STEP();
 raise_constant_to:
-  KORVELAN_CONSTANT_FIRST(power);
+  KORVELAN_CONSTANT_FIRST(power, constants[step->argument]);
+  KORVELAN_NEXT_STEP();
 
   // A letter and the operand after it, combined at once and pushed.
-#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter) \
-  do {                                                                      \
-    const double left = left_letters[step.argument];                        \
-    if (!WithinReal6Range(left)) goto overflow;                             \
-    const double right = right_values[step.second];                         \
-    if (right_is_letter && !WithinReal6Range(right)) goto overflow;         \
-    *free_slot++ = top;                                                     \
-    int16_t operator_error = 0;                                             \
-    top = Operate(left, right, operator_error);                             \
-    if (operator_error != 0) {                                              \
-      error = operator_error;                                               \
-      return 0;                                                             \
-    }                                                                       \
-    KORVELAN_NEXT_STEP();                                                   \
+#define KORVELAN_PUSH_PAIR(Operate, left_value, right_value, right_is_letter) \
+  do {                                                                        \
+    const double left = left_value;                                           \
+    if (!WithinReal6Range(left)) goto overflow;                               \
+    const double right = right_value;                                         \
+    if (right_is_letter && !WithinReal6Range(right)) goto overflow;           \
+    *free_slot++ = top;                                                       \
+    KORVELAN_CHECKED(Operate(left, right, operator_error));                   \
   } while (false)
+#define KORVELAN_PAIR(Operate, left_letters, right_values, right_is_letter)             \
+  KORVELAN_PUSH_PAIR(Operate, left_letters[step->argument], right_values[step->second], \
+                     right_is_letter);                                                  \
+  KORVELAN_NEXT_STEP()
 
 coefficient_add_constant:
   KORVELAN_PAIR(AddValues, coefficients, constants, false);
 coefficient_subtract_constant:
   KORVELAN_PAIR(SubtractValues, coefficients, constants, false);
 coefficient_multiply_constant:
-  KORVELAN_PAIR(MultiplyValues, coefficients, constants, false);
+  KORVELAN_PAIR(Multiply, coefficients, constants, false);
 coefficient_divide_constant:
-  KORVELAN_PAIR(DivideValues, coefficients, constants, false);
+  KORVELAN_PAIR(Divide, coefficients, constants, false);
 coefficient_power_constant:
   KORVELAN_PAIR(power, coefficients, constants, false);
 coefficient_add_coefficient:
@@ -396,9 +474,9 @@ coefficient_add_coefficient:
 coefficient_subtract_coefficient:
   KORVELAN_PAIR(SubtractValues, coefficients, coefficients, true);
 coefficient_multiply_coefficient:
-  KORVELAN_PAIR(MultiplyValues, coefficients, coefficients, true);
+  KORVELAN_PAIR(Multiply, coefficients, coefficients, true);
 coefficient_divide_coefficient:
-  KORVELAN_PAIR(DivideValues, coefficients, coefficients, true);
+  KORVELAN_PAIR(Divide, coefficients, coefficients, true);
 coefficient_power_coefficient:
   KORVELAN_PAIR(power, coefficients, coefficients, true);
 coefficient_add_variable:
@@ -406,9 +484,9 @@ coefficient_add_variable:
 coefficient_subtract_variable:
   KORVELAN_PAIR(SubtractValues, coefficients, variables, true);
 coefficient_multiply_variable:
-  KORVELAN_PAIR(MultiplyValues, coefficients, variables, true);
+  KORVELAN_PAIR(Multiply, coefficients, variables, true);
 coefficient_divide_variable:
-  KORVELAN_PAIR(DivideValues, coefficients, variables, true);
+  KORVELAN_PAIR(Divide, coefficients, variables, true);
 coefficient_power_variable:
   KORVELAN_PAIR(power, coefficients, variables, true);
 variable_add_constant:
@@ -416,9 +494,9 @@ variable_add_constant:
 variable_subtract_constant:
   KORVELAN_PAIR(SubtractValues, variables, constants, false);
 variable_multiply_constant:
-  KORVELAN_PAIR(MultiplyValues, variables, constants, false);
+  KORVELAN_PAIR(Multiply, variables, constants, false);
 variable_divide_constant:
-  KORVELAN_PAIR(DivideValues, variables, constants, false);
+  KORVELAN_PAIR(Divide, variables, constants, false);
 variable_power_constant:
   KORVELAN_PAIR(power, variables, constants, false);
 variable_add_coefficient:
@@ -426,9 +504,9 @@ variable_add_coefficient:
 variable_subtract_coefficient:
   KORVELAN_PAIR(SubtractValues, variables, coefficients, true);
 variable_multiply_coefficient:
-  KORVELAN_PAIR(MultiplyValues, variables, coefficients, true);
+  KORVELAN_PAIR(Multiply, variables, coefficients, true);
 variable_divide_coefficient:
-  KORVELAN_PAIR(DivideValues, variables, coefficients, true);
+  KORVELAN_PAIR(Divide, variables, coefficients, true);
 variable_power_coefficient:
   KORVELAN_PAIR(power, variables, coefficients, true);
 variable_add_variable:
@@ -436,60 +514,124 @@ variable_add_variable:
 variable_subtract_variable:
   KORVELAN_PAIR(SubtractValues, variables, variables, true);
 variable_multiply_variable:
-  KORVELAN_PAIR(MultiplyValues, variables, variables, true);
+  KORVELAN_PAIR(Multiply, variables, variables, true);
 variable_divide_variable:
-  KORVELAN_PAIR(DivideValues, variables, variables, true);
+  KORVELAN_PAIR(Divide, variables, variables, true);
 variable_power_variable:
   KORVELAN_PAIR(power, variables, variables, true);
 
 function:
-  if (!ApplyFunction(step.argument, top, error)) return 0;
+  if (!ApplyFunction(step->argument, top, error)) return 0;
   KORVELAN_NEXT_STEP();
 
-  // The functions with their own steps: the table's function, inline.
+#define KORVELAN_FUNCTION(Apply)    \
+  if (!Apply(top, error)) return 0; \
+  KORVELAN_NEXT_STEP()
+
 sin:
-  top = std::sin(top);
-  if (!Settle(top)) goto overflow;
-  KORVELAN_NEXT_STEP();
+  KORVELAN_FUNCTION(ApplySin);
 cos:
-  top = std::cos(top);
-  if (!Settle(top)) goto overflow;
-  KORVELAN_NEXT_STEP();
+  KORVELAN_FUNCTION(ApplyCos);
 exp:
-  if (top > kExpLimit) {
-    error = FailureOf(top, kExponential);
-    return 0;
-  }
-  top = top < -kExpLimit ? 0 : std::exp(top);
-  if (!Settle(top)) goto overflow;
-  KORVELAN_NEXT_STEP();
+  KORVELAN_FUNCTION(ApplyExp);
 ln:
-  if (top <= 0) {
-    error = FailureOf(top, kLogarithm);
-    return 0;
-  }
-  top = std::log(top);
-  if (!Settle(top)) goto overflow;
-  KORVELAN_NEXT_STEP();
+  KORVELAN_FUNCTION(ApplyLn);
 sqrt:
-  if (top < 0) {
-    error = FailureOf(top, kSquareRoot);
-    return 0;
-  }
-  top = std::sqrt(top);
-  if (!Settle(top)) goto overflow;
+  KORVELAN_FUNCTION(ApplySqrt);
+
+  // The fused steps: each does what its two steps do, one after the other.
+#define KORVELAN_FUNCTION_THEN(Apply, Operate) \
+  if (!Apply(top, error)) return 0;            \
+  KORVELAN_ON_STACK(Operate);                  \
+  KORVELAN_NEXT_STEP()
+#define KORVELAN_FUNCTION_THEN_OPERATORS(name, Apply)              \
+  name##_add : KORVELAN_FUNCTION_THEN(Apply, AddValues);           \
+  name##_subtract : KORVELAN_FUNCTION_THEN(Apply, SubtractValues); \
+  name##_multiply : KORVELAN_FUNCTION_THEN(Apply, Multiply);       \
+  name##_divide : KORVELAN_FUNCTION_THEN(Apply, Divide)
+
+  KORVELAN_FUNCTION_THEN_OPERATORS(sin, ApplySin);
+  KORVELAN_FUNCTION_THEN_OPERATORS(cos, ApplyCos);
+  KORVELAN_FUNCTION_THEN_OPERATORS(exp, ApplyExp);
+  KORVELAN_FUNCTION_THEN_OPERATORS(ln, ApplyLn);
+  KORVELAN_FUNCTION_THEN_OPERATORS(sqrt, ApplySqrt);
+
+sin_multiply_add:
+  if (!ApplySin(top, error)) return 0;
+  goto multiply_add;
+cos_multiply_add:
+  if (!ApplyCos(top, error)) return 0;
+  goto multiply_add;
+exp_multiply_add:
+  if (!ApplyExp(top, error)) return 0;
+  goto multiply_add;
+multiply_add:
+  KORVELAN_ON_STACK(Multiply);
+  KORVELAN_ON_STACK(AddValues);
+  KORVELAN_NEXT_STEP();
+multiply_subtract:
+  KORVELAN_ON_STACK(Multiply);
+  KORVELAN_ON_STACK(SubtractValues);
+  KORVELAN_NEXT_STEP();
+push_coefficient_then_product:
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
+  *free_slot++ = top;
+  top = coefficients[step->argument];
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->second], variables[step->third], true);
+  KORVELAN_NEXT_STEP();
+constant_minus_product:
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->argument], variables[step->second], true);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->third]);
+  KORVELAN_NEXT_STEP();
+push_coefficient_then_constant_minus_product:
+  if (!WithinReal6Range(coefficients[step->argument])) goto overflow;
+  *free_slot++ = top;
+  top = coefficients[step->argument];
+  KORVELAN_PUSH_PAIR(Multiply, coefficients[step->second], variables[step->third], true);
+  KORVELAN_CONSTANT_FIRST(SubtractValues, constants[step->fourth]);
   KORVELAN_NEXT_STEP();
 
+  // The last operator and the end.
+add_coefficient_finish : {
+  KORVELAN_LETTER(coefficients);
+  KORVELAN_WITH_OPERAND(AddValues, letter);
+  return FinalValue(top, error);
+}
+add_constant_finish:
+  KORVELAN_WITH_OPERAND(AddValues, constants[step->argument]);
+  return FinalValue(top, error);
+add_finish:
+  KORVELAN_ON_STACK(AddValues);
+  return FinalValue(top, error);
+subtract_finish:
+  KORVELAN_ON_STACK(SubtractValues);
+  return FinalValue(top, error);
+multiply_finish:
+  KORVELAN_ON_STACK(Multiply);
+  return FinalValue(top, error);
+divide_finish:
+  KORVELAN_ON_STACK(Divide);
+  return FinalValue(top, error);
+
+#undef KORVELAN_FUNCTION_THEN_OPERATORS
+#undef KORVELAN_FUNCTION_THEN
+#undef KORVELAN_FUNCTION
 #undef KORVELAN_PAIR
+#undef KORVELAN_PUSH_PAIR
 #undef KORVELAN_CONSTANT_FIRST
+#undef KORVELAN_LETTER_OPERAND
 #undef KORVELAN_LETTER
 #undef KORVELAN_FUSED
 #undef KORVELAN_WITH_OPERAND
 #undef KORVELAN_ON_STACK
+#undef KORVELAN_CHECKED
 #undef KORVELAN_NEXT_STEP
 
-finished:
-  return FinalValue(free_slot - below.data(), top, error);
+finish:
+  return FinalValue(top, error);
+stack_error:
+  error = kStack;
+  return 0;
 no_operation:
   error = kNoOperation;
   return 0;
