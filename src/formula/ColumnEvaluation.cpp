@@ -1,0 +1,371 @@
+// The column evaluation: the prepared steps of the compiled formula run one
+// at a time over a chunk of points (lanes), each stack slot a column of
+// duals. A step is decoded once per chunk; within it every lane goes through
+// the operations of DualOperations.h, the very ones of the gradient of one
+// point, whose value parts are the evaluator's. A lane keeps the first error
+// it meets, as the evaluation of that point stops there; its later values
+// mean nothing (every operation accepts any double, so computing on them is
+// safe). The depth of the stack does not depend on the values, so a step
+// that lacks its operands fails every lane at once.
+
+#include "formula/ColumnEvaluation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "formula/CompiledFormula.h"
+#include "formula/DualOperations.h"
+#include "formula/MathOperations.h"
+#include "platform/DebugChecks.h"
+#include "platform/Real6.h"
+
+namespace korvelan {
+
+PartialMask PartialColumns::Wanted() const {
+  unsigned wanted = 0;
+  for (int p = 0; p < kDualParts; ++p)
+    if (column[static_cast<size_t>(p)] != nullptr) wanted |= 1u << p;
+  return static_cast<PartialMask>(wanted);
+}
+
+namespace {
+
+using namespace runtime_error;
+
+constexpr int kLanes = static_cast<int>(kColumnChunk);
+
+// A lane keeps the first error it met.
+KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
+  kept = kept != 0 ? kept : error;
+}
+
+// An operand of a step, lane by lane: a stack slot, a value that is the same
+// in every lane (a constant, a coefficient, Y or Z), or X, each lane's own.
+template <int K>
+struct SlotLanes {
+  const Dual<K>* slot;
+  KORVELAN_INLINE Dual<K> operator[](int lane) const { return slot[lane]; }
+};
+template <int K>
+struct SameLanes {
+  Dual<K> d;
+  KORVELAN_INLINE Dual<K> operator[](int) const { return d; }
+};
+template <int K>
+struct XLanes {
+  Dual<K> unit;  // X's partials; its value is the lane's
+  const double* x;
+  KORVELAN_INLINE Dual<K> operator[](int lane) const {
+    Dual<K> d = unit;
+    d.value = x[lane];
+    return d;
+  }
+};
+
+// out[lane] = left[lane] op right[lane]; out may be the slot of left or
+// right (each lane reads its own operands before it writes).
+template <int K, int Op, typename Left, typename Right>
+void CombineLanes(Dual<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
+  DirectPower power;
+  for (int lane = 0; lane < n; ++lane) {
+    int16_t error = 0;
+    const Dual<K> r = OperateDual(Op, left[lane], right[lane], power, error);
+    out[lane] = r;
+    KeepFirst(errors[lane], error);
+  }
+}
+
+template <int K, typename Left, typename Right>
+void Combine(int op, Dual<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
+  switch (op) {
+    case 0:
+      return CombineLanes<K, 0>(out, left, right, errors, n);
+    case 1:
+      return CombineLanes<K, 1>(out, left, right, errors, n);
+    case 2:
+      return CombineLanes<K, 2>(out, left, right, errors, n);
+    case 3:
+      return CombineLanes<K, 3>(out, left, right, errors, n);
+    default:
+      return CombineLanes<K, 4>(out, left, right, errors, n);
+  }
+}
+
+template <int K>
+void FunctionLanes(int function, Dual<K>* top, int16_t* errors, int n) {
+  for (int lane = 0; lane < n; ++lane) {
+    int16_t error = 0;
+    ApplyFunctionDual(function, top[lane], error);
+    KeepFirst(errors[lane], error);
+  }
+}
+
+// What every chunk of one call reads: the letters A..F, X, Y, Z (as the
+// steps name them) with the partials they carry, and the constants.
+template <int K>
+struct ColumnInputs {
+  std::array<Dual<K>, 9> letters;  // X's value is each lane's own
+  const double* constants;
+};
+
+// One chunk of lanes through the steps. The stack's slot s holds lane l at
+// stack[s * kLanes + l].
+template <int K>
+class ChunkRun {
+ public:
+  ChunkRun(const ColumnInputs<K>& inputs, Dual<K>* stack, const double* x, int n)
+      : inputs_(inputs), stack_(stack), x_(x), n_(n) {
+    std::fill(errors_, errors_ + n, int16_t{0});
+  }
+
+  // Runs the steps and settles the result in slot 0; false when a step
+  // stopped every lane before the end.
+  bool Run(const CompiledFormula& formula);
+
+  const int16_t* errors() const { return errors_; }
+  int16_t* errors() { return errors_; }
+
+ private:
+  Dual<K>* Slot(int s) { return stack_ + s * kLanes; }
+  void FailAll(int16_t error) {
+    for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], error);
+  }
+
+  // Calls then(lanes) with the operand `index` of kind `source` (a
+  // constant, or a letter 0..8), after the letter's check (error 21);
+  // false when the check or `then` stopped every lane.
+  template <typename Then>
+  bool WithOperand(StepOperand source, int index, Then&& then) {
+    if (source == StepOperand::kConstant)
+      return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
+    const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
+    if (index == kStepLetterX) {
+      for (int lane = 0; lane < n_; ++lane)
+        if (!WithinReal6Range(x_[lane])) KeepFirst(errors_[lane], kOverflow);
+      return then(XLanes<K>{letter, x_});
+    }
+    if (!WithinReal6Range(letter.value)) {
+      FailAll(kOverflow);
+      return false;
+    }
+    return then(SameLanes<K>{letter});
+  }
+
+  const ColumnInputs<K>& inputs_;
+  Dual<K>* stack_;
+  const double* x_;
+  int n_;
+  int16_t errors_[kLanes];
+};
+
+template <int K>
+bool ChunkRun<K>::Run(const CompiledFormula& formula) {
+  const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+  int depth = 0;
+  for (int i = 0; i < steps; ++i) {
+    const Step step = formula.Steps[static_cast<size_t>(i)];
+    const StepTraits traits = kStepTraits[static_cast<size_t>(step.kind)];
+    const int op = traits.op;
+    switch (traits.kind) {
+      case StepClass::kInvalid:
+        FailAll(kNoOperation);
+        return false;
+      case StepClass::kFunction:
+        if (depth == 0) {
+          FailAll(kNoOperation);
+          return false;
+        }
+        FunctionLanes(step.argument, Slot(depth - 1), errors_, n_);
+        break;
+      case StepClass::kPush: {
+        Dual<K>* slot = Slot(depth);
+        if (!WithOperand(traits.source, step.argument, [&](const auto& operand) {
+              for (int lane = 0; lane < n_; ++lane) slot[lane] = operand[lane];
+              return true;
+            }))
+          return false;
+        ++depth;
+        break;
+      }
+      case StepClass::kPair: {
+        // The left letter, then the right operand, combined into a new slot.
+        Dual<K>* slot = Slot(depth);
+        if (!WithOperand(PairLeftOperand(step.kind), step.argument, [&](const auto& left) {
+              return WithOperand(traits.source, step.second, [&](const auto& right) {
+                Combine(op, slot, left, right, errors_, n_);
+                return true;
+              });
+            }))
+          return false;
+        ++depth;
+        break;
+      }
+      case StepClass::kOperator: {
+        if (traits.source == StepOperand::kNone) {
+          if (depth < 2) {
+            FailAll(kNoOperation);
+            return false;
+          }
+          Dual<K>* left = Slot(depth - 2);
+          Combine(op, left, SlotLanes<K>{left}, SlotLanes<K>{Slot(depth - 1)}, errors_, n_);
+          --depth;
+          break;
+        }
+        if (traits.source == StepOperand::kConstant) {
+          if (depth < 1) {
+            FailAll(kNoOperation);
+            return false;
+          }
+          Dual<K>* top = Slot(depth - 1);
+          const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
+          if (traits.reversed) {
+            Combine(op, top, constant, SlotLanes<K>{top}, errors_, n_);
+          } else {
+            Combine(op, top, SlotLanes<K>{top}, constant, errors_, n_);
+          }
+          break;
+        }
+        // A letter is checked before the operands are.
+        if (!WithOperand(traits.source, step.argument, [&](const auto& operand) {
+              if (depth < 1) {
+                FailAll(kNoOperation);
+                return false;
+              }
+              Dual<K>* top = Slot(depth - 1);
+              Combine(op, top, SlotLanes<K>{top}, operand, errors_, n_);
+              return true;
+            }))
+          return false;
+        break;
+      }
+    }
+  }
+  // Exactly one value must remain; below 1E-36 it is 0, beyond 1E36 error 21.
+  if (depth != 1) {
+    FailAll(kStack);
+    return false;
+  }
+  Dual<K>* result = Slot(0);
+  for (int lane = 0; lane < n_; ++lane)
+    if (!SettleResultDual(result[lane])) KeepFirst(errors_[lane], kOverflow);
+  return true;
+}
+
+// The deepest the stack goes before the steps end or stop.
+int MaxStackDepth(const CompiledFormula& formula) {
+  const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+  int depth = 0;
+  int deepest = 0;
+  for (int i = 0; i < steps; ++i) {
+    const StepKind kind = formula.Steps[static_cast<size_t>(i)].kind;
+    const StepTraits traits = kStepTraits[static_cast<size_t>(kind)];
+    const bool binary = traits.kind == StepClass::kOperator && traits.source == StepOperand::kNone;
+    if (traits.kind == StepClass::kInvalid || depth < (binary ? 2 : 0)) break;
+    if (traits.kind == StepClass::kPush || traits.kind == StepClass::kPair) ++depth;
+    if (binary) --depth;
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
+// The value block of a caller that passes none.
+constexpr double kNoBlock[6] = {};
+
+// The whole column with the K parts named by part_of (columns[s] receives
+// part part_of[s]).
+template <int K>
+void RunColumn(std::span<const double> xs, const double* block,
+               const std::array<int, kDualParts>& part_of,
+               const std::array<double*, kDualParts>& columns, std::span<double> values,
+               size_t& first_error_index, int16_t& error) {
+  const CompiledFormula& formula = TheCompiledFormula();
+  const size_t slots = static_cast<size_t>(std::max(1, MaxStackDepth(formula)));
+  thread_local std::vector<Dual<K>> stack;
+  if (stack.size() < slots * kColumnChunk) stack.resize(slots * kColumnChunk);
+
+  ColumnInputs<K> inputs;
+  inputs.constants = formula.Constants.data();
+  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
+  // F is evaluated with y = z = 0, which do not vary.
+  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
+  for (int s = 0; s < K; ++s) {
+    const int part = part_of[static_cast<size_t>(s)];
+    Dual<K>& letter =
+        inputs.letters[part == kXPartial ? kStepLetterX : static_cast<size_t>(part - 1)];
+    letter.partial[static_cast<size_t>(s)] = 1;
+    letter.depends = static_cast<uint8_t>(1u << s);
+  }
+
+  error = 0;
+  for (size_t start = 0; start < xs.size(); start += kColumnChunk) {
+    debug_checks::CountStep();
+    const size_t n = std::min(kColumnChunk, xs.size() - start);
+    const int lanes = static_cast<int>(n);
+    ChunkRun<K> run(inputs, stack.data(), xs.data() + start, lanes);
+    int16_t* errors = run.errors();
+    if (run.Run(formula)) {
+      const Dual<K>* result = stack.data();
+      for (size_t lane = 0; lane < n; ++lane) {
+        const Dual<K>& r = result[lane];
+        values[start + lane] = r.value;
+        bool finite = true;
+        for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
+          finite = finite && std::isfinite(r.partial[s]);
+          columns[s][start + lane] = r.partial[s];
+        }
+        if (!finite) KeepFirst(errors[lane], kDerivativeUndefined);
+      }
+    }
+    for (int lane = 0; lane < lanes; ++lane) {
+      if (errors[lane] != 0) {
+        first_error_index = start + static_cast<size_t>(lane);
+        error = errors[lane];
+        return;
+      }
+    }
+  }
+  first_error_index = xs.size();
+}
+
+void ColumnWithParts(std::span<const double> xs, const double* block, PartialMask wanted,
+                     const PartialColumns& partials, std::span<double> values,
+                     size_t& first_error_index, int16_t& error) {
+  if (block == nullptr) block = kNoBlock;
+  const WantedParts parts = PartsOf(wanted);
+  std::array<double*, kDualParts> columns{};
+  for (size_t s = 0; s < static_cast<size_t>(parts.count); ++s)
+    columns[s] = partials.column[static_cast<size_t>(parts.part_of[s])];
+  switch (parts.count) {
+    case 0:
+      return RunColumn<0>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 1:
+      return RunColumn<1>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 2:
+      return RunColumn<2>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 3:
+      return RunColumn<3>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 4:
+      return RunColumn<4>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 5:
+      return RunColumn<5>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    case 6:
+      return RunColumn<6>(xs, block, parts.part_of, columns, values, first_error_index, error);
+    default:
+      return RunColumn<7>(xs, block, parts.part_of, columns, values, first_error_index, error);
+  }
+}
+
+}  // namespace
+
+void EvaluateColumn(std::span<const double> xs, const double* block, std::span<double> values,
+                    size_t& first_error_index, int16_t& error) {
+  ColumnWithParts(xs, block, 0, PartialColumns{}, values, first_error_index, error);
+}
+
+void EvaluateGradientColumn(std::span<const double> xs, const double* block,
+                            const PartialColumns& partials, std::span<double> values,
+                            size_t& first_error_index, int16_t& error) {
+  ColumnWithParts(xs, block, partials.Wanted(), partials, values, first_error_index, error);
+}
+
+}  // namespace korvelan
