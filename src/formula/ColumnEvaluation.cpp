@@ -39,6 +39,16 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
   kept = kept != 0 ? kept : error;
 }
 
+// Stores a dual field by field: a dual just computed lives in registers,
+// and copying it whole would first write it to memory piece by piece, then
+// read it back wider than it was written, which stalls.
+template <int K>
+KORVELAN_INLINE void Store(Dual<K>& out, const Dual<K>& d) {
+  out.value = d.value;
+  for (size_t p = 0; p < static_cast<size_t>(K); ++p) out.partial[p] = d.partial[p];
+  out.depends = d.depends;
+}
+
 // An operand of a step, lane by lane: a stack slot, a value that is the same
 // in every lane (a constant, a coefficient, Y or Z), or X, each lane's own.
 template <int K>
@@ -69,8 +79,7 @@ void CombineLanes(Dual<K>* out, const Left& left, const Right& right, int16_t* e
   DirectPower power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    const Dual<K> r = OperateDual(Op, left[lane], right[lane], power, error);
-    out[lane] = r;
+    Store(out[lane], OperateDual(Op, left[lane], right[lane], power, error));
     KeepFirst(errors[lane], error);
   }
 }
@@ -95,7 +104,9 @@ template <int K>
 void FunctionLanes(int function, Dual<K>* top, int16_t* errors, int n) {
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    ApplyFunctionDual(function, top[lane], error);
+    Dual<K> t = top[lane];
+    ApplyFunctionDual(function, t, error);
+    Store(top[lane], t);
     KeepFirst(errors[lane], error);
   }
 }
@@ -180,7 +191,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
       case StepClass::kPush: {
         Dual<K>* slot = Slot(depth);
         if (!WithOperand(traits.source, step.argument, [&](const auto& operand) {
-              for (int lane = 0; lane < n_; ++lane) slot[lane] = operand[lane];
+              for (int lane = 0; lane < n_; ++lane) Store(slot[lane], operand[lane]);
               return true;
             }))
           return false;
