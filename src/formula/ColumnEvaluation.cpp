@@ -45,6 +45,7 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
 template <int K>
 KORVELAN_INLINE void Store(Dual<K>& out, const Dual<K>& d) {
   out.value = d.value;
+  KORVELAN_EACH_PART
   for (size_t p = 0; p < static_cast<size_t>(K); ++p) out.partial[p] = d.partial[p];
   out.depends = d.depends;
 }
@@ -299,6 +300,7 @@ void RunColumn(std::span<const double> xs, const double* block,
   for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
   // F is evaluated with y = z = 0, which do not vary.
   for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
+  KORVELAN_EACH_PART
   for (int s = 0; s < K; ++s) {
     const int part = part_of[static_cast<size_t>(s)];
     Dual<K>& letter =
@@ -320,6 +322,7 @@ void RunColumn(std::span<const double> xs, const double* block,
         const Dual<K>& r = result[lane];
         values[start + lane] = r.value;
         bool finite = true;
+        KORVELAN_EACH_PART
         for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
           finite = finite && std::isfinite(r.partial[s]);
           columns[s][start + lane] = r.partial[s];

@@ -80,13 +80,14 @@ KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& pow
   // A constant exponent (X**2) needs no slope along it: its zero partials
   // contribute nothing whatever the slope.
   bool b_moves = false;
+  KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p) b_moves |= b.partial[p] != 0;
   double slope_b = 0;
   if (b_moves) slope_b = r * (have_ln ? ln_a : std::log(std::fabs(a.value)));
   Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, slope_b);
-  if (a.value < 0)
-    for (int p = 0; p < K; ++p)
-      if (b.DependsOn(p)) d.partial[p] = kNoDerivative;
+  if (a.value < 0) KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p)
+    if (b.DependsOn(p)) d.partial[p] = kNoDerivative;
   return d;
 }
 

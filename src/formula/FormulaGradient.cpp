@@ -64,6 +64,7 @@ struct Operands {
     Dual<K> d;
     d.value = values[index];
     const int s = slot[index];
+    KORVELAN_EACH_PART
     for (int p = 0; p < K; ++p) d.partial[p] = p == s ? 1 : 0;
     d.depends = static_cast<uint8_t>(s >= 0 ? 1u << s : 0u);
     return d;
@@ -204,6 +205,7 @@ FormulaGradient GradientWithSlots(double x, const double* block,
   operands.values[kStepLetterY] = 0;
   operands.values[kStepLetterZ] = 0;
   operands.slot.fill(-1);
+  KORVELAN_EACH_PART
   for (int s = 0; s < K; ++s)
     operands.slot[part_of[s] == kXPartial ? kStepLetterX : part_of[s] - 1] = static_cast<int8_t>(s);
 
@@ -212,6 +214,7 @@ FormulaGradient GradientWithSlots(double x, const double* block,
 
   FormulaGradient gradient;
   gradient.value = result.value;
+  KORVELAN_EACH_PART
   for (int s = 0; s < K; ++s) {
     const double partial = result.partial[s];
     if (!std::isfinite(partial)) {
