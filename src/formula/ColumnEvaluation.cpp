@@ -11,6 +11,7 @@
 #include "formula/ColumnEvaluation.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "formula/CompiledFormula.h"
@@ -120,13 +121,29 @@ struct ColumnInputs {
   const double* constants;
 };
 
+// The powers of a letter and an operand ("X**2") a chunk remembers: the
+// same power twice in a formula ((A+B*X+C*X**2)/(1+D*X+E*X**2)) is taken
+// once, as the evaluation of one point takes it once.
+constexpr int kRememberedPowers = 4;
+constexpr int kPowerOperator = 4;
+
+struct PowerKey {
+  StepKind kind;
+  uint8_t left;
+  bool right_is_constant;
+  uint64_t right;  // the constant's bits, or the letter
+
+  bool operator==(const PowerKey&) const = default;
+};
+
 // One chunk of lanes through the steps. The stack's slot s holds lane l at
-// stack[s * kLanes + l].
+// stack[s * kLanes + l]; the remembered powers' columns follow the stack.
 template <int K>
 class ChunkRun {
  public:
-  ChunkRun(const ColumnInputs<K>& inputs, Dual<K>* stack, const double* x, int n)
-      : inputs_(inputs), stack_(stack), x_(x), n_(n) {
+  // `stack` has room for `slots` slots and kRememberedPowers columns.
+  ChunkRun(const ColumnInputs<K>& inputs, Dual<K>* stack, int slots, const double* x, int n)
+      : inputs_(inputs), stack_(stack), powers_(stack + slots * kLanes), x_(x), n_(n) {
     std::fill(errors_, errors_ + n, int16_t{0});
   }
 
@@ -144,16 +161,17 @@ class ChunkRun {
   }
 
   // Calls then(lanes) with the operand `index` of kind `source` (a
-  // constant, or a letter 0..8), after the letter's check (error 21);
-  // false when the check or `then` stopped every lane.
+  // constant, or a letter 0..8), after the letter's check (error 21 into
+  // `errors` for X, into every lane for another letter); false when the
+  // check or `then` stopped every lane.
   template <typename Then>
-  bool WithOperand(StepOperand source, int index, Then&& then) {
+  bool WithOperand(StepOperand source, int index, int16_t* errors, Then&& then) {
     if (source == StepOperand::kConstant)
       return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
     const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
     if (index == kStepLetterX) {
       for (int lane = 0; lane < n_; ++lane)
-        if (!WithinReal6Range(x_[lane])) KeepFirst(errors_[lane], kOverflow);
+        if (!WithinReal6Range(x_[lane])) KeepFirst(errors[lane], kOverflow);
       return then(XLanes<K>{letter, x_});
     }
     if (!WithinReal6Range(letter.value)) {
@@ -163,11 +181,51 @@ class ChunkRun {
     return then(SameLanes<K>{letter});
   }
 
+  // The pair step into `slot`, through its own errors (the letter checks
+  // and the power's) and the same pair's result if already taken; false
+  // when it cannot be remembered (a letter beyond the 6-byte range stops
+  // every lane, no room left).
+  bool RememberedPower(const Step& step, StepOperand right, Dual<K>* slot) {
+    const auto usable = [&](int letter) {
+      return letter == kStepLetterX ||
+             WithinReal6Range(inputs_.letters[static_cast<size_t>(letter)].value);
+    };
+    const bool constant = right == StepOperand::kConstant;
+    if (!usable(step.argument) || (!constant && !usable(step.second))) return false;
+    PowerKey key{step.kind, step.argument, constant, step.second};
+    if (constant) key.right = std::bit_cast<uint64_t>(inputs_.constants[step.second]);
+    int j = 0;
+    while (j < power_count_ && !(power_keys_[j] == key)) ++j;
+    Dual<K>* const column = powers_ + j * kLanes;
+    int16_t* const own = power_errors_[j];
+    if (j == power_count_) {
+      if (j == kRememberedPowers) return false;
+      ++power_count_;
+      power_keys_[j] = key;
+      std::fill(own, own + n_, int16_t{0});
+      WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
+        return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
+          Combine(kPowerOperator, column, left, right_lanes, own, n_);
+          return true;
+        });
+      });
+    }
+    for (int lane = 0; lane < n_; ++lane) {
+      Store(slot[lane], column[lane]);
+      KeepFirst(errors_[lane], own[lane]);
+    }
+    return true;
+  }
+
   const ColumnInputs<K>& inputs_;
   Dual<K>* stack_;
+  Dual<K>* powers_;
   const double* x_;
   int n_;
   int16_t errors_[kLanes];
+  int power_count_ = 0;
+  std::array<PowerKey, kRememberedPowers> power_keys_;
+  int16_t power_errors_[kRememberedPowers][kLanes];
 };
 
 template <int K>
@@ -191,7 +249,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
         break;
       case StepClass::kPush: {
         Dual<K>* slot = Slot(depth);
-        if (!WithOperand(traits.source, step.argument, [&](const auto& operand) {
+        if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
               for (int lane = 0; lane < n_; ++lane) Store(slot[lane], operand[lane]);
               return true;
             }))
@@ -202,8 +260,12 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
       case StepClass::kPair: {
         // The left letter, then the right operand, combined into a new slot.
         Dual<K>* slot = Slot(depth);
-        if (!WithOperand(PairLeftOperand(step.kind), step.argument, [&](const auto& left) {
-              return WithOperand(traits.source, step.second, [&](const auto& right) {
+        if (op == kPowerOperator && RememberedPower(step, traits.source, slot)) {
+          ++depth;
+          break;
+        }
+        if (!WithOperand(PairLeftOperand(step.kind), step.argument, errors_, [&](const auto& left) {
+              return WithOperand(traits.source, step.second, errors_, [&](const auto& right) {
                 Combine(op, slot, left, right, errors_, n_);
                 return true;
               });
@@ -238,7 +300,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           break;
         }
         // A letter is checked before the operands are.
-        if (!WithOperand(traits.source, step.argument, [&](const auto& operand) {
+        if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
               if (depth < 1) {
                 FailAll(kNoOperation);
                 return false;
@@ -291,9 +353,10 @@ void RunColumn(std::span<const double> xs, const double* block,
                const std::array<double*, kDualParts>& columns, std::span<double> values,
                size_t& first_error_index, int16_t& error) {
   const CompiledFormula& formula = TheCompiledFormula();
-  const size_t slots = static_cast<size_t>(std::max(1, MaxStackDepth(formula)));
+  const int slots = std::max(1, MaxStackDepth(formula));
+  const size_t columns_needed = static_cast<size_t>(slots + kRememberedPowers) * kColumnChunk;
   thread_local std::vector<Dual<K>> stack;
-  if (stack.size() < slots * kColumnChunk) stack.resize(slots * kColumnChunk);
+  if (stack.size() < columns_needed) stack.resize(columns_needed);
 
   ColumnInputs<K> inputs;
   inputs.constants = formula.Constants.data();
@@ -314,7 +377,7 @@ void RunColumn(std::span<const double> xs, const double* block,
     debug_checks::CountStep();
     const size_t n = std::min(kColumnChunk, xs.size() - start);
     const int lanes = static_cast<int>(n);
-    ChunkRun<K> run(inputs, stack.data(), xs.data() + start, lanes);
+    ChunkRun<K> run(inputs, stack.data(), slots, xs.data() + start, lanes);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
       const Dual<K>* result = stack.data();
