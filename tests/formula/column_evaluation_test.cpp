@@ -72,9 +72,10 @@ std::vector<Program> Programs() {
     programs.push_back({std::string(name) + "(A*X)", {}, {}});
     programs.push_back({"B+" + std::string(name) + "(X-C)*D", {}, {}});
   }
-  for (const char* text : {"(-X)**A", "(-2)**(A*X)", "(X-3)**2", "(X-3)**0.5", "EXP(X*A)+1",
-                           "EXP(-X*A)", "X*A*1E18*1E18/1E-18", "A/(X-B)", "1/X", "A**(X-3)",
-                           "X**A**B", "X**0.5*A+X**0.5", "X**A-B*X**A", "C-B-A*X", "2/(X+A)", "3**X"})
+  for (const char* text :
+       {"(-X)**A", "(-2)**(A*X)", "(X-3)**2", "(X-3)**0.5", "EXP(X*A)+1", "EXP(-X*A)",
+        "X*A*1E18*1E18/1E-18", "A/(X-B)", "1/X", "A**(X-3)", "X**A**B", "X**0.5*A+X**0.5",
+        "X**A-B*X**A", "C-B-A*X", "2/(X+A)", "3**X"})
     programs.push_back({text, {}, {}});
   // Two values left (error 20), an operator without operands (3), a letter
   // without an operation (3) after a value, constants out of range.
