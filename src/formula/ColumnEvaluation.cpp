@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "formula/CompiledFormula.h"
@@ -40,6 +41,38 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
   kept = kept != 0 ? kept : error;
 }
 
+// A lane of a column: a dual, or for the value alone (K = 0) a plain
+// double, so that the arithmetic of neighbouring lanes can go together.
+template <int K>
+struct LaneType {
+  using type = Dual<K>;
+};
+template <>
+struct LaneType<0> {
+  using type = double;
+};
+template <int K>
+using Lane = typename LaneType<K>::type;
+
+template <int K>
+KORVELAN_INLINE Lane<K> ConstantLane(double value) {
+  if constexpr (K == 0) {
+    return value;
+  } else {
+    return DualConstant<K>(value);
+  }
+}
+KORVELAN_INLINE double ValueOf(double lane) {
+  return lane;
+}
+template <int K>
+KORVELAN_INLINE double ValueOf(const Dual<K>& lane) {
+  return lane.value;
+}
+KORVELAN_INLINE void Store(double& out, double value) {
+  out = value;
+}
+
 // Stores a dual field by field: a dual just computed lives in registers,
 // and copying it whole would first write it to memory piece by piece, then
 // read it back wider than it was written, which stalls.
@@ -55,24 +88,106 @@ KORVELAN_INLINE void Store(Dual<K>& out, const Dual<K>& d) {
 // in every lane (a constant, a coefficient, Y or Z), or X, each lane's own.
 template <int K>
 struct SlotLanes {
-  const Dual<K>* slot;
-  KORVELAN_INLINE Dual<K> operator[](int lane) const { return slot[lane]; }
+  const Lane<K>* slot;
+  KORVELAN_INLINE Lane<K> operator[](int lane) const { return slot[lane]; }
 };
 template <int K>
 struct SameLanes {
-  Dual<K> d;
-  KORVELAN_INLINE Dual<K> operator[](int) const { return d; }
+  Lane<K> d;
+  KORVELAN_INLINE Lane<K> operator[](int) const { return d; }
 };
 template <int K>
 struct XLanes {
-  Dual<K> unit;  // X's partials; its value is the lane's
+  Lane<K> unit;  // X's partials; its value is the lane's
   const double* x;
-  KORVELAN_INLINE Dual<K> operator[](int lane) const {
-    Dual<K> d = unit;
-    d.value = x[lane];
-    return d;
+  KORVELAN_INLINE Lane<K> operator[](int lane) const {
+    if constexpr (K == 0) {
+      return x[lane];
+    } else {
+      Dual<K> d = unit;
+      d.value = x[lane];
+      return d;
+    }
   }
 };
+
+// --- The value alone: two lanes at a time through the plain operation,
+// --- and the language's operation itself on every lane of a step where
+// --- one lane needs more (a guard, an error).
+
+using LanePair = double __attribute__((vector_size(16)));
+using LanePairMask = long long __attribute__((vector_size(16)));
+
+KORVELAN_INLINE LanePair PairOf(const SlotLanes<0>& lanes, int lane) {
+  LanePair pair;
+  std::memcpy(&pair, lanes.slot + lane, sizeof pair);
+  return pair;
+}
+KORVELAN_INLINE LanePair PairOf(const XLanes<0>& lanes, int lane) {
+  LanePair pair;
+  std::memcpy(&pair, lanes.x + lane, sizeof pair);
+  return pair;
+}
+KORVELAN_INLINE LanePair PairOf(const SameLanes<0>& lanes, int) {
+  return LanePair{lanes.d, lanes.d};
+}
+KORVELAN_INLINE LanePair Magnitude(LanePair v) {
+  return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(v) &
+                                    LanePairMask{0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll});
+}
+
+// Operator Op on two values as the evaluator computes it.
+template <int Op>
+KORVELAN_INLINE double OperateValues(double a, double b, int16_t& error) {
+  if constexpr (Op == 0) return AddValues(a, b, error);
+  if constexpr (Op == 1) return SubtractValues(a, b, error);
+  if constexpr (Op == 2) return MultiplyValues(a, b, error);
+  if constexpr (Op == 3) return DivideValues(a, b, error);
+  double ln_a = 0;
+  bool have_ln = false;
+  return DirectPower{}(a, b, error, ln_a, have_ln);
+}
+
+// + - * / on lanes 0..n-1 (n even): the plain sum, difference, product or
+// quotient of each pair of lanes, and whether some lane is one where the
+// operation does more (a result beyond the 6-byte range, the magnitude
+// guard, a zero divisor); then, for such a step, the operation itself.
+template <int Op, typename Left, typename Right>
+void ValueLanes(double* out, const Left& left, const Right& right, int16_t* errors, int n) {
+  std::array<double, kColumnChunk> plain;
+  if constexpr (Op < 4) {
+    const LanePair high = {kGuardHigh, kGuardHigh}, low = {kGuardLow, kGuardLow};
+    const LanePair largest = {kReal6Max, kReal6Max}, zero = {0, 0};
+    LanePairMask unusual = {0, 0};
+    for (int lane = 0; lane < n; lane += 2) {
+      const LanePair a = PairOf(left, lane), b = PairOf(right, lane);
+      LanePair r;
+      if constexpr (Op == 0) r = a + b;
+      if constexpr (Op == 1) r = a - b;
+      if constexpr (Op == 2) r = a * b;
+      if constexpr (Op == 3) r = a / b;
+      if constexpr (Op <= 1) {
+        unusual |= ~(Magnitude(r) <= largest);
+      } else {
+        const LanePair ma = Magnitude(a), mb = Magnitude(b);
+        unusual |=
+            (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
+        if constexpr (Op == 3) unusual |= b == zero;
+      }
+      std::memcpy(plain.data() + lane, &r, sizeof r);
+    }
+    if ((unusual[0] | unusual[1]) == 0) {
+      std::copy(plain.begin(), plain.begin() + n, out);
+      return;
+    }
+  }
+  for (int lane = 0; lane < n; ++lane) {
+    int16_t error = 0;
+    plain[static_cast<size_t>(lane)] = OperateValues<Op>(left[lane], right[lane], error);
+    KeepFirst(errors[lane], error);
+  }
+  std::copy(plain.begin(), plain.begin() + n, out);
+}
 
 // out[lane] = left[lane] op right[lane]; out may be the slot of left or
 // right (each lane reads its own operands before it writes).
@@ -87,29 +202,66 @@ void CombineLanes(Dual<K>* out, const Left& left, const Right& right, int16_t* e
 }
 
 template <int K, typename Left, typename Right>
-void Combine(int op, Dual<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
-  switch (op) {
-    case 0:
-      return CombineLanes<K, 0>(out, left, right, errors, n);
-    case 1:
-      return CombineLanes<K, 1>(out, left, right, errors, n);
-    case 2:
-      return CombineLanes<K, 2>(out, left, right, errors, n);
-    case 3:
-      return CombineLanes<K, 3>(out, left, right, errors, n);
-    default:
-      return CombineLanes<K, 4>(out, left, right, errors, n);
+void Combine(int op, Lane<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
+  if constexpr (K == 0) {
+    switch (op) {
+      case 0:
+        return ValueLanes<0>(out, left, right, errors, n);
+      case 1:
+        return ValueLanes<1>(out, left, right, errors, n);
+      case 2:
+        return ValueLanes<2>(out, left, right, errors, n);
+      case 3:
+        return ValueLanes<3>(out, left, right, errors, n);
+      default:
+        return ValueLanes<4>(out, left, right, errors, n);
+    }
+  } else {
+    switch (op) {
+      case 0:
+        return CombineLanes<K, 0>(out, left, right, errors, n);
+      case 1:
+        return CombineLanes<K, 1>(out, left, right, errors, n);
+      case 2:
+        return CombineLanes<K, 2>(out, left, right, errors, n);
+      case 3:
+        return CombineLanes<K, 3>(out, left, right, errors, n);
+      default:
+        return CombineLanes<K, 4>(out, left, right, errors, n);
+    }
   }
 }
 
 template <int K>
-void FunctionLanes(int function, Dual<K>* top, int16_t* errors, int n) {
+void FunctionLanes(int function, Lane<K>* top, int16_t* errors, int n) {
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    Dual<K> t = top[lane];
+    Dual<K> t;
+    if constexpr (K == 0) {
+      t = DualConstant<0>(top[lane]);
+    } else {
+      t = top[lane];
+    }
     ApplyFunctionDual(function, t, error);
-    Store(top[lane], t);
+    if constexpr (K == 0) {
+      top[lane] = t.value;
+    } else {
+      Store(top[lane], t);
+    }
     KeepFirst(errors[lane], error);
+  }
+}
+
+// The final check of the one value left.
+template <int K>
+KORVELAN_INLINE bool SettleResult(Lane<K>& result) {
+  if constexpr (K == 0) {
+    Dual<0> d = DualConstant<0>(result);
+    const bool settled = SettleResultDual(d);
+    result = d.value;
+    return settled;
+  } else {
+    return SettleResultDual(result);
   }
 }
 
@@ -117,7 +269,7 @@ void FunctionLanes(int function, Dual<K>* top, int16_t* errors, int n) {
 // steps name them) with the partials they carry, and the constants.
 template <int K>
 struct ColumnInputs {
-  std::array<Dual<K>, 9> letters;  // X's value is each lane's own
+  std::array<Lane<K>, 9> letters;  // X's value is each lane's own
   const double* constants;
 };
 
@@ -142,9 +294,10 @@ template <int K>
 class ChunkRun {
  public:
   // `stack` has room for `slots` slots and kRememberedPowers columns.
-  ChunkRun(const ColumnInputs<K>& inputs, Dual<K>* stack, int slots, const double* x, int n)
+  ChunkRun(const ColumnInputs<K>& inputs, Lane<K>* stack, int slots, const double* x, int n)
       : inputs_(inputs), stack_(stack), powers_(stack + slots * kLanes), x_(x), n_(n) {
     std::fill(errors_, errors_ + n, int16_t{0});
+    for (int lane = 0; lane < n; ++lane) x_in_range_ = x_in_range_ && WithinReal6Range(x[lane]);
   }
 
   // Runs the steps and settles the result in slot 0; false when a step
@@ -155,7 +308,7 @@ class ChunkRun {
   int16_t* errors() { return errors_; }
 
  private:
-  Dual<K>* Slot(int s) { return stack_ + s * kLanes; }
+  Lane<K>* Slot(int s) { return stack_ + s * kLanes; }
   void FailAll(int16_t error) {
     for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], error);
   }
@@ -167,14 +320,14 @@ class ChunkRun {
   template <typename Then>
   bool WithOperand(StepOperand source, int index, int16_t* errors, Then&& then) {
     if (source == StepOperand::kConstant)
-      return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
-    const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
+      return then(SameLanes<K>{ConstantLane<K>(inputs_.constants[index])});
+    const Lane<K>& letter = inputs_.letters[static_cast<size_t>(index)];
     if (index == kStepLetterX) {
-      for (int lane = 0; lane < n_; ++lane)
+      for (int lane = 0; lane < n_ && !x_in_range_; ++lane)
         if (!WithinReal6Range(x_[lane])) KeepFirst(errors[lane], kOverflow);
       return then(XLanes<K>{letter, x_});
     }
-    if (!WithinReal6Range(letter.value)) {
+    if (!WithinReal6Range(ValueOf(letter))) {
       FailAll(kOverflow);
       return false;
     }
@@ -185,10 +338,10 @@ class ChunkRun {
   // and the power's) and the same pair's result if already taken; false
   // when it cannot be remembered (a letter beyond the 6-byte range stops
   // every lane, no room left).
-  bool RememberedPower(const Step& step, StepOperand right, Dual<K>* slot) {
+  bool RememberedPower(const Step& step, StepOperand right, Lane<K>* slot) {
     const auto usable = [&](int letter) {
       return letter == kStepLetterX ||
-             WithinReal6Range(inputs_.letters[static_cast<size_t>(letter)].value);
+             WithinReal6Range(ValueOf(inputs_.letters[static_cast<size_t>(letter)]));
     };
     const bool constant = right == StepOperand::kConstant;
     if (!usable(step.argument) || (!constant && !usable(step.second))) return false;
@@ -196,7 +349,7 @@ class ChunkRun {
     if (constant) key.right = std::bit_cast<uint64_t>(inputs_.constants[step.second]);
     int j = 0;
     while (j < power_count_ && !(power_keys_[j] == key)) ++j;
-    Dual<K>* const column = powers_ + j * kLanes;
+    Lane<K>* const column = powers_ + j * kLanes;
     int16_t* const own = power_errors_[j];
     if (j == power_count_) {
       if (j == kRememberedPowers) return false;
@@ -205,7 +358,7 @@ class ChunkRun {
       std::fill(own, own + n_, int16_t{0});
       WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
         return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
-          Combine(kPowerOperator, column, left, right_lanes, own, n_);
+          Combine<K>(kPowerOperator, column, left, right_lanes, own, n_);
           return true;
         });
       });
@@ -218,11 +371,12 @@ class ChunkRun {
   }
 
   const ColumnInputs<K>& inputs_;
-  Dual<K>* stack_;
-  Dual<K>* powers_;
+  Lane<K>* stack_;
+  Lane<K>* powers_;
   const double* x_;
   int n_;
   int16_t errors_[kLanes];
+  bool x_in_range_ = true;  // no lane's X gives error 21
   int power_count_ = 0;
   std::array<PowerKey, kRememberedPowers> power_keys_;
   int16_t power_errors_[kRememberedPowers][kLanes];
@@ -245,10 +399,10 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           FailAll(kNoOperation);
           return false;
         }
-        FunctionLanes(step.argument, Slot(depth - 1), errors_, n_);
+        FunctionLanes<K>(step.argument, Slot(depth - 1), errors_, n_);
         break;
       case StepClass::kPush: {
-        Dual<K>* slot = Slot(depth);
+        Lane<K>* slot = Slot(depth);
         if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
               for (int lane = 0; lane < n_; ++lane) Store(slot[lane], operand[lane]);
               return true;
@@ -259,14 +413,14 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
       }
       case StepClass::kPair: {
         // The left letter, then the right operand, combined into a new slot.
-        Dual<K>* slot = Slot(depth);
+        Lane<K>* slot = Slot(depth);
         if (op == kPowerOperator && RememberedPower(step, traits.source, slot)) {
           ++depth;
           break;
         }
         if (!WithOperand(PairLeftOperand(step.kind), step.argument, errors_, [&](const auto& left) {
               return WithOperand(traits.source, step.second, errors_, [&](const auto& right) {
-                Combine(op, slot, left, right, errors_, n_);
+                Combine<K>(op, slot, left, right, errors_, n_);
                 return true;
               });
             }))
@@ -280,8 +434,8 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Dual<K>* left = Slot(depth - 2);
-          Combine(op, left, SlotLanes<K>{left}, SlotLanes<K>{Slot(depth - 1)}, errors_, n_);
+          Lane<K>* left = Slot(depth - 2);
+          Combine<K>(op, left, SlotLanes<K>{left}, SlotLanes<K>{Slot(depth - 1)}, errors_, n_);
           --depth;
           break;
         }
@@ -290,12 +444,12 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Dual<K>* top = Slot(depth - 1);
-          const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
+          Lane<K>* top = Slot(depth - 1);
+          const SameLanes<K> constant{ConstantLane<K>(inputs_.constants[step.argument])};
           if (traits.reversed) {
-            Combine(op, top, constant, SlotLanes<K>{top}, errors_, n_);
+            Combine<K>(op, top, constant, SlotLanes<K>{top}, errors_, n_);
           } else {
-            Combine(op, top, SlotLanes<K>{top}, constant, errors_, n_);
+            Combine<K>(op, top, SlotLanes<K>{top}, constant, errors_, n_);
           }
           break;
         }
@@ -305,8 +459,8 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
                 FailAll(kNoOperation);
                 return false;
               }
-              Dual<K>* top = Slot(depth - 1);
-              Combine(op, top, SlotLanes<K>{top}, operand, errors_, n_);
+              Lane<K>* top = Slot(depth - 1);
+              Combine<K>(op, top, SlotLanes<K>{top}, operand, errors_, n_);
               return true;
             }))
           return false;
@@ -319,9 +473,9 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
     FailAll(kStack);
     return false;
   }
-  Dual<K>* result = Slot(0);
+  Lane<K>* result = Slot(0);
   for (int lane = 0; lane < n_; ++lane)
-    if (!SettleResultDual(result[lane])) KeepFirst(errors_[lane], kOverflow);
+    if (!SettleResult<K>(result[lane])) KeepFirst(errors_[lane], kOverflow);
   return true;
 }
 
@@ -355,21 +509,23 @@ void RunColumn(std::span<const double> xs, const double* block,
   const CompiledFormula& formula = TheCompiledFormula();
   const int slots = std::max(1, MaxStackDepth(formula));
   const size_t columns_needed = static_cast<size_t>(slots + kRememberedPowers) * kColumnChunk;
-  thread_local std::vector<Dual<K>> stack;
+  thread_local std::vector<Lane<K>> stack;
   if (stack.size() < columns_needed) stack.resize(columns_needed);
 
   ColumnInputs<K> inputs;
   inputs.constants = formula.Constants.data();
-  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
+  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = ConstantLane<K>(block[k]);
   // F is evaluated with y = z = 0, which do not vary.
-  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
-  KORVELAN_EACH_PART
-  for (int s = 0; s < K; ++s) {
-    const int part = part_of[static_cast<size_t>(s)];
-    Dual<K>& letter =
-        inputs.letters[part == kXPartial ? kStepLetterX : static_cast<size_t>(part - 1)];
-    letter.partial[static_cast<size_t>(s)] = 1;
-    letter.depends = static_cast<uint8_t>(1u << s);
+  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = ConstantLane<K>(0);
+  if constexpr (K > 0) {
+    KORVELAN_EACH_PART
+    for (int s = 0; s < K; ++s) {
+      const int part = part_of[static_cast<size_t>(s)];
+      Dual<K>& letter =
+          inputs.letters[part == kXPartial ? kStepLetterX : static_cast<size_t>(part - 1)];
+      letter.partial[static_cast<size_t>(s)] = 1;
+      letter.depends = static_cast<uint8_t>(1u << s);
+    }
   }
 
   error = 0;
@@ -377,20 +533,29 @@ void RunColumn(std::span<const double> xs, const double* block,
     debug_checks::CountStep();
     const size_t n = std::min(kColumnChunk, xs.size() - start);
     const int lanes = static_cast<int>(n);
-    ChunkRun<K> run(inputs, stack.data(), slots, xs.data() + start, lanes);
+    // The lanes run in pairs: an odd count gets one lane more, a copy of the
+    // last point, whose outcome nobody reads.
+    std::array<double, kColumnChunk> x;
+    std::copy(xs.begin() + static_cast<std::ptrdiff_t>(start),
+              xs.begin() + static_cast<std::ptrdiff_t>(start + n), x.begin());
+    const int paired = (lanes + 1) & ~1;
+    if (paired > lanes) x[n] = x[n - 1];
+    ChunkRun<K> run(inputs, stack.data(), slots, x.data(), paired);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
-      const Dual<K>* result = stack.data();
+      const Lane<K>* result = stack.data();
       for (size_t lane = 0; lane < n; ++lane) {
-        const Dual<K>& r = result[lane];
-        values[start + lane] = r.value;
-        bool finite = true;
-        KORVELAN_EACH_PART
-        for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
-          finite = finite && std::isfinite(r.partial[s]);
-          columns[s][start + lane] = r.partial[s];
+        const Lane<K>& r = result[lane];
+        values[start + lane] = ValueOf(r);
+        if constexpr (K > 0) {
+          bool finite = true;
+          KORVELAN_EACH_PART
+          for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
+            finite = finite && std::isfinite(r.partial[s]);
+            columns[s][start + lane] = r.partial[s];
+          }
+          if (!finite) KeepFirst(errors[lane], kDerivativeUndefined);
         }
-        if (!finite) KeepFirst(errors[lane], kDerivativeUndefined);
       }
     }
     for (int lane = 0; lane < lanes; ++lane) {
