@@ -148,49 +148,53 @@ KORVELAN_INLINE double OperateValues(double a, double b, int16_t& error) {
   return DirectPower{}(a, b, error, ln_a, have_ln);
 }
 
-// + - * / on lanes 0..n-1 (n even): the plain sum, difference, product or
-// quotient of each pair of lanes, and whether some lane is one where the
-// operation does more (a result beyond the 6-byte range, the magnitude
-// guard, a zero divisor); then, for such a step, the operation itself.
+// The plain sum, difference, product or quotient of a pair of lanes.
+template <int Op>
+KORVELAN_INLINE LanePair PlainPair(LanePair a, LanePair b) {
+  if constexpr (Op == 0) return a + b;
+  if constexpr (Op == 1) return a - b;
+  if constexpr (Op == 2) return a * b;
+  return a / b;
+}
+
+// + - * / on lanes 0..n-1 (n even): when no lane is one where the operation
+// does more than its plain arithmetic (a result beyond the 6-byte range, the
+// magnitude guard, a zero divisor), the plain result of each pair of lanes;
+// otherwise the operation itself on every lane. out may be the slot of an
+// operand: the first pass only looks, and each lane reads its operands
+// before it writes.
 template <int Op, typename Left, typename Right>
 void ValueLanes(double* out, const Left& left, const Right& right, int16_t* errors, int n) {
-  std::array<double, kColumnChunk> plain;
   if constexpr (Op < 4) {
     const LanePair high = {kGuardHigh, kGuardHigh}, low = {kGuardLow, kGuardLow};
     const LanePair largest = {kReal6Max, kReal6Max}, zero = {0, 0};
     LanePairMask unusual = {0, 0};
     for (int lane = 0; lane < n; lane += 2) {
       const LanePair a = PairOf(left, lane), b = PairOf(right, lane);
-      LanePair r;
-      if constexpr (Op == 0) r = a + b;
-      if constexpr (Op == 1) r = a - b;
-      if constexpr (Op == 2) r = a * b;
-      if constexpr (Op == 3) r = a / b;
       if constexpr (Op <= 1) {
-        unusual |= ~(Magnitude(r) <= largest);
+        unusual |= ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
       } else {
         const LanePair ma = Magnitude(a), mb = Magnitude(b);
         unusual |=
             (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
         if constexpr (Op == 3) unusual |= b == zero;
       }
-      std::memcpy(plain.data() + lane, &r, sizeof r);
     }
     if ((unusual[0] | unusual[1]) == 0) {
-      std::copy(plain.begin(), plain.begin() + n, out);
+      for (int lane = 0; lane < n; lane += 2) {
+        const LanePair r = PlainPair<Op>(PairOf(left, lane), PairOf(right, lane));
+        std::memcpy(out + lane, &r, sizeof r);
+      }
       return;
     }
   }
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    plain[static_cast<size_t>(lane)] = OperateValues<Op>(left[lane], right[lane], error);
+    out[lane] = OperateValues<Op>(left[lane], right[lane], error);
     KeepFirst(errors[lane], error);
   }
-  std::copy(plain.begin(), plain.begin() + n, out);
 }
 
-// out[lane] = left[lane] op right[lane]; out may be the slot of left or
-// right (each lane reads its own operands before it writes).
 template <int K, int Op, typename Left, typename Right>
 void CombineLanes(Dual<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
   DirectPower power;
