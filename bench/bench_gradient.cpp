@@ -2,11 +2,14 @@
 // one plain evaluation (EvaluateFormula) of the same formula and inputs, in
 // ns per point (medians of the rounds, with min and max), with every
 // partial wanted ("all", as the statistics ask) and with those of A and B
-// only ("two", as a fit of two adjusted coefficients asks).
+// only ("two", as a fit of two adjusted coefficients asks). Then the column
+// forms (EvaluateColumn, EvaluateGradientColumn) over 1000 points against
+// the same calls point by point: "bench=column", ns per point.
 //
 //   bench_gradient [milliseconds per measurement, default 700]
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "formula/ColumnEvaluation.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "formula/FormulaGradient.h"
@@ -65,6 +69,68 @@ const double kBlock[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
   return g.value + g.coefficient[1] + g.coefficient[2] + g.x;
 }
 
+// Nanoseconds per point of `evaluate_column()` over `points` points, run
+// again and again until `budget_ms` has passed.
+template <typename EvaluateColumnOnce>
+double NanosecondsPerPoint(size_t points, int budget_ms, EvaluateColumnOnce evaluate_column) {
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::milliseconds(budget_ms);
+  uint64_t done = 0;
+  const auto start = Clock::now();
+  auto now = start;
+  do {
+    evaluate_column();
+    done += points;
+    now = Clock::now();
+  } while (now - start < budget);
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(done);
+}
+
+// The column forms of one case against the scalar calls: values, then the
+// gradient for each wanted set.
+void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds, int slice_ms) {
+  std::vector<double> values(xs.size());
+  std::array<std::vector<double>, kDualParts> storage;
+  for (auto& column : storage) column.assign(xs.size(), 0);
+  size_t index = 0;
+  int16_t error = 0;
+  std::vector<double> column_ns, scalar_ns;
+  for (int round = 0; round < rounds; ++round) {
+    column_ns.push_back(NanosecondsPerPoint(xs.size(), slice_ms, [&] {
+      EvaluateColumn(xs, kBlock, values, index, error);
+      bench::g_sink = values[0];
+    }));
+    scalar_ns.push_back(bench::NanosecondsPerCall(xs, slice_ms, [](double x) { return Value(x); }));
+  }
+  const bench::Spread c = bench::SpreadOf(column_ns), v = bench::SpreadOf(scalar_ns);
+  bench::Line("column", std::string(name) + "_values")
+      .Figure("column_ns", c, "%.1f")
+      .Number("scalar_ns", v.median, "%.1f")
+      .Number("speedup", v.median / c.median, "%.2f")
+      .Print();
+  for (const Wanted& w : kWanted) {
+    PartialColumns partials;
+    for (int p = 0; p < kDualParts; ++p)
+      if ((w.mask >> p & 1) != 0) partials.column[p] = storage[p].data();
+    column_ns.clear();
+    scalar_ns.clear();
+    for (int round = 0; round < rounds; ++round) {
+      column_ns.push_back(NanosecondsPerPoint(xs.size(), slice_ms, [&] {
+        EvaluateGradientColumn(xs, kBlock, partials, values, index, error);
+        bench::g_sink = values[0];
+      }));
+      scalar_ns.push_back(
+          bench::NanosecondsPerCall(xs, slice_ms, [&](double x) { return Gradient(x, w.mask); }));
+    }
+    const bench::Spread g = bench::SpreadOf(column_ns), s = bench::SpreadOf(scalar_ns);
+    bench::Line("column", std::string(name) + "_" + w.suffix)
+        .Figure("column_ns", g, "%.1f")
+        .Number("scalar_ns", s.median, "%.1f")
+        .Number("speedup", s.median / g.median, "%.2f")
+        .Print();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +160,25 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    // The columns must give the scalar figures before their speeds mean
+    // anything.
+    {
+      std::vector<double> values(xs.size()), partial_a(xs.size());
+      PartialColumns partials;
+      partials.column[1] = partial_a.data();
+      size_t index = 0;
+      EvaluateGradientColumn(xs, kBlock, partials, values, index, error);
+      for (size_t i = 0; i < xs.size(); ++i) {
+        int16_t ge = 0;
+        const FormulaGradient g =
+            EvaluateFormulaGradient(0, xs[i], kBlock, CoefficientPartial(1), ge);
+        if (error != 0 || index != xs.size() || g.value != values[i] ||
+            g.coefficient[1] != partial_a[i]) {
+          std::printf("bench=column case=%s mismatch x=%g error=%d\n", c.name, xs[i], error);
+          return 1;
+        }
+      }
+    }
     for (const Wanted& w : kWanted) {
       // Both take turns in every round: the machine may be shared.
       std::vector<double> grad, eval;
@@ -109,6 +194,7 @@ int main(int argc, char** argv) {
           .Number("ratio", s_grad.median / s_eval.median, "%.2f")
           .Print();
     }
+    MeasureColumns(c.name, xs, rounds, slice_ms);
   }
   return 0;
 }

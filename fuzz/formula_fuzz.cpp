@@ -7,7 +7,10 @@
 // agree, error and bits, with the code-by-code reference evaluator of the
 // tests; the gradient evaluation must give the evaluator's value (bits) and
 // error, or "derivative undefined" where the evaluator gives 0, with finite
-// partial derivatives whenever its error is 0. An input whose first byte
+// partial derivatives whenever its error is 0; the column forms of both,
+// over a column of those values longer than a chunk, must give at every
+// point before their first failure the bits of the scalar ones, and fail
+// where they first fail, with the same number. An input whose first byte
 // is 0xFF is instead a raw code list (16-bit codes, then constants) written
 // straight into the compiled formula, for the evaluator alone.
 //
@@ -19,7 +22,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "formula/ColumnEvaluation.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
@@ -98,6 +103,64 @@ void EvaluateFormulaBoth(double x, const double* block) {
   }
 }
 
+// The column forms against the scalar ones over xs, for the value and for
+// two sets of partials.
+void EvaluateColumnsBoth(const std::vector<double>& xs, const double* block) {
+  std::vector<double> values(xs.size());
+  size_t index = 0;
+  int16_t error = -1;
+  EvaluateColumn(xs, block, values, index, error);
+  for (size_t i = 0; i <= xs.size(); ++i) {
+    if (i == xs.size()) {
+      Require(index == xs.size() && error == 0);
+      break;
+    }
+    int16_t e = -1;
+    const double v = EvaluateFormula(0, xs[i], block, e);
+    if (e != 0) {
+      Require(index == i && error == e);
+      break;
+    }
+    Require(std::memcmp(&v, &values[i], sizeof v) == 0);
+  }
+  std::vector<std::vector<double>> storage(kDualParts, std::vector<double>(xs.size()));
+  for (PartialMask wanted :
+       {kAllPartials, static_cast<PartialMask>(CoefficientPartial(2) | CoefficientPartial(5))}) {
+    PartialColumns partials;
+    for (int p = 0; p < kDualParts; ++p)
+      if ((wanted >> p & 1) != 0) partials.column[p] = storage[p].data();
+    EvaluateGradientColumn(xs, block, partials, values, index, error);
+    for (size_t i = 0; i <= xs.size(); ++i) {
+      if (i == xs.size()) {
+        Require(index == xs.size() && error == 0);
+        break;
+      }
+      int16_t e = -1;
+      const FormulaGradient g = EvaluateFormulaGradient(0, xs[i], block, wanted, e);
+      if (e != 0) {
+        Require(index == i && error == e);
+        break;
+      }
+      Require(std::memcmp(&g.value, &values[i], sizeof g.value) == 0);
+      for (int p = 0; p < kDualParts; ++p) {
+        if (partials.column[p] == nullptr) continue;
+        const double expected = p == 0 ? g.x : g.coefficient[p];
+        Require(std::memcmp(&expected, &storage[p][i], sizeof expected) == 0);
+      }
+    }
+  }
+}
+
+// Ordinary values first (so that a column may run past a chunk before it
+// fails), then the edge values, the steered value among them.
+std::vector<double> ColumnOfValues(double extra) {
+  std::vector<double> xs;
+  for (size_t i = 0; i < kColumnChunk + 3; ++i) xs.push_back(0.25 + 0.125 * static_cast<double>(i));
+  xs.push_back(extra);
+  for (double x : kValues) xs.push_back(x);
+  return xs;
+}
+
 void EvaluateEverywhere(double extra) {
   const double ones[6] = {1, 1, 1, 1, 1, 1};
   const double odd[6] = {kNaN, kInf, -1e300, 0, 2e-39, -3};
@@ -112,6 +175,7 @@ void EvaluateEverywhere(double extra) {
     }
     int16_t error = -1;
     CheckEvaluation(EvaluateBoth(extra, extra, extra, block, error), error);
+    EvaluateColumnsBoth(ColumnOfValues(extra), block);
   }
   int16_t error = 0;
   EvaluateCompiled(1, 1, 1, 1, ones, error);
@@ -202,6 +266,7 @@ void RunRawCode(const uint8_t* data, size_t size) {
     CheckEvaluation(EvaluateBoth(x, x, -x, f.Constants.data() + 1, error), error);
     EvaluateFormulaBoth(x, f.Constants.data() + 1);
   }
+  EvaluateColumnsBoth(ColumnOfValues(f.Constants[1]), f.Constants.data() + 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "batch/FormulaResiduals.h"
 
-#include "formula/Evaluator.h"
+#include <algorithm>
+
+#include "formula/ColumnEvaluation.h"
 #include "formula/FormulaGradient.h"
 
 namespace korvelan::batch {
@@ -8,29 +10,41 @@ namespace korvelan::batch {
 int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& coefficients,
                           const AdjustedSet& adjusted, size_t begin, size_t end, double* residuals,
                           double* jacobian, size_t stride) {
-  const bool weighted = !points.sigma.empty();
-  // The value alone when no Jacobian is asked (the evaluator's own value, the
-  // same bits as the gradient's). Only the adjusted coefficients' partials: a fixed one may have
-  // none.
-  PartialMask wanted = 0;
-  for (int j = 0; j < adjusted.m; ++j)
-    wanted |= CoefficientPartial(adjusted.index[static_cast<size_t>(j)]);
-  for (size_t i = begin; i < end; ++i) {
-    const double w = weighted ? 1.0 / points.sigma[i] : 1.0;
-    int16_t error = 0;
-    if (jacobian == nullptr) {
-      const double value = EvaluateFormula(0, points.x[i], &coefficients[1], error);
-      if (error != 0) return error;
-      residuals[i - begin] = (value - points.y[i]) * w;
-      continue;
-    }
-    const FormulaGradient g =
-        EvaluateFormulaGradient(0, points.x[i], &coefficients[1], wanted, error);
-    if (error != 0) return error;
-    residuals[i - begin] = (g.value - points.y[i]) * w;
+  if (end <= begin) return 0;
+  const size_t n = end - begin;
+  const std::span<const double> xs = points.x.subspan(begin, n);
+  // F goes straight into the residuals, its partials into the Jacobian's
+  // columns; both are then made residuals in place. The value alone when no
+  // Jacobian is asked (the evaluator's own value, the same bits as the
+  // gradient's); with one, only the adjusted coefficients' partials: a fixed
+  // one may have none.
+  const std::span<double> values(residuals, n);
+  size_t first_error = n;
+  int16_t error = 0;
+  if (jacobian == nullptr) {
+    EvaluateColumn(xs, &coefficients[1], values, first_error, error);
+  } else {
+    PartialColumns columns;
     for (int j = 0; j < adjusted.m; ++j)
-      jacobian[static_cast<size_t>(j) * stride + (i - begin)] =
-          g.coefficient[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] * w;
+      columns.column[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] =
+          jacobian + static_cast<size_t>(j) * stride;
+    EvaluateGradientColumn(xs, &coefficients[1], columns, values, first_error, error);
+    if (error != 0) return error;
+    // A coefficient named twice has its partials in the column named last.
+    for (int j = 0; j < adjusted.m; ++j) {
+      const double* filled =
+          columns.column[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
+      double* own = jacobian + static_cast<size_t>(j) * stride;
+      if (filled != own) std::copy(filled, filled + n, own);
+    }
+  }
+  if (error != 0) return error;
+  const bool weighted = !points.sigma.empty();
+  for (size_t k = 0; k < n; ++k) {
+    const double w = weighted ? 1.0 / points.sigma[begin + k] : 1.0;
+    residuals[k] = (residuals[k] - points.y[begin + k]) * w;
+    if (jacobian == nullptr) continue;
+    for (int j = 0; j < adjusted.m; ++j) jacobian[static_cast<size_t>(j) * stride + k] *= w;
   }
   return 0;
 }

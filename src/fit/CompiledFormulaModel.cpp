@@ -1,5 +1,6 @@
 #include "fit/CompiledFormulaModel.h"
 
+#include "formula/ColumnEvaluation.h"
 #include "formula/Evaluator.h"
 
 namespace korvelan {
@@ -11,14 +12,20 @@ double CompiledFormulaModel::Evaluate(double x, const double* coefficients, int1
 void CompiledFormulaModel::EvaluateAll(std::span<const double> xs, const double* coefficients,
                                        std::span<double> out, size_t& first_error_index,
                                        int16_t& error) const {
-  EvaluateEach(xs, out, first_error_index, error, [coefficients](double x, int16_t& e) {
-    return EvaluateFormula(0, x, coefficients, e);
-  });
+  EvaluateColumn(xs, coefficients, out, first_error_index, error);
 }
 
 FormulaGradient CompiledFormulaModel::Gradient(double x, const double* coefficients,
                                                PartialMask wanted, int16_t& error) const {
   return EvaluateFormulaGradient(0, x, coefficients, wanted, error);
+}
+
+void CompiledFormulaModel::GradientColumn(std::span<const double> xs, const double* coefficients,
+                                          const PartialColumns& partials, std::span<double> values,
+                                          size_t& first_error_index, int16_t& error) const {
+  PartialColumns coefficients_only = partials;
+  coefficients_only.column[0] = nullptr;
+  EvaluateGradientColumn(xs, coefficients, coefficients_only, values, first_error_index, error);
 }
 
 }  // namespace korvelan

@@ -99,33 +99,49 @@ struct Sums {
   Matrix6 r{};
 };
 
+// One point of value f and Jacobian row `row` (dF/dc for the adjusted
+// coefficients), with its weight w, into the sums.
+void SumPoint(double y, double w, double f, const Vector6& row, int m, Sums& sums) {
+  const double residual = y - f;
+  sums.rss += w * residual * residual;
+  sums.plain_rss += residual * residual;
+  sums.squared_y += y * y;
+  sums.weight += w;
+  sums.weighted_y += w * y;
+  Vector6 weighted_row{};
+  const double root_w = std::sqrt(w);
+  for (int j = 0; j < m; ++j) weighted_row[j] = root_w * row[j];
+  FoldJacobianRow(sums.r, weighted_row, m);
+}
+
 bool SumOverPoints(const StatisticsPoints& data, const CoefficientBlock& coefficients,
                    const AdjustedList& adjusted, int m, const JacobianSource& jacobian, Sums& sums,
                    Report& report) {
-  PartialMask wanted = 0;
-  for (int j = 1; j <= m; ++j) wanted |= CoefficientPartial(adjusted[j]);
+  // F and its partials a block of points at a time, summed in point order.
+  constexpr size_t kBlock = 256;
+  std::array<double, kBlock> values;
+  std::array<std::array<double, kBlock>, kMaxCoefficients + 1> partials;
+  PartialColumns columns;
+  for (int j = 1; j <= m; ++j) columns.column[adjusted[j]] = partials[adjusted[j]].data();
   const size_t n = data.points.size();
-  for (size_t i = 0; i < n; ++i) {
-    const double x = data.points.x[i];
-    const double y = data.points.y[i];
+  for (size_t begin = 0; begin < n; begin += kBlock) {
+    const size_t count = std::min(kBlock, n - begin);
+    size_t first_error = count;
     int16_t error = 0;
-    const FormulaGradient g = jacobian.Gradient(x, &coefficients[1], wanted, error);
-    if (error != 0) {
-      report.Problem(kEvaluationFailed,
-                     EvaluationMessage(jacobian, x, &coefficients[1], adjusted, m, error));
-      return false;
+    jacobian.GradientColumn(data.points.x.subspan(begin, count), &coefficients[1], columns, values,
+                            first_error, error);
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = begin + k;
+      if (k == first_error) {
+        report.Problem(kEvaluationFailed, EvaluationMessage(jacobian, data.points.x[i],
+                                                            &coefficients[1], adjusted, m, error));
+        return false;
+      }
+      Vector6 row{};
+      for (int j = 1; j <= m; ++j) row[j - 1] = partials[adjusted[j]][k];
+      const double w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
+      SumPoint(data.points.y[i], w, values[k], row, m, sums);
     }
-    const double w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
-    const double residual = y - g.value;
-    sums.rss += w * residual * residual;
-    sums.plain_rss += residual * residual;
-    sums.squared_y += y * y;
-    sums.weight += w;
-    sums.weighted_y += w * y;
-    Vector6 row{};
-    const double root_w = std::sqrt(w);
-    for (int j = 1; j <= m; ++j) row[j - 1] = root_w * g.coefficient[adjusted[j]];
-    FoldJacobianRow(sums.r, row, m);
   }
   return true;
 }

@@ -4,9 +4,12 @@
 // gives exact ones (CompiledFormulaModel); a model without them is
 // differentiated by the engines' central differences.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "fit/FitModel.h"
+#include "formula/ColumnEvaluation.h"
 #include "formula/FormulaGradient.h"
 
 namespace korvelan {
@@ -20,6 +23,14 @@ class JacobianSource {
   // kDerivativeUndefined.
   virtual FormulaGradient Gradient(double x, const double* coefficients, PartialMask wanted,
                                    int16_t& error) const = 0;
+  // Gradient at every x of xs, as EvaluateGradientColumn gives it: values[i]
+  // and partials.column[k][i] for the coefficients k it names (the column of
+  // X, [0], stays unwritten) up to first_error_index, the first point where
+  // Gradient's error is not 0 (error is then that number), or xs.size() and
+  // 0. This one calls Gradient point by point.
+  virtual void GradientColumn(std::span<const double> xs, const double* coefficients,
+                              const PartialColumns& partials, std::span<double> values,
+                              size_t& first_error_index, int16_t& error) const;
 };
 
 // Central differences of a model (step max(|1e-5 c|, 1e-7), as the engines

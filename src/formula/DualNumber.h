@@ -21,6 +21,10 @@ inline constexpr int kDualParts = 7;
 // The operations below run once per step of every gradient evaluation: they
 // must not become calls that pass a Dual through memory.
 #define KORVELAN_INLINE [[gnu::always_inline]] inline
+// Before every loop over the parts: unrolled, each part is a variable of its
+// own that stays in a register, where a loop would keep the dual in memory
+// and copy it back wider than it was written.
+#define KORVELAN_EACH_PART _Pragma("GCC unroll 8")
 
 // No default member values: the evaluation's stack is left uninitialised,
 // and every Dual it holds is made by a function below.
@@ -63,6 +67,7 @@ KORVELAN_INLINE Dual<K> DualChain(const Dual<K>& t, double r, double slope) {
   Dual<K> d;
   d.value = r;
   d.depends = t.depends;
+  KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p) d.partial[p] = t.DependsOn(p) ? slope * t.partial[p] : 0;
   return d;
 }
@@ -75,6 +80,7 @@ KORVELAN_INLINE Dual<K> DualCombine(const Dual<K>& a, const Dual<K>& b, double r
   Dual<K> d;
   d.value = r;
   d.depends = a.depends | b.depends;
+  KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p) {
     const double from_a = a.partial[p] == 0 ? 0 : slope_a * a.partial[p];
     const double from_b = b.partial[p] == 0 ? 0 : slope_b * b.partial[p];
@@ -95,6 +101,7 @@ KORVELAN_INLINE Dual<K> DualConstantRule(const Dual<K>& t, double r) {
 template <int K>
 KORVELAN_INLINE Dual<K> DualJump(const Dual<K>& t, double r) {
   Dual<K> d = DualChain(t, r, 0.0);
+  KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p)
     if (t.DependsOn(p)) d.partial[p] = kNoDerivative;
   return d;
@@ -105,6 +112,7 @@ KORVELAN_INLINE Dual<K> DualJump(const Dual<K>& t, double r) {
 template <int K>
 KORVELAN_INLINE Dual<K> DualCorner(const Dual<K>& t, double r) {
   Dual<K> d = DualChain(t, r, 0.0);
+  KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p)
     if (t.partial[p] != 0) d.partial[p] = kNoDerivative;
   return d;

@@ -1,0 +1,224 @@
+#pragma once
+// The operations of the formula language on dual numbers, shared by the
+// gradient evaluation of one point (FormulaGradient) and of a column of
+// points (ColumnEvaluation): every value is computed by the very operation
+// the evaluator uses (MathOperations), in the evaluator's order of checks,
+// so values and error numbers are the evaluator's; the derivative of each
+// operation stands next to it here. Internal to formula/.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "formula/CompiledFormula.h"
+#include "formula/DualNumber.h"
+#include "formula/MathOperations.h"
+
+namespace korvelan {
+
+// --- The five operators: value as the evaluator computes it, then its
+// --- derivative.
+
+template <int K>
+KORVELAN_INLINE Dual<K> AddDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+  const double r = AddValues(a.value, b.value, error);
+  return DualCombine(a, b, r, 1, 1);
+}
+
+template <int K>
+KORVELAN_INLINE Dual<K> SubtractDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+  const double r = SubtractValues(a.value, b.value, error);
+  return DualCombine(a, b, r, 1, -1);
+}
+
+// A product of two non-zero values that comes out 0 is the guard's "below
+// 1E-36": a constant.
+template <int K>
+KORVELAN_INLINE Dual<K> MultiplyDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+  const double r = MultiplyValues(a.value, b.value, error);
+  if (r == 0 && a.value != 0 && b.value != 0) return DualCombine(a, b, r, 0, 0);
+  return DualCombine(a, b, r, b.value, a.value);
+}
+
+// d(a/b) = da / b - (a/b) db / b.
+template <int K>
+KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
+  const double r = DivideValues(a.value, b.value, error);
+  if (error != 0) return a;
+  if (r == 0 && a.value != 0) return DualCombine(a, b, r, 0, 0);
+  return DualCombine(a, b, r, 1 / b.value, -r / b.value);
+}
+
+// a**b as PowerThrough computes it, and ln|a| when it took it (have_ln). A
+// power is a pure function of a and b: whoever remembers results (the
+// gradient of one point) gives the same bits as this.
+struct DirectPower {
+  KORVELAN_INLINE double operator()(double a, double b, int16_t& error, double& ln_a,
+                                    bool& have_ln) const {
+    have_ln = false;
+    return PowerThrough(a, b, error, [&](double m) {
+      ln_a = std::log(m);
+      have_ln = true;
+      return ln_a;
+    });
+  }
+};
+
+// a**b = e^(b ln|a|) keeps its rule: d = a**b (db ln|a| + b da / a). 0**b
+// and a result that the exponential's -80 bound makes 0 are constants; with
+// a < 0 the exponent may only take whole values, so nothing along it has a
+// derivative. `power` computes a**b as DirectPower does.
+template <int K, typename Power>
+KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& power,
+                                  int16_t& error) {
+  // The logarithm the power takes (of |a|) serves the slope along b too.
+  double ln_a = 0;
+  bool have_ln = false;
+  const double r = power(a.value, b.value, error, ln_a, have_ln);
+  if (error != 0) return a;
+  if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
+  // A constant exponent (X**2) needs no slope along it: its zero partials
+  // contribute nothing whatever the slope.
+  bool b_moves = false;
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) b_moves |= b.partial[p] != 0;
+  double slope_b = 0;
+  if (b_moves) slope_b = r * (have_ln ? ln_a : std::log(std::fabs(a.value)));
+  Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, slope_b);
+  if (a.value < 0) KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p)
+    if (b.DependsOn(p)) d.partial[p] = kNoDerivative;
+  return d;
+}
+
+// Operator `op` (code order: + - * / **), inline.
+template <int K, typename Power>
+KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, Power& power,
+                                    int16_t& error) {
+  switch (op) {
+    case 0:
+      return AddDual(a, b, error);
+    case 1:
+      return SubtractDual(a, b, error);
+    case 2:
+      return MultiplyDual(a, b, error);
+    case 3:
+      return DivideDual(a, b, error);
+    default:
+      return PowerDual(a, b, power, error);
+  }
+}
+
+// --- The 26 functions: how each one's derivative is taken. A smooth
+// --- function gives its slope f'(t) from t and r = f(t); a piecewise
+// --- constant one says where it jumps; ABS has its corner.
+
+enum class Shape : uint8_t { kSmooth, kCorner, kSteps };
+
+struct FunctionDerivative {
+  Shape shape;
+  double (*slope)(double t, double r);  // kSmooth, kCorner: f'(t) away from the corner
+  bool (*jumps_at)(double t);           // kSteps: true where f jumps
+};
+
+// FunctionNames order.
+extern const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives;
+
+// A function of the top value with the evaluator's check after it: below
+// 1E-36 the result is 0 (a constant rule), beyond 1E36 error 21, then the
+// function's own error. A result that is 0 by itself keeps its slope. On
+// failure `top` is left as it was.
+template <int K>
+KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& error) {
+  int16_t function_error = 0;
+  const double computed = kMathFunctions[function](top.value, function_error);
+  const double magnitude = std::fabs(computed);
+  if (!(magnitude <= kHugeMagnitude) && !(magnitude < kTinyMagnitude)) {
+    error = runtime_error::kOverflow;
+    return false;
+  }
+  if (function_error != 0) {
+    error = function_error;
+    return false;
+  }
+  const double r = magnitude < kTinyMagnitude ? 0 : computed;  // -0 becomes 0
+  if constexpr (K == 0) {
+    // No partial: the value is all there is (the rules below only set it).
+    top.value = r;
+    return true;
+  }
+  if (magnitude < kTinyMagnitude && computed != 0) {
+    top = DualConstantRule(top, 0);
+    return true;
+  }
+  const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
+  switch (rule.shape) {
+    case Shape::kSmooth:
+      top = DualChain(top, r, rule.slope(top.value, r));
+      break;
+    case Shape::kCorner:
+      top = rule.jumps_at(top.value) ? DualCorner(top, r)
+                                     : DualChain(top, r, rule.slope(top.value, r));
+      break;
+    case Shape::kSteps:
+      top = rule.jumps_at(top.value) ? DualJump(top, r) : DualConstantRule(top, r);
+      break;
+  }
+  return true;
+}
+
+// The final check of an evaluation on the one value left: below 1E-36 it is
+// 0 (a constant rule), beyond 1E36 error 21 (false).
+template <int K>
+KORVELAN_INLINE bool SettleResultDual(Dual<K>& result) {
+  const double magnitude = std::fabs(result.value);
+  if (!(magnitude <= kHugeMagnitude)) return false;
+  if (magnitude < kTinyMagnitude) {
+    if (result.value != 0) result = DualConstantRule(result, 0);
+    result.value = 0;  // -0 too
+  }
+  return true;
+}
+
+// --- How each kind of step is run, decoded once from the kind.
+
+enum class StepClass : uint8_t { kInvalid, kFunction, kPush, kOperator, kPair };
+struct StepTraits {
+  StepClass kind;
+  StepOperand source;  // the operand read besides the stack
+  int8_t op;           // 0..4, code order
+  bool reversed;       // the operand is the left one
+};
+constexpr StepTraits TraitsOf(StepKind kind) {
+  if (kind == StepKind::kEnd || kind == StepKind::kNoOperation)
+    return {StepClass::kInvalid, StepOperand::kNone, 0, false};
+  if (IsFunctionStep(kind)) return {StepClass::kFunction, StepOperand::kNone, 0, false};
+  const StepOperand source = OperandOfStep(kind);
+  if (IsPushStep(kind)) return {StepClass::kPush, source, 0, false};
+  const auto op = static_cast<int8_t>(OperatorOfStep(kind));
+  if (IsPairStep(kind)) return {StepClass::kPair, source, op, false};
+  return {StepClass::kOperator, source, op, IsReversedStep(kind)};
+}
+inline constexpr auto kStepTraits = [] {
+  std::array<StepTraits, kStepKinds> traits{};
+  for (int k = 0; k < kStepKinds; ++k) traits[k] = TraitsOf(static_cast<StepKind>(k));
+  return traits;
+}();
+
+// The Dual part of X; A..F are parts 1..6.
+inline constexpr int kXPartial = 0;
+
+// The parts a caller wants, in the order the duals carry them (X first,
+// then A..F): part_of[s] for slot s < count.
+struct WantedParts {
+  std::array<int, kDualParts> part_of{};
+  int count = 0;
+};
+inline WantedParts PartsOf(uint8_t wanted) {
+  WantedParts parts;
+  for (int p = 0; p < kDualParts; ++p)
+    if ((wanted >> p & 1) != 0) parts.part_of[static_cast<size_t>(parts.count++)] = p;
+  return parts;
+}
+
+}  // namespace korvelan
