@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvelan::batch {
@@ -34,93 +35,157 @@ bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
 // F over all points for TinySolver. A trial point is asked without a
 // Jacobian: the value alone, and a failed evaluation gives residuals that are
 // not numbers, which TinySolver's step test refuses. The Jacobian is asked at
-// the start (checked beforehand) and after an accepted step; should the
-// derivative have no value there, the call fails and TinySolver keeps the
-// linearisation of the previous point, whose sum of squares is the higher.
-class TinyResiduals {
+// an accepted point; should the derivative have no value there, the call
+// fails and TinySolver keeps the linearisation of the previous point, whose
+// sum of squares is the higher.
+//
+// The last point with a Jacobian is kept: the start (evaluated by the check
+// before the fit) is not evaluated twice, nor is the point a new round starts
+// from when the last one ended there. A trial point equal to it (a step lost
+// in rounding) gets its residuals without an evaluation.
+class TinyEvaluation {
  public:
-  using Scalar = double;
-  enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = Eigen::Dynamic };
-
-  TinyResiduals(const WeightedPoints& points, const CoefficientBlock& base,
-                const AdjustedSet& adjusted)
+  TinyEvaluation(const WeightedPoints& points, const CoefficientBlock& base,
+                 const AdjustedSet& adjusted)
       : points_(points),
         base_(base),
         adjusted_(adjusted),
-        scratch_(points.size() * static_cast<size_t>(adjusted.m) + points.size()) {}
-  int NumResiduals() const { return static_cast<int>(points_.size()); }
-  int NumParameters() const { return adjusted_.m; }
+        scratch_(points.size() * (static_cast<size_t>(adjusted.m) + 2)) {}
 
-  bool operator()(const double* parameters, double* residuals, double* jacobian) const {
+  // The start, with its Jacobian: 0 or the evaluator's number.
+  int16_t EvaluateStart(const double* parameters) {
+    const size_t n = points_.size();
+    CoefficientBlock c = Coefficients(parameters);
+    double* r = scratch_.data();
+    const int16_t error = EvaluateResiduals(points_, c, adjusted_, 0, n, r, r + 2 * n, n);
+    if (error == 0) Keep(parameters);
+    return error;
+  }
+  double SumOfSquares() const { return sum_of_squares_; }
+
+  bool Evaluate(const double* parameters, double* residuals, double* jacobian) const {
     const size_t n = points_.size(), m = static_cast<size_t>(adjusted_.m);
-    CoefficientBlock c = base_;
-    for (size_t j = 0; j < m; ++j) c[static_cast<size_t>(adjusted_.index[j])] = parameters[j];
+    const double* kept_r = scratch_.data();
+    double* trial_r = scratch_.data() + n;
+    double* kept_j = trial_r + n;
     if (jacobian == nullptr) {
+      if (kept_valid_ && std::equal(parameters, parameters + m, kept_.begin())) {
+        std::copy(kept_r, kept_r + n, residuals);
+        return true;
+      }
+      const CoefficientBlock c = Coefficients(parameters);
       if (EvaluateResiduals(points_, c, adjusted_, 0, n, residuals, nullptr, n) == 0) return true;
       std::fill(residuals, residuals + n, kNaN);
       return false;
     }
-    double* r = scratch_.data();
-    double* j = r + n;
-    // A new round starts where the last one ended: its Jacobian is kept.
-    const bool same = cached_ && std::equal(parameters, parameters + m, cached_parameters_.begin());
-    if (!same) {
-      cached_ = false;
-      if (EvaluateResiduals(points_, c, adjusted_, 0, n, r, j, n) != 0) return false;
-      cached_parameters_.assign(parameters, parameters + m);
-      cached_ = true;
+    if (!kept_valid_ || !std::equal(parameters, parameters + m, kept_.begin())) {
+      const CoefficientBlock c = Coefficients(parameters);
+      kept_valid_ = false;
+      if (EvaluateResiduals(points_, c, adjusted_, 0, n, trial_r, kept_j, n) != 0) return false;
+      std::copy(trial_r, trial_r + n, scratch_.data());
+      Keep(parameters);
     }
-    std::copy(r, r + n, residuals);
-    std::copy(j, j + n * m, jacobian);
+    std::copy(kept_r, kept_r + n, residuals);
+    std::copy(kept_j, kept_j + n * m, jacobian);
     return true;
   }
 
  private:
+  CoefficientBlock Coefficients(const double* parameters) const {
+    CoefficientBlock c = base_;
+    for (int j = 0; j < adjusted_.m; ++j)
+      c[static_cast<size_t>(adjusted_.index[static_cast<size_t>(j)])] = parameters[j];
+    return c;
+  }
+  void Keep(const double* parameters) const {
+    std::copy(parameters, parameters + adjusted_.m, kept_.begin());
+    kept_valid_ = true;
+    double ss = 0;
+    for (size_t i = 0; i < points_.size(); ++i) ss += scratch_[i] * scratch_[i];
+    sum_of_squares_ = ss;
+  }
+
   const WeightedPoints& points_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
+  // The kept residuals, a trial's residuals, the kept Jacobian.
   mutable std::vector<double> scratch_;
-  mutable std::vector<double> cached_parameters_;
-  mutable bool cached_ = false;
+  mutable std::array<double, kMaxCoefficients> kept_{};
+  mutable bool kept_valid_ = false;
+  mutable double sum_of_squares_ = 0;
 };
 
-double SumOfSquares(const TinyResiduals& f, const Eigen::VectorXd& p) {
-  Eigen::VectorXd r(f.NumResiduals());
-  f(p.data(), r.data(), nullptr);
-  return r.squaredNorm();
-}
+// TinySolver's functor with M coefficients.
+template <int M>
+class FixedResiduals {
+ public:
+  using Scalar = double;
+  enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = Eigen::Dynamic };
+  int NumParameters() const { return M; }
+  FixedResiduals(const TinyEvaluation& evaluation, int residuals)
+      : evaluation_(evaluation), residuals_(residuals) {}
+  int NumResiduals() const { return residuals_; }
+  bool operator()(const double* parameters, double* residuals, double* jacobian) const {
+    return evaluation_.Evaluate(parameters, residuals, jacobian);
+  }
 
-// TinySolver's change-of-cost test is absolute: it runs in rounds, each with
-// the test set relative to the sum of squares it starts from, until a round
-// no longer moves the coefficients.
+ private:
+  const TinyEvaluation& evaluation_;
+  int residuals_;
+};
+
+// TinySolver restarts its damping and its scaling in each round; a round
+// that ends on a small change of cost is followed by one more from there,
+// until a round no longer moves the coefficients.
+template <int M>
 TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, const TrustRegionOptions& options) {
-  TinyResiduals f(points, coefficients, adjusted);
-  Eigen::VectorXd p(adjusted.m);
-  for (int j = 0; j < adjusted.m; ++j)
+                             const AdjustedSet& adjusted, const TrustRegionOptions& options,
+                             int16_t& start_error) {
+  using Solver = ceres::TinySolver<FixedResiduals<M>>;
+  Solver solver;
+  TinyEvaluation evaluation(points, coefficients, adjusted);
+  const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
+  typename Solver::Parameters p(M);
+  for (int j = 0; j < M; ++j)
     p[j] = coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
   TrustRegionSummary summary;
+  start_error = evaluation.EvaluateStart(p.data());
+  if (start_error != 0) return summary;
+  solver.options.gradient_tolerance = 0;
+  solver.options.parameter_tolerance = kStepTolerance;
+  solver.options.cost_threshold = 0;
   int left = options.max_iterations;
   bool limit_hit = false;
+  double sum_of_squares = evaluation.SumOfSquares();
   for (int round = 0; round < kTinyRounds && left > 0; ++round) {
-    ceres::TinySolver<TinyResiduals> solver;
-    const double cost = SumOfSquares(f, p) / 2;
     solver.options.max_num_iterations = left + 1;  // it counts the start as one
-    solver.options.gradient_tolerance = 0;
-    solver.options.parameter_tolerance = kStepTolerance;
-    solver.options.function_tolerance = kRelativeTolerance * cost;
-    solver.options.cost_threshold = 0;
-    const Eigen::VectorXd before = p;
+    // TinySolver compares twice the change of its cost, that of the sum of
+    // squares, with this.
+    solver.options.function_tolerance = kRelativeTolerance * sum_of_squares / 2;
+    const typename Solver::Parameters before = p;
     const auto& s = solver.Solve(f, &p);
     const int used = std::max(s.iterations - 1, 0);
     summary.iterations += used;
     left -= used;
-    limit_hit = s.status == ceres::TinySolver<TinyResiduals>::HIT_MAX_ITERATIONS;
+    limit_hit = s.status == Solver::HIT_MAX_ITERATIONS;
     if (limit_hit || p == before) break;
+    sum_of_squares = 2 * s.final_cost;
   }
-  for (int j = 0; j < adjusted.m; ++j)
+  for (int j = 0; j < M; ++j)
     coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] = p[j];
   summary.status = limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged;
+  return summary;
+}
+
+template <int... M>
+TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const WeightedPoints& points,
+                               CoefficientBlock& coefficients, const AdjustedSet& adjusted,
+                               const TrustRegionOptions& options, int16_t& start_error) {
+  TrustRegionSummary summary;
+  ((adjusted.m == M + 1
+        ? (summary = SolveTiny<M + 1>(points, coefficients, adjusted, options, start_error), 0)
+        : 0),
+   ...);
   return summary;
 }
 
@@ -244,23 +309,21 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
 TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
                                   const AdjustedSet& adjusted, const TrustRegionOptions& options) {
   TrustRegionSummary summary;
-  // The start must have a value everywhere: the fit cannot begin otherwise.
-  {
+  const CoefficientBlock start = coefficients;
+  const bool full = options.any_bound || points.size() > options.large_problem;
+  // The start must have a value everywhere, with its derivatives: the fit
+  // cannot begin otherwise. TinySolver's evaluation checks it itself.
+  if (full || adjusted.m == 0) {
     std::vector<double> residuals(points.size());
     std::vector<double> jacobian(points.size() * static_cast<size_t>(adjusted.m));
     const int16_t error = EvaluateResiduals(points, coefficients, adjusted, 0, points.size(),
                                             residuals.data(), jacobian.data(), points.size());
-    if (error != 0) {
-      summary.status = error;
+    if (error != 0 || adjusted.m == 0) {
+      summary.status = error != 0 ? error : fitstatus::kConverged;
       return summary;
     }
   }
-  if (adjusted.m == 0) {
-    summary.status = fitstatus::kConverged;
-    return summary;
-  }
-  const CoefficientBlock start = coefficients;
-  if (options.any_bound || points.size() > options.large_problem) {
+  if (full) {
     summary = SolveFull(points, coefficients, adjusted, options, false);
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
@@ -269,7 +332,13 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
       summary = SolveFull(points, coefficients, adjusted, options, true);
     }
   } else {
-    summary = SolveTiny(points, coefficients, adjusted, options);
+    int16_t start_error = 0;
+    summary = SolveTinyOf(std::make_integer_sequence<int, kMaxCoefficients>{}, points, coefficients,
+                          adjusted, options, start_error);
+    if (start_error != 0) {
+      summary.status = start_error;
+      return summary;
+    }
   }
   if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
     summary.status = fitstatus::kOverflow;
