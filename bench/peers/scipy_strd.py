@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The peers' side of bench_batch: scipy's curve_fit on the StRD problems of
+"""The peers' side of bench_batch: scipy's curve_fit on the 17 StRD problems of
 tests/data/strd, from both starts, in-process time (median of 9 rounds, with
 min and max) and the certified digits of the worst coefficient (LRE).
 
@@ -50,6 +50,7 @@ def python_model(formula, letters):
     text = formula
     for name in ["EXP", "LN", "SQRT", "SIN", "COS", "ATAN"]:
         text = re.sub(r"\b%s\(" % name, "np.%s(" % {"LN": "log", "ATAN": "arctan"}.get(name, name.lower()), text)
+    text = re.sub(r"\bPI\b", "np.pi", text)
     text = re.sub(r"\bX\b", "x", text)
     args = ", ".join(letters)
     return eval("lambda x, %s: %s" % (args, text), {"np": np})

@@ -98,7 +98,7 @@ TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
 // deviations, to at least 4 digits (LRE), through the exact Jacobian.
 TEST(FitStatistics, StrdCertifiedStandardDeviations) {
   const CompiledFormulaModel model;
-  for (const std::string& name : strd::ProblemNames()) {
+  for (const std::string& name : strd::ReferenceProblemNames()) {
     strd::Problem p;
     ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
     Compile(p.formula);

@@ -48,7 +48,7 @@ struct Source {
 class StrdReference : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& name : strd::ProblemNames()) {
+    for (const std::string& name : strd::ReferenceProblemNames()) {
       strd::Problem p;
       ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << strd::ProblemPath(name);
       ASSERT_FALSE(p.parameters.empty()) << name;

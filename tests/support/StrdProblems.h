@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/FitModel.h"
@@ -135,15 +136,104 @@ class Mgh09Model : public FitModel {
   }
 };
 
+// The NIST formula of every problem in plain C++ (b[0] is b1), for any
+// floating type: long double checks the transcription of the data, double
+// is the hand-written model of the problems that have no class above.
+template <class T>
+struct NistFormulas {
+  static T Misra1a(const T* b, T x) { return b[0] * (1 - std::exp(-b[1] * x)); }
+  static T Chwirut2(const T* b, T x) { return std::exp(-b[0] * x) / (b[1] + b[2] * x); }
+  static T Mgh09(const T* b, T x) { return b[0] * (x * x + x * b[1]) / (x * x + x * b[2] + b[3]); }
+  static T Misra1b(const T* b, T x) { return b[0] * (1 - std::pow(1 + b[1] * x / 2, T(-2))); }
+  static T Misra1c(const T* b, T x) { return b[0] * (1 - std::pow(1 + 2 * b[1] * x, T(-0.5))); }
+  static T Misra1d(const T* b, T x) { return b[0] * b[1] * x * std::pow(1 + b[1] * x, T(-1)); }
+  static T DanWood(const T* b, T x) { return b[0] * std::pow(x, b[1]); }
+  static T BoxBod(const T* b, T x) { return b[0] * (1 - std::exp(-b[1] * x)); }
+  static T Rat42(const T* b, T x) { return b[0] / (1 + std::exp(b[1] - b[2] * x)); }
+  static T Rat43(const T* b, T x) {
+    return b[0] / std::pow(1 + std::exp(b[1] - b[2] * x), 1 / b[3]);
+  }
+  static T Mgh10(const T* b, T x) { return b[0] * std::exp(b[1] / (x + b[2])); }
+  static T Eckerle4(const T* b, T x) {
+    const T u = (x - b[2]) / b[1];
+    return (b[0] / b[1]) * std::exp(T(-0.5) * u * u);
+  }
+  static T Lanczos(const T* b, T x) {
+    return b[0] * std::exp(-b[1] * x) + b[2] * std::exp(-b[3] * x) + b[4] * std::exp(-b[5] * x);
+  }
+  static T Mgh17(const T* b, T x) {
+    return b[0] + b[1] * std::exp(-x * b[3]) + b[2] * std::exp(-x * b[4]);
+  }
+  static T Roszman1(const T* b, T x) {
+    const T pi = T(3.141592653589793238462643383279L);
+    return b[0] - b[1] * x - std::atan(b[2] / (x - b[3])) / pi;
+  }
+};
+
+template <class T>
+using NistFormula = T (*)(const T* b, T x);
+
+// The NIST formula of a problem, or null.
+template <class T>
+NistFormula<T> NistFormulaOf(const std::string& name) {
+  using F = NistFormulas<T>;
+  static const std::pair<const char*, NistFormula<T>> table[] = {
+      {"Misra1a", &F::Misra1a},  {"Chwirut2", &F::Chwirut2}, {"MGH09", &F::Mgh09},
+      {"Misra1b", &F::Misra1b},  {"Misra1c", &F::Misra1c},   {"Misra1d", &F::Misra1d},
+      {"DanWood", &F::DanWood},  {"BoxBOD", &F::BoxBod},     {"Rat42", &F::Rat42},
+      {"Rat43", &F::Rat43},      {"MGH10", &F::Mgh10},       {"Eckerle4", &F::Eckerle4},
+      {"Lanczos1", &F::Lanczos}, {"Lanczos2", &F::Lanczos},  {"Lanczos3", &F::Lanczos},
+      {"MGH17", &F::Mgh17},      {"Roszman1", &F::Roszman1},
+  };
+  for (const auto& [n, f] : table)
+    if (name == n) return f;
+  return nullptr;
+}
+
+// A NIST formula in double as a fit model: a result that is not a number
+// or beyond 1e36 is error 21, one below 1e-36 is 0, as the evaluator ends
+// its results; the guards inside the language's EXP, ** and / are not
+// followed (the three classes above follow them).
+class NistFormulaModel : public FitModel {
+ public:
+  explicit NistFormulaModel(NistFormula<double> f) : f_(f) {}
+  double Evaluate(double x, const double* c, int16_t& error) const override {
+    error = 0;
+    const double v = f_(c, x);
+    if (!std::isfinite(v)) {
+      error = 21;
+      return 0;
+    }
+    return GuardedResult(v, error);
+  }
+
+ private:
+  NistFormula<double> f_;
+};
+
 // The hand-written model of a problem, or null.
 inline std::unique_ptr<FitModel> HandModel(const std::string& name) {
   if (name == "Misra1a") return std::make_unique<Misra1aModel>();
   if (name == "Chwirut2") return std::make_unique<Chwirut2Model>();
   if (name == "MGH09") return std::make_unique<Mgh09Model>();
+  if (const NistFormula<double> f = NistFormulaOf<double>(name))
+    return std::make_unique<NistFormulaModel>(f);
   return nullptr;
 }
 
+// The 17 StRD nonlinear problems with at most 6 coefficients and 100 points.
 inline const std::vector<std::string>& ProblemNames() {
+  static const std::vector<std::string> names = {
+      "Misra1a",  "Chwirut2", "MGH09",    "Misra1b", "Misra1c", "Misra1d",
+      "DanWood",  "BoxBOD",   "Rat42",    "Rat43",   "MGH10",   "Eckerle4",
+      "Lanczos1", "Lanczos2", "Lanczos3", "MGH17",   "Roszman1"};
+  return names;
+}
+
+// The first three, on which the tests of the program's own engines and of
+// the statistics at the certified values hold their case tables (Lanczos1's
+// certified values, printed to 11 digits, cannot give its RSS of 1e-25).
+inline const std::vector<std::string>& ReferenceProblemNames() {
   static const std::vector<std::string> names = {"Misra1a", "Chwirut2", "MGH09"};
   return names;
 }

@@ -1,0 +1,58 @@
+// The goal of the trust-region engine on the 17 NIST StRD problems that fit
+// the program (at most 6 coefficients and 100 points): at least 6 certified
+// digits of the worst coefficient (LRE) on every problem from start 2, and
+// at least 4 from start 1 on all but one problem.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "batch/TrustRegionFit.h"
+#include "formula/Compiler.h"
+#include "support/StrdProblems.h"
+
+namespace korvelan::batch {
+namespace {
+
+// The worst LRE of the tr fit of a problem from a start; 0 when the fit fails.
+double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
+  std::string text = p.formula;
+  int16_t count = 0, error = 0;
+  CompileFunction(text, count, error);
+  EXPECT_EQ(error, 0) << p.name;
+  CoefficientBlock c = strd::StartBlock(p, start);
+  AdjustedSet adjusted;
+  adjusted.m = static_cast<int>(p.parameters.size());
+  for (int k = 0; k < adjusted.m; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
+  const TrustRegionSummary s = TrustRegionFit({p.x, p.y, {}}, c, adjusted, TrustRegionOptions{});
+  status = s.status;
+  return s.status == fitstatus::kConverged || s.status == fitstatus::kDoubtful
+             ? strd::WorstLogRelativeError(p, c)
+             : 0;
+}
+
+// Disabled until the engine reaches the goal: today every problem reaches 6
+// digits from start 2, but from start 1 three miss 4 digits: BoxBOD (LRE 0,
+// converged elsewhere), MGH10 (LRE 0, iteration limit) and MGH17 (LRE 0,
+// converged elsewhere). Run it with --gtest_also_run_disabled_tests.
+TEST(StrdAccuracy, DISABLED_TrustRegionReachesTheCertifiedDigits) {
+  std::ostringstream misses;
+  int start1_misses = 0;
+  for (const std::string& name : strd::ProblemNames()) {
+    strd::Problem p;
+    ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
+    int16_t status = 0;
+    const double lre2 = TrustRegionLre(p, 2, status);
+    EXPECT_GE(lre2, 6) << name << " start 2, status " << status;
+    const double lre1 = TrustRegionLre(p, 1, status);
+    if (lre1 < 4) {
+      ++start1_misses;
+      misses << " " << name << " (LRE " << lre1 << ", status " << status << ")";
+    }
+  }
+  EXPECT_LE(start1_misses, 1) << "below 4 digits from start 1:" << misses.str();
+}
+
+}  // namespace
+}  // namespace korvelan::batch
