@@ -17,7 +17,9 @@
 namespace korvelan::batch {
 
 struct TrustRegionOptions {
-  int max_iterations = 500;
+  // A safety net against a fit that does not converge: a slow crawl along a
+  // curved valley (NIST MGH17 from its first start) may take several hundred.
+  int max_iterations = 1000;
   std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based
   bool any_bound = false;
   // More points than this go to ceres::Solver even without bounds.
