@@ -5,7 +5,9 @@
 // ceres::Solver (dense QR, or the normal equations for many points; the
 // points split into blocks evaluated over all cores). Fixed coefficients do
 // not move. An evaluation error at a trial point rejects that step; at the
-// start it ends the fit.
+// start it ends the fit. TinySolver's fit ends where the sum of squares
+// changes by its rounding alone, and Gauss-Newton steps take the
+// coefficients on to full precision from there.
 
 #include <array>
 #include <cstddef>
