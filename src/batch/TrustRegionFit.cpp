@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvelan::batch {
@@ -21,7 +22,11 @@ constexpr double kRelativeTolerance = 1e-15;
 // A step below 1e-12 of the coefficients, where the convergence is
 // quadratic, leaves a change below rounding for the next one.
 constexpr double kStepTolerance = 1e-12;
-constexpr int kTinyRounds = 4;
+// The sum of squares is known to a few units in the last place of each F
+// and y: a change below that is rounding.
+constexpr double kRoundingUnits = 4;
+// At most this many Gauss-Newton steps finish a fit.
+constexpr int kFinishingSteps = 8;
 constexpr size_t kBlockPoints = 4096;
 
 bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
@@ -34,93 +39,204 @@ bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
 // F over all points for TinySolver. A trial point is asked without a
 // Jacobian: the value alone, and a failed evaluation gives residuals that are
 // not numbers, which TinySolver's step test refuses. The Jacobian is asked at
-// the start (checked beforehand) and after an accepted step; should the
-// derivative have no value there, the call fails and TinySolver keeps the
-// linearisation of the previous point, whose sum of squares is the higher.
-class TinyResiduals {
+// an accepted point; should the derivative have no value there, the call
+// fails and TinySolver keeps the linearisation of the previous point, whose
+// sum of squares is the higher.
+//
+// The last point with a Jacobian is kept: the start (evaluated by the check
+// before the fit) is not evaluated twice, and the Gauss-Newton steps that
+// finish the fit start from it. A trial point equal to it (a step lost in
+// rounding) gets its residuals without an evaluation. At each kept point,
+// TinySolver's change-of-cost test (absolute) is set to the rounding of the
+// sum of squares there.
+class TinyEvaluation {
  public:
-  using Scalar = double;
-  enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = Eigen::Dynamic };
-
-  TinyResiduals(const WeightedPoints& points, const CoefficientBlock& base,
-                const AdjustedSet& adjusted)
+  TinyEvaluation(const WeightedPoints& points, const CoefficientBlock& base,
+                 const AdjustedSet& adjusted, double* cost_test)
       : points_(points),
         base_(base),
         adjusted_(adjusted),
-        scratch_(points.size() * static_cast<size_t>(adjusted.m) + points.size()) {}
-  int NumResiduals() const { return static_cast<int>(points_.size()); }
-  int NumParameters() const { return adjusted_.m; }
+        cost_test_(cost_test),
+        scratch_(points.size() * (static_cast<size_t>(adjusted.m) + 2)) {}
 
-  bool operator()(const double* parameters, double* residuals, double* jacobian) const {
+  // F and its Jacobian at `parameters`, kept: 0 or the evaluator's number.
+  int16_t Linearise(const double* parameters) const {
+    const size_t n = points_.size();
+    const CoefficientBlock c = Coefficients(parameters);
+    kept_valid_ = false;
+    double* r = scratch_.data();
+    const int16_t error = EvaluateResiduals(points_, c, adjusted_, 0, n, r, r + 2 * n, n);
+    if (error == 0) Keep(parameters);
+    return error;
+  }
+  const double* KeptResiduals() const { return scratch_.data(); }
+  const double* KeptJacobian() const { return scratch_.data() + 2 * points_.size(); }
+  const double* KeptParameters() const { return kept_.data(); }
+  double SumOfSquares() const { return sum_of_squares_; }
+  double Rounding() const { return rounding_; }
+  // The size of |dr|^2 below which residuals move by rounding alone.
+  double ResidualRounding() const { return residual_rounding_; }
+
+  bool Evaluate(const double* parameters, double* residuals, double* jacobian) const {
     const size_t n = points_.size(), m = static_cast<size_t>(adjusted_.m);
-    CoefficientBlock c = base_;
-    for (size_t j = 0; j < m; ++j) c[static_cast<size_t>(adjusted_.index[j])] = parameters[j];
+    const bool at_kept = kept_valid_ && std::equal(parameters, parameters + m, kept_.begin());
     if (jacobian == nullptr) {
+      if (at_kept) {
+        std::copy_n(KeptResiduals(), n, residuals);
+        return true;
+      }
+      const CoefficientBlock c = Coefficients(parameters);
       if (EvaluateResiduals(points_, c, adjusted_, 0, n, residuals, nullptr, n) == 0) return true;
       std::fill(residuals, residuals + n, kNaN);
       return false;
     }
-    double* r = scratch_.data();
-    double* j = r + n;
-    // A new round starts where the last one ended: its Jacobian is kept.
-    const bool same = cached_ && std::equal(parameters, parameters + m, cached_parameters_.begin());
-    if (!same) {
-      cached_ = false;
-      if (EvaluateResiduals(points_, c, adjusted_, 0, n, r, j, n) != 0) return false;
-      cached_parameters_.assign(parameters, parameters + m);
-      cached_ = true;
-    }
-    std::copy(r, r + n, residuals);
-    std::copy(j, j + n * m, jacobian);
+    if (!at_kept && Linearise(parameters) != 0) return false;
+    std::copy_n(KeptResiduals(), n, residuals);
+    std::copy_n(KeptJacobian(), n * m, jacobian);
     return true;
   }
 
  private:
+  CoefficientBlock Coefficients(const double* parameters) const {
+    CoefficientBlock c = base_;
+    for (int j = 0; j < adjusted_.m; ++j)
+      c[static_cast<size_t>(adjusted_.index[static_cast<size_t>(j)])] = parameters[j];
+    return c;
+  }
+  void Keep(const double* parameters) const {
+    std::copy(parameters, parameters + adjusted_.m, kept_.begin());
+    kept_valid_ = true;
+    const bool weighted = !points_.sigma.empty();
+    double ss = 0, rounding = 0, residual_rounding = 0;
+    for (size_t i = 0; i < points_.size(); ++i) {
+      const double r = scratch_[i], y = points_.y[i] / (weighted ? points_.sigma[i] : 1.0);
+      ss += r * r;
+      // r = F - y with |F| <= |y| + |r|: r^2 moves by 2|r| times its rounding.
+      rounding += std::abs(r) * (2 * std::abs(y) + std::abs(r));
+      const double unit =
+          kRoundingUnits * std::numeric_limits<double>::epsilon() * (2 * std::abs(y) + std::abs(r));
+      residual_rounding += unit * unit;
+    }
+    sum_of_squares_ = ss;
+    residual_rounding_ = residual_rounding;
+    rounding_ = 2 * kRoundingUnits * std::numeric_limits<double>::epsilon() * rounding;
+    *cost_test_ = std::max(rounding_, std::numeric_limits<double>::min());
+  }
+
   const WeightedPoints& points_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
+  double* cost_test_;
+  // The kept residuals, a spare column, the kept Jacobian (column major).
   mutable std::vector<double> scratch_;
-  mutable std::vector<double> cached_parameters_;
-  mutable bool cached_ = false;
+  mutable std::array<double, kMaxCoefficients> kept_{};
+  mutable bool kept_valid_ = false;
+  mutable double sum_of_squares_ = 0, rounding_ = 0, residual_rounding_ = 0;
 };
 
-double SumOfSquares(const TinyResiduals& f, const Eigen::VectorXd& p) {
-  Eigen::VectorXd r(f.NumResiduals());
-  f(p.data(), r.data(), nullptr);
-  return r.squaredNorm();
+// TinySolver's functor with M coefficients: its normal equations, their
+// factorisation and its steps are fixed-size.
+template <int M>
+class FixedResiduals {
+ public:
+  using Scalar = double;
+  enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = M };
+  FixedResiduals(const TinyEvaluation& evaluation, int residuals)
+      : evaluation_(evaluation), residuals_(residuals) {}
+  int NumResiduals() const { return residuals_; }
+  bool operator()(const double* parameters, double* residuals, double* jacobian) const {
+    return evaluation_.Evaluate(parameters, residuals, jacobian);
+  }
+
+ private:
+  const TinyEvaluation& evaluation_;
+  int residuals_;
+};
+
+// Where the sum of squares no longer tells a better point from a worse one,
+// TinySolver's step test is blind, yet the coefficients are not final where
+// Gauss-Newton converges slowly (a large sum of squares). Undamped
+// Gauss-Newton steps, by the QR factorisation of J (the normal equations
+// lose twice the digits), finish the fit from the kept point while they
+// shrink and the sum of squares does not grow beyond rounding; each costs
+// one evaluation with the Jacobian. Returns the steps tried.
+template <int M>
+int FinishWithGaussNewton(const TinyEvaluation& evaluation, size_t n, int left,
+                          Eigen::Matrix<double, M, 1>& p) {
+  using Jacobian = Eigen::Matrix<double, Eigen::Dynamic, M>;
+  using Vector = Eigen::Matrix<double, M, 1>;
+  Eigen::HouseholderQR<Jacobian> qr(static_cast<Eigen::Index>(n), M);
+  Eigen::VectorXd c(static_cast<Eigen::Index>(n));
+  double last = std::numeric_limits<double>::infinity();
+  int steps = 0;
+  for (; steps < std::min(kFinishingSteps, left); ++steps) {
+    const auto rows = static_cast<Eigen::Index>(n);
+    qr.compute(Eigen::Map<const Jacobian>(evaluation.KeptJacobian(), rows, M));
+    c = -Eigen::Map<const Eigen::VectorXd>(evaluation.KeptResiduals(), rows);
+    c.applyOnTheLeft(qr.householderQ().adjoint());
+    // The size of the step in the units of the points: |J dx|.
+    const double size = c.template head<M>().squaredNorm();
+    if (!(size < last) || size <= evaluation.ResidualRounding()) break;
+    const Vector dx =
+        qr.matrixQR().template topLeftCorner<M, M>().template triangularView<Eigen::Upper>().solve(
+            c.template head<M>());
+    const Vector next = p + dx;
+    if (next == p) break;
+    const double ss = evaluation.SumOfSquares() + evaluation.Rounding();
+    if (evaluation.Linearise(next.data()) != 0 || !(evaluation.SumOfSquares() <= ss)) {
+      ++steps;
+      break;
+    }
+    p = next;
+    last = size;
+  }
+  return steps;
 }
 
-// TinySolver's change-of-cost test is absolute: it runs in rounds, each with
-// the test set relative to the sum of squares it starts from, until a round
-// no longer moves the coefficients.
+template <int M>
 TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, const TrustRegionOptions& options) {
-  TinyResiduals f(points, coefficients, adjusted);
-  Eigen::VectorXd p(adjusted.m);
-  for (int j = 0; j < adjusted.m; ++j)
+                             const AdjustedSet& adjusted, const TrustRegionOptions& options,
+                             int16_t& start_error) {
+  using Solver = ceres::TinySolver<FixedResiduals<M>>;
+  Solver solver;
+  const TinyEvaluation evaluation(points, coefficients, adjusted,
+                                  &solver.options.function_tolerance);
+  const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
+  typename Solver::Parameters p;
+  for (int j = 0; j < M; ++j)
     p[j] = coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
   TrustRegionSummary summary;
-  int left = options.max_iterations;
-  bool limit_hit = false;
-  for (int round = 0; round < kTinyRounds && left > 0; ++round) {
-    ceres::TinySolver<TinyResiduals> solver;
-    const double cost = SumOfSquares(f, p) / 2;
-    solver.options.max_num_iterations = left + 1;  // it counts the start as one
-    solver.options.gradient_tolerance = 0;
-    solver.options.parameter_tolerance = kStepTolerance;
-    solver.options.function_tolerance = kRelativeTolerance * cost;
-    solver.options.cost_threshold = 0;
-    const Eigen::VectorXd before = p;
-    const auto& s = solver.Solve(f, &p);
-    const int used = std::max(s.iterations - 1, 0);
-    summary.iterations += used;
-    left -= used;
-    limit_hit = s.status == ceres::TinySolver<TinyResiduals>::HIT_MAX_ITERATIONS;
-    if (limit_hit || p == before) break;
+  start_error = evaluation.Linearise(p.data());
+  if (start_error != 0) return summary;
+  solver.options.gradient_tolerance = 0;
+  solver.options.parameter_tolerance = kStepTolerance;
+  solver.options.cost_threshold = 0;
+  solver.options.max_num_iterations = options.max_iterations + 1;  // it counts the start
+  const auto& s = solver.Solve(f, &p);
+  summary.iterations = std::max(s.iterations - 1, 0);
+  const bool limit_hit = s.status == Solver::HIT_MAX_ITERATIONS;
+  if (!limit_hit) {
+    // TinySolver may end on an accepted point it has not linearised.
+    const bool at_kept = std::equal(p.data(), p.data() + M, evaluation.KeptParameters());
+    if (at_kept || evaluation.Linearise(p.data()) == 0)
+      summary.iterations += FinishWithGaussNewton<M>(
+          evaluation, points.size(), options.max_iterations - summary.iterations, p);
   }
-  for (int j = 0; j < adjusted.m; ++j)
+  for (int j = 0; j < M; ++j)
     coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] = p[j];
   summary.status = limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged;
+  return summary;
+}
+
+template <int... M>
+TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const WeightedPoints& points,
+                               CoefficientBlock& coefficients, const AdjustedSet& adjusted,
+                               const TrustRegionOptions& options, int16_t& start_error) {
+  TrustRegionSummary summary;
+  ((adjusted.m == M + 1
+        ? (summary = SolveTiny<M + 1>(points, coefficients, adjusted, options, start_error), 0)
+        : 0),
+   ...);
   return summary;
 }
 
@@ -244,23 +360,21 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
 TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
                                   const AdjustedSet& adjusted, const TrustRegionOptions& options) {
   TrustRegionSummary summary;
-  // The start must have a value everywhere: the fit cannot begin otherwise.
-  {
+  const CoefficientBlock start = coefficients;
+  const bool full = options.any_bound || points.size() > options.large_problem;
+  // The start must have a value everywhere, with its derivatives: the fit
+  // cannot begin otherwise. TinySolver's evaluation checks it itself.
+  if (full || adjusted.m == 0) {
     std::vector<double> residuals(points.size());
     std::vector<double> jacobian(points.size() * static_cast<size_t>(adjusted.m));
     const int16_t error = EvaluateResiduals(points, coefficients, adjusted, 0, points.size(),
                                             residuals.data(), jacobian.data(), points.size());
-    if (error != 0) {
-      summary.status = error;
+    if (error != 0 || adjusted.m == 0) {
+      summary.status = error != 0 ? error : fitstatus::kConverged;
       return summary;
     }
   }
-  if (adjusted.m == 0) {
-    summary.status = fitstatus::kConverged;
-    return summary;
-  }
-  const CoefficientBlock start = coefficients;
-  if (options.any_bound || points.size() > options.large_problem) {
+  if (full) {
     summary = SolveFull(points, coefficients, adjusted, options, false);
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
@@ -269,7 +383,13 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
       summary = SolveFull(points, coefficients, adjusted, options, true);
     }
   } else {
-    summary = SolveTiny(points, coefficients, adjusted, options);
+    int16_t start_error = 0;
+    summary = SolveTinyOf(std::make_integer_sequence<int, kMaxCoefficients>{}, points, coefficients,
+                          adjusted, options, start_error);
+    if (start_error != 0) {
+      summary.status = start_error;
+      return summary;
+    }
   }
   if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
     summary.status = fitstatus::kOverflow;

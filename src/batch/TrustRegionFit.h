@@ -5,7 +5,9 @@
 // ceres::Solver (dense QR, or the normal equations for many points; the
 // points split into blocks evaluated over all cores). Fixed coefficients do
 // not move. An evaluation error at a trial point rejects that step; at the
-// start it ends the fit.
+// start it ends the fit. TinySolver's fit ends where the sum of squares
+// changes by its rounding alone, and Gauss-Newton steps take the
+// coefficients on to full precision from there.
 
 #include <array>
 #include <cstddef>
@@ -17,7 +19,9 @@
 namespace korvelan::batch {
 
 struct TrustRegionOptions {
-  int max_iterations = 500;
+  // A safety net against a fit that does not converge: a slow crawl along a
+  // curved valley (NIST MGH17 from its first start) may take several hundred.
+  int max_iterations = 1000;
   std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based
   bool any_bound = false;
   // More points than this go to ceres::Solver even without bounds.

@@ -32,11 +32,8 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
              : 0;
 }
 
-// Disabled until the engine reaches the goal: today every problem reaches 6
-// digits from start 2, but from start 1 three miss 4 digits: BoxBOD (LRE 0,
-// converged elsewhere), MGH10 (LRE 0, iteration limit) and MGH17 (LRE 0,
-// converged elsewhere). Run it with --gtest_also_run_disabled_tests.
-TEST(StrdAccuracy, DISABLED_TrustRegionReachesTheCertifiedDigits) {
+// From start 1, BoxBOD converges elsewhere (LRE 0): the one miss allowed.
+TEST(StrdAccuracy, TrustRegionReachesTheCertifiedDigits) {
   std::ostringstream misses;
   int start1_misses = 0;
   for (const std::string& name : strd::ProblemNames()) {

@@ -10,6 +10,7 @@
 #include "batch/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
+#include "support/StrdProblems.h"
 
 namespace korvelan::batch {
 namespace {
@@ -59,6 +60,37 @@ TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   EXPECT_EQ(s.status, expected);
   EXPECT_EQ(s.iterations, 0);
   EXPECT_EQ(c[1], -1);
+}
+
+TEST(TrustRegion, AnExactFitEndsAtOnce) {
+  // The sum of squares reaches 0: no step can lower it, and the fit must not
+  // spin until its iteration limit.
+  Compile("A*X");
+  const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
+  CoefficientBlock c{0, 0.5};
+  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), TrustRegionOptions{});
+  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(c[1], 2);
+  EXPECT_LT(s.iterations, 10);
+}
+
+TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
+  // Chwirut2 (NIST): Gauss-Newton converges slowly there, and the last steps
+  // change the sum of squares by less than its rounding; they must still be
+  // taken. 10 certified digits of every coefficient from both starts.
+  strd::Problem p;
+  ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath("Chwirut2"), p));
+  Compile(p.formula.c_str());
+  AdjustedSet adjusted;
+  adjusted.m = static_cast<int>(p.parameters.size());
+  for (int k = 0; k < adjusted.m; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
+  for (int start : {1, 2}) {
+    SCOPED_TRACE(start);
+    CoefficientBlock c = strd::StartBlock(p, start);
+    const TrustRegionSummary s = TrustRegionFit({p.x, p.y, {}}, c, adjusted, TrustRegionOptions{});
+    EXPECT_EQ(s.status, fitstatus::kConverged);
+    EXPECT_GE(strd::WorstLogRelativeError(p, c), 10);
+  }
 }
 
 TEST(TrustRegion, BoundStopsTheCoefficient) {
