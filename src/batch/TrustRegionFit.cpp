@@ -28,6 +28,11 @@ constexpr double kRoundingUnits = 4;
 // At most this many Gauss-Newton steps finish a fit.
 constexpr int kFinishingSteps = 8;
 constexpr size_t kBlockPoints = 4096;
+// TinySolver's first trust region, and the smaller ones a fit that ended on
+// a plateau is tried again with, each a hundredth of the one before.
+constexpr double kFirstRadius = 1e4;
+constexpr double kSmallestRadius = 1e-6;
+constexpr double kRadiusShrink = 100;
 
 bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
   for (int j = 0; j < adjusted.m; ++j)
@@ -196,9 +201,10 @@ int FinishWithGaussNewton(const TinyEvaluation& evaluation, size_t n, int left,
 template <int M>
 TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coefficients,
                              const AdjustedSet& adjusted, const TrustRegionOptions& options,
-                             int16_t& start_error) {
+                             double radius, int16_t& start_error) {
   using Solver = ceres::TinySolver<FixedResiduals<M>>;
   Solver solver;
+  solver.options.initial_trust_region_radius = radius;
   const TinyEvaluation evaluation(points, coefficients, adjusted,
                                   &solver.options.function_tolerance);
   const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
@@ -231,12 +237,68 @@ TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coe
 template <int... M>
 TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const WeightedPoints& points,
                                CoefficientBlock& coefficients, const AdjustedSet& adjusted,
-                               const TrustRegionOptions& options, int16_t& start_error) {
+                               const TrustRegionOptions& options, double radius,
+                               int16_t& start_error) {
   TrustRegionSummary summary;
   ((adjusted.m == M + 1
-        ? (summary = SolveTiny<M + 1>(points, coefficients, adjusted, options, start_error), 0)
+        ? (summary = SolveTiny<M + 1>(points, coefficients, adjusted, options, radius, start_error),
+           0)
         : 0),
    ...);
+  return summary;
+}
+
+// True when some adjusted coefficient has no effect on F at any point: its
+// column of J is zero. A fit that ends there has stopped on a plateau (a
+// first step that sent B of A*(1-EXP(-B*X)) so far that EXP gives 0 at every
+// point), not at a minimum: the sum of squares does not depend on that
+// coefficient at all.
+bool OnPlateau(const WeightedPoints& points, const CoefficientBlock& coefficients,
+               const AdjustedSet& adjusted) {
+  const size_t n = points.size();
+  std::vector<double> residuals(n);
+  std::vector<double> jacobian(n * static_cast<size_t>(adjusted.m));
+  if (EvaluateResiduals(points, coefficients, adjusted, 0, n, residuals.data(), jacobian.data(),
+                        n) != 0)
+    return false;
+  for (size_t j = 0; j < static_cast<size_t>(adjusted.m); ++j) {
+    const auto column = jacobian.begin() + static_cast<std::ptrdiff_t>(j * n);
+    if (std::all_of(column, column + static_cast<std::ptrdiff_t>(n),
+                    [](double d) { return d == 0; }))
+      return true;
+  }
+  return false;
+}
+
+// TinySolver from the start; a fit that converges on a plateau is tried
+// again from the start with a smaller first trust region (smaller first
+// steps), until one ends elsewhere. The iterations of every try count.
+TrustRegionSummary SolveSmall(const WeightedPoints& points, CoefficientBlock& coefficients,
+                              const AdjustedSet& adjusted, const TrustRegionOptions& options,
+                              int16_t& start_error) {
+  const CoefficientBlock start = coefficients;
+  const auto tiny = std::make_integer_sequence<int, kMaxCoefficients>{};
+  TrustRegionSummary summary =
+      SolveTinyOf(tiny, points, coefficients, adjusted, options, kFirstRadius, start_error);
+  if (start_error != 0) return summary;
+  int iterations = summary.iterations;
+  for (double radius = kFirstRadius / kRadiusShrink;
+       radius >= kSmallestRadius && summary.status == fitstatus::kConverged &&
+       iterations < options.max_iterations && OnPlateau(points, coefficients, adjusted);
+       radius /= kRadiusShrink) {
+    CoefficientBlock again = start;
+    TrustRegionOptions left = options;
+    left.max_iterations = options.max_iterations - iterations;
+    const TrustRegionSummary s =
+        SolveTinyOf(tiny, points, again, adjusted, left, radius, start_error);
+    iterations += s.iterations;
+    if (s.status == fitstatus::kConverged && !OnPlateau(points, again, adjusted)) {
+      coefficients = again;
+      summary = s;
+      break;
+    }
+  }
+  summary.iterations = iterations;
   return summary;
 }
 
@@ -384,8 +446,7 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
     }
   } else {
     int16_t start_error = 0;
-    summary = SolveTinyOf(std::make_integer_sequence<int, kMaxCoefficients>{}, points, coefficients,
-                          adjusted, options, start_error);
+    summary = SolveSmall(points, coefficients, adjusted, options, start_error);
     if (start_error != 0) {
       summary.status = start_error;
       return summary;

@@ -7,7 +7,9 @@
 // not move. An evaluation error at a trial point rejects that step; at the
 // start it ends the fit. TinySolver's fit ends where the sum of squares
 // changes by its rounding alone, and Gauss-Newton steps take the
-// coefficients on to full precision from there.
+// coefficients on to full precision from there. A TinySolver fit that ends
+// where an adjusted coefficient has no effect at any point (a plateau, not a
+// minimum) is run again from the start with smaller first steps.
 
 #include <array>
 #include <cstddef>

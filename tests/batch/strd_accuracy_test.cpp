@@ -32,7 +32,7 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
              : 0;
 }
 
-// From start 1, BoxBOD converges elsewhere (LRE 0): the one miss allowed.
+// Every problem reaches 4 digits from start 1 now; the goal allows one miss.
 TEST(StrdAccuracy, TrustRegionReachesTheCertifiedDigits) {
   std::ostringstream misses;
   int start1_misses = 0;

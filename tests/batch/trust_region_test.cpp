@@ -48,6 +48,22 @@ TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
   }
 }
 
+TEST(TrustRegion, AFitEndingOnAPlateauIsTriedAgainWithSmallerSteps) {
+  // NIST BoxBOD from its first start (A = 1, B = 1): the first, almost
+  // Gauss-Newton step sends B so far that EXP(-B*X) is 0 at every point, where
+  // dF/dB is 0 and the sum of squares no longer depends on B.
+  Compile("A*(1-EXP(-B*X))");
+  const std::vector<double> x = {1, 2, 3, 5, 7, 10}, y = {109, 149, 149, 191, 213, 224};
+  AdjustedSet both;
+  both.m = 2;
+  both.index = {1, 2};
+  CoefficientBlock c{0, 1, 1};
+  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, both, TrustRegionOptions{});
+  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_NEAR(c[1], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
+  EXPECT_NEAR(c[2], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
+}
+
 TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   Compile("X*SQRT(A)");
   const std::vector<double> x = {1, 2}, y = {1, 2};
