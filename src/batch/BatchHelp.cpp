@@ -23,7 +23,7 @@ Options :
   --method tr|lm|mc      tr : région de confiance, dérivées exactes (défaut) ;
                          lm : Levenberg-Marquardt du programme ; mc : moindres
                          carrés du programme (100 points au plus)
-  --max-iter N           nombre maximal d'itérations (lm : 100, mc : 20)
+  --max-iter N           itérations au plus (tr : 1000, lm : 100, mc : 20)
   --sigma                3e colonne = écart-type de y (poids 1/sigma²)
   --absolute-sigma       sigma absolus : écarts-types non mis à l'échelle
   --columns 1,3[,4]      colonnes x, y [, sigma] du fichier texte
