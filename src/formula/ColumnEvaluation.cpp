@@ -143,15 +143,19 @@ template <int Op, typename Left, typename Right>
 KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n) {
   const LanePair high = SamePair(kGuardHigh), low = SamePair(kGuardLow);
   const LanePair largest = SamePair(kReal6Max), zero = SamePair(0);
+  // The count (negated) of unusual lanes: a sum of the comparisons' -1s
+  // stays in vector registers, where an "or" of them becomes selects.
   LanePairMask unusual = {0, 0};
   for (int lane = 0; lane < n; lane += 2) {
     const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
     if constexpr (Op <= 1) {
-      unusual |= ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
+      unusual += ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
     } else {
       const LanePair ma = Magnitude(a), mb = Magnitude(b);
-      unusual |= (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
-      if constexpr (Op == 3) unusual |= b == zero;
+      LanePairMask guarded =
+          (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
+      if constexpr (Op == 3) guarded |= b == zero;
+      unusual += guarded;
     }
   }
   return (unusual[0] | unusual[1]) != 0;
