@@ -164,29 +164,48 @@ KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n
 // + - * / where no lane is unusual, two lanes at a time: the plain value,
 // and each part as DualCombine makes it from the slopes the operation gives
 // there. Away from the guards a product or quotient of non-zero values is
-// never 0, so the rules' constant cases do not arise. out may be the slot
-// of the left operand: each pair reads its operands before it writes.
+// never 0, so the rules' constant cases do not arise. A part that neither
+// operand depends on is +0 in every lane without an error. out may be the
+// slot of the left operand: the values are written last, and each part
+// reads only the same part.
 template <int K, int Op, typename Left, typename Right>
-KORVELAN_INLINE void PlainLanes(double* out, const Left& left, const Right& right, int n) {
-  for (int lane = 0; lane < n; lane += 2) {
-    const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
-    const LanePair r = PlainPair<Op>(a, b);
-    LanePair slope_a = SamePair(1), slope_b = SamePair(Op == 1 ? -1 : 1);
-    if constexpr (Op == 2) {
-      slope_a = b;
-      slope_b = a;
-    } else if constexpr (Op == 3) {
-      slope_a = 1 / b;
-      slope_b = -r / b;
+KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, const Right& right,
+                                int n) {
+  constexpr bool kSlopesVary = Op >= 2;
+  double slopes_a[kSlopesVary ? kLanes : 1];
+  double slopes_b[kSlopesVary ? kLanes : 1];
+  if constexpr (kSlopesVary && K > 0) {
+    for (int lane = 0; lane < n; lane += 2) {
+      const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
+      if constexpr (Op == 2) {
+        StorePair(slopes_a + lane, b);
+        StorePair(slopes_b + lane, a);
+      } else {
+        StorePair(slopes_a + lane, 1 / b);
+        StorePair(slopes_b + lane, -PlainPair<Op>(a, b) / b);
+      }
     }
-    KORVELAN_EACH_PART
-    for (int p = 0; p < K; ++p) {
+  }
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* const part = out + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      std::fill(part, part + n, 0.0);
+      continue;
+    }
+    for (int lane = 0; lane < n; lane += 2) {
+      LanePair slope_a = SamePair(1), slope_b = SamePair(Op == 1 ? -1 : 1);
+      if constexpr (kSlopesVary) {
+        slope_a = LoadPair(slopes_a + lane);
+        slope_b = LoadPair(slopes_b + lane);
+      }
       const LanePair from_a = Contribution(slope_a, left.PartialPair(p, lane));
       const LanePair from_b = Contribution(slope_b, right.PartialPair(p, lane));
-      StorePair(out + (p + 1) * kLanes + lane, from_a + from_b);
+      StorePair(part + lane, from_a + from_b);
     }
-    StorePair(out + lane, r);
   }
+  for (int lane = 0; lane < n; lane += 2)
+    StorePair(out + lane, PlainPair<Op>(left.ValuePair(lane), right.ValuePair(lane)));
 }
 
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
@@ -197,7 +216,8 @@ void OperatorLanes(double* out, uint8_t& out_depends, const Left& left, const Ri
                    int16_t* errors, int n) {
   out_depends = left.Depends() | right.Depends();
   if constexpr (Op < 4) {
-    if (!SomeLaneUnusual<Op>(left, right, n)) return PlainLanes<K, Op>(out, left, right, n);
+    if (!SomeLaneUnusual<Op>(left, right, n))
+      return PlainLanes<K, Op>(out, out_depends, left, right, n);
   }
   DirectPower power;
   for (int lane = 0; lane < n; ++lane) {
