@@ -45,6 +45,7 @@ const GradientCase kCases[] = {
     {"three_exp", "A*EXP(-B*X)+C*EXP(-D*X)+E*EXP(-F*X)"},
     {"power_law", "A*X**B"},
     {"sine", "A*SIN(B*X+C)"},
+    {"chwirut", "EXP(-A*X)/(B+C*X)"},  // the model of the StRD problem Chwirut2
 };
 
 struct Wanted {

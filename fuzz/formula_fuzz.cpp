@@ -161,6 +161,17 @@ std::vector<double> ColumnOfValues(double extra) {
   return xs;
 }
 
+// Both columns: the one above, and ordinary values with the steered one
+// alone among them, where a step may take its plain pass in every lane but
+// one.
+void EvaluateColumnsBoth(double extra, const double* block) {
+  EvaluateColumnsBoth(ColumnOfValues(extra), block);
+  std::vector<double> alone = ColumnOfValues(extra);
+  alone.resize(kColumnChunk + 3);
+  alone[17] = extra;
+  EvaluateColumnsBoth(alone, block);
+}
+
 void EvaluateEverywhere(double extra) {
   const double ones[6] = {1, 1, 1, 1, 1, 1};
   const double odd[6] = {kNaN, kInf, -1e300, 0, 2e-39, -3};
@@ -175,7 +186,7 @@ void EvaluateEverywhere(double extra) {
     }
     int16_t error = -1;
     CheckEvaluation(EvaluateBoth(extra, extra, extra, block, error), error);
-    EvaluateColumnsBoth(ColumnOfValues(extra), block);
+    EvaluateColumnsBoth(extra, block);
   }
   int16_t error = 0;
   EvaluateCompiled(1, 1, 1, 1, ones, error);
@@ -266,7 +277,7 @@ void RunRawCode(const uint8_t* data, size_t size) {
     CheckEvaluation(EvaluateBoth(x, x, -x, f.Constants.data() + 1, error), error);
     EvaluateFormulaBoth(x, f.Constants.data() + 1);
   }
-  EvaluateColumnsBoth(ColumnOfValues(f.Constants[1]), f.Constants.data() + 1);
+  EvaluateColumnsBoth(f.Constants[1], f.Constants.data() + 1);
 }
 
 }  // namespace

@@ -41,112 +41,91 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
   kept = kept != 0 ? kept : error;
 }
 
-// A lane of a column: a dual, or for the value alone (K = 0) a plain
-// double, so that the arithmetic of neighbouring lanes can go together.
-template <int K>
-struct LaneType {
-  using type = Dual<K>;
-};
-template <>
-struct LaneType<0> {
-  using type = double;
-};
-template <int K>
-using Lane = typename LaneType<K>::type;
+// Two neighbouring lanes of a column, computed together.
+using LanePair = double __attribute__((vector_size(16)));
+using LanePairMask = long long __attribute__((vector_size(16)));
 
-template <int K>
-KORVELAN_INLINE Lane<K> ConstantLane(double value) {
-  if constexpr (K == 0) {
-    return value;
-  } else {
-    return DualConstant<K>(value);
-  }
+KORVELAN_INLINE LanePair LoadPair(const double* at) {
+  LanePair pair;
+  std::memcpy(&pair, at, sizeof pair);
+  return pair;
 }
-KORVELAN_INLINE double ValueOf(double lane) {
-  return lane;
+KORVELAN_INLINE void StorePair(double* at, LanePair pair) {
+  std::memcpy(at, &pair, sizeof pair);
 }
-template <int K>
-KORVELAN_INLINE double ValueOf(const Dual<K>& lane) {
-  return lane.value;
+KORVELAN_INLINE LanePair SamePair(double v) {
+  return LanePair{v, v};
 }
-KORVELAN_INLINE void Store(double& out, double value) {
-  out = value;
+KORVELAN_INLINE LanePair Magnitude(LanePair v) {
+  return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(v) &
+                                    LanePairMask{0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll});
+}
+// slope * partial where the partial is not 0, else +0: DualCombine's "a zero
+// partial contributes nothing whatever its slope", without a branch.
+KORVELAN_INLINE LanePair Contribution(LanePair slope, LanePair partial) {
+  const LanePairMask moves = partial != SamePair(0);
+  return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(slope * partial) & moves);
 }
 
-// Stores a dual field by field: a dual just computed lives in registers,
-// and copying it whole would first write it to memory piece by piece, then
-// read it back wider than it was written, which stalls.
+// A slot of the stack is a column of values followed by one column per
+// part: value of lane l at [l], part p at [(p + 1) * kLanes + l]. Which
+// letters reach a slot does not depend on the lane (every rule keeps or
+// joins the dependences of its operands), so it is kept once per slot.
 template <int K>
-KORVELAN_INLINE void Store(Dual<K>& out, const Dual<K>& d) {
-  out.value = d.value;
+inline constexpr int kSlotDoubles = (K + 1) * kLanes;
+
+template <int K>
+KORVELAN_INLINE void ScatterLane(double* slot, int lane, const Dual<K>& d) {
+  slot[lane] = d.value;
   KORVELAN_EACH_PART
-  for (size_t p = 0; p < static_cast<size_t>(K); ++p) out.partial[p] = d.partial[p];
-  out.depends = d.depends;
+  for (int p = 0; p < K; ++p) slot[(p + 1) * kLanes + lane] = d.partial[static_cast<size_t>(p)];
 }
 
 // An operand of a step, lane by lane: a stack slot, a value that is the same
 // in every lane (a constant, a coefficient, Y or Z), or X, each lane's own.
 template <int K>
 struct SlotLanes {
-  const Lane<K>* slot;
-  KORVELAN_INLINE Lane<K> operator[](int lane) const { return slot[lane]; }
+  const double* slot;
+  uint8_t depends;
+  KORVELAN_INLINE uint8_t Depends() const { return depends; }
+  KORVELAN_INLINE LanePair ValuePair(int lane) const { return LoadPair(slot + lane); }
+  KORVELAN_INLINE LanePair PartialPair(int p, int lane) const {
+    return LoadPair(slot + (p + 1) * kLanes + lane);
+  }
+  KORVELAN_INLINE Dual<K> At(int lane) const {
+    Dual<K> d;
+    d.value = slot[lane];
+    KORVELAN_EACH_PART
+    for (int p = 0; p < K; ++p) d.partial[static_cast<size_t>(p)] = slot[(p + 1) * kLanes + lane];
+    d.depends = depends;
+    return d;
+  }
 };
 template <int K>
 struct SameLanes {
-  Lane<K> d;
-  KORVELAN_INLINE Lane<K> operator[](int) const { return d; }
+  Dual<K> d;
+  KORVELAN_INLINE uint8_t Depends() const { return d.depends; }
+  KORVELAN_INLINE LanePair ValuePair(int) const { return SamePair(d.value); }
+  KORVELAN_INLINE LanePair PartialPair(int p, int) const {
+    return SamePair(d.partial[static_cast<size_t>(p)]);
+  }
+  KORVELAN_INLINE Dual<K> At(int) const { return d; }
 };
 template <int K>
 struct XLanes {
-  Lane<K> unit;  // X's partials; its value is the lane's
+  Dual<K> unit;  // X's partials; its value is the lane's
   const double* x;
-  KORVELAN_INLINE Lane<K> operator[](int lane) const {
-    if constexpr (K == 0) {
-      return x[lane];
-    } else {
-      Dual<K> d = unit;
-      d.value = x[lane];
-      return d;
-    }
+  KORVELAN_INLINE uint8_t Depends() const { return unit.depends; }
+  KORVELAN_INLINE LanePair ValuePair(int lane) const { return LoadPair(x + lane); }
+  KORVELAN_INLINE LanePair PartialPair(int p, int) const {
+    return SamePair(unit.partial[static_cast<size_t>(p)]);
+  }
+  KORVELAN_INLINE Dual<K> At(int lane) const {
+    Dual<K> d = unit;
+    d.value = x[lane];
+    return d;
   }
 };
-
-// --- The value alone: two lanes at a time through the plain operation,
-// --- and the language's operation itself on every lane of a step where
-// --- one lane needs more (a guard, an error).
-
-using LanePair = double __attribute__((vector_size(16)));
-using LanePairMask = long long __attribute__((vector_size(16)));
-
-KORVELAN_INLINE LanePair PairOf(const SlotLanes<0>& lanes, int lane) {
-  LanePair pair;
-  std::memcpy(&pair, lanes.slot + lane, sizeof pair);
-  return pair;
-}
-KORVELAN_INLINE LanePair PairOf(const XLanes<0>& lanes, int lane) {
-  LanePair pair;
-  std::memcpy(&pair, lanes.x + lane, sizeof pair);
-  return pair;
-}
-KORVELAN_INLINE LanePair PairOf(const SameLanes<0>& lanes, int) {
-  return LanePair{lanes.d, lanes.d};
-}
-KORVELAN_INLINE LanePair Magnitude(LanePair v) {
-  return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(v) &
-                                    LanePairMask{0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll});
-}
-
-// Operator Op on two values as the evaluator computes it.
-template <int Op>
-KORVELAN_INLINE double OperateValues(double a, double b, int16_t& error) {
-  if constexpr (Op == 0) return AddValues(a, b, error);
-  if constexpr (Op == 1) return SubtractValues(a, b, error);
-  if constexpr (Op == 2) return MultiplyValues(a, b, error);
-  if constexpr (Op == 3) return DivideValues(a, b, error);
-  double ln_a = 0;
-  bool have_ln = false;
-  return DirectPower{}(a, b, error, ln_a, have_ln);
-}
 
 // The plain sum, difference, product or quotient of a pair of lanes.
 template <int Op>
@@ -157,115 +136,168 @@ KORVELAN_INLINE LanePair PlainPair(LanePair a, LanePair b) {
   return a / b;
 }
 
-// + - * / on lanes 0..n-1 (n even): when no lane is one where the operation
-// does more than its plain arithmetic (a result beyond the 6-byte range, the
-// magnitude guard, a zero divisor), the plain result of each pair of lanes;
-// otherwise the operation itself on every lane. out may be the slot of an
-// operand: the first pass only looks, and each lane reads its operands
-// before it writes.
+// True when some lane of + - * / is one where the operation does more than
+// its plain arithmetic: a result beyond the 6-byte range, the magnitude
+// guard, a zero divisor.
 template <int Op, typename Left, typename Right>
-void ValueLanes(double* out, const Left& left, const Right& right, int16_t* errors, int n) {
-  if constexpr (Op < 4) {
-    const LanePair high = {kGuardHigh, kGuardHigh}, low = {kGuardLow, kGuardLow};
-    const LanePair largest = {kReal6Max, kReal6Max}, zero = {0, 0};
-    LanePairMask unusual = {0, 0};
-    for (int lane = 0; lane < n; lane += 2) {
-      const LanePair a = PairOf(left, lane), b = PairOf(right, lane);
-      if constexpr (Op <= 1) {
-        unusual |= ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
-      } else {
-        const LanePair ma = Magnitude(a), mb = Magnitude(b);
-        unusual |=
-            (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
-        if constexpr (Op == 3) unusual |= b == zero;
-      }
-    }
-    if ((unusual[0] | unusual[1]) == 0) {
-      for (int lane = 0; lane < n; lane += 2) {
-        const LanePair r = PlainPair<Op>(PairOf(left, lane), PairOf(right, lane));
-        std::memcpy(out + lane, &r, sizeof r);
-      }
-      return;
+KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n) {
+  const LanePair high = SamePair(kGuardHigh), low = SamePair(kGuardLow);
+  const LanePair largest = SamePair(kReal6Max), zero = SamePair(0);
+  // The count (negated) of unusual lanes: a sum of the comparisons' -1s
+  // stays in vector registers, where an "or" of them becomes selects.
+  LanePairMask unusual = {0, 0};
+  for (int lane = 0; lane < n; lane += 2) {
+    const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
+    if constexpr (Op <= 1) {
+      unusual += ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
+    } else {
+      const LanePair ma = Magnitude(a), mb = Magnitude(b);
+      LanePairMask guarded =
+          (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
+      if constexpr (Op == 3) guarded |= b == zero;
+      unusual += guarded;
     }
   }
-  for (int lane = 0; lane < n; ++lane) {
-    int16_t error = 0;
-    out[lane] = OperateValues<Op>(left[lane], right[lane], error);
-    KeepFirst(errors[lane], error);
-  }
+  return (unusual[0] | unusual[1]) != 0;
 }
 
+// + - * / where no lane is unusual, two lanes at a time: the plain value,
+// and each part as DualCombine makes it from the slopes the operation gives
+// there. Away from the guards a product or quotient of non-zero values is
+// never 0, so the rules' constant cases do not arise. A part that neither
+// operand depends on is +0 in every lane without an error. out may be the
+// slot of the left operand: the values are written last, and each part
+// reads only the same part.
 template <int K, int Op, typename Left, typename Right>
-void CombineLanes(Dual<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
+KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, const Right& right,
+                                int n) {
+  constexpr bool kSlopesVary = Op >= 2;
+  double slopes_a[kSlopesVary ? kLanes : 1];
+  double slopes_b[kSlopesVary ? kLanes : 1];
+  if constexpr (kSlopesVary && K > 0) {
+    for (int lane = 0; lane < n; lane += 2) {
+      const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
+      if constexpr (Op == 2) {
+        StorePair(slopes_a + lane, b);
+        StorePair(slopes_b + lane, a);
+      } else {
+        StorePair(slopes_a + lane, 1 / b);
+        StorePair(slopes_b + lane, -PlainPair<Op>(a, b) / b);
+      }
+    }
+  }
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* const part = out + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      std::fill(part, part + n, 0.0);
+      continue;
+    }
+    for (int lane = 0; lane < n; lane += 2) {
+      LanePair slope_a = SamePair(1), slope_b = SamePair(Op == 1 ? -1 : 1);
+      if constexpr (kSlopesVary) {
+        slope_a = LoadPair(slopes_a + lane);
+        slope_b = LoadPair(slopes_b + lane);
+      }
+      const LanePair from_a = Contribution(slope_a, left.PartialPair(p, lane));
+      const LanePair from_b = Contribution(slope_b, right.PartialPair(p, lane));
+      StorePair(part + lane, from_a + from_b);
+    }
+  }
+  for (int lane = 0; lane < n; lane += 2)
+    StorePair(out + lane, PlainPair<Op>(left.ValuePair(lane), right.ValuePair(lane)));
+}
+
+// Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
+// when no lane needs more, otherwise the language's operation itself on
+// every lane.
+template <int K, int Op, typename Left, typename Right>
+void OperatorLanes(double* out, uint8_t& out_depends, const Left& left, const Right& right,
+                   int16_t* errors, int n) {
+  out_depends = left.Depends() | right.Depends();
+  if constexpr (Op < 4) {
+    if (!SomeLaneUnusual<Op>(left, right, n))
+      return PlainLanes<K, Op>(out, out_depends, left, right, n);
+  }
   DirectPower power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    Store(out[lane], OperateDual(Op, left[lane], right[lane], power, error));
+    ScatterLane(out, lane, OperateDual(Op, left.At(lane), right.At(lane), power, error));
     KeepFirst(errors[lane], error);
   }
 }
 
 template <int K, typename Left, typename Right>
-void Combine(int op, Lane<K>* out, const Left& left, const Right& right, int16_t* errors, int n) {
-  if constexpr (K == 0) {
-    switch (op) {
-      case 0:
-        return ValueLanes<0>(out, left, right, errors, n);
-      case 1:
-        return ValueLanes<1>(out, left, right, errors, n);
-      case 2:
-        return ValueLanes<2>(out, left, right, errors, n);
-      case 3:
-        return ValueLanes<3>(out, left, right, errors, n);
-      default:
-        return ValueLanes<4>(out, left, right, errors, n);
-    }
-  } else {
-    switch (op) {
-      case 0:
-        return CombineLanes<K, 0>(out, left, right, errors, n);
-      case 1:
-        return CombineLanes<K, 1>(out, left, right, errors, n);
-      case 2:
-        return CombineLanes<K, 2>(out, left, right, errors, n);
-      case 3:
-        return CombineLanes<K, 3>(out, left, right, errors, n);
-      default:
-        return CombineLanes<K, 4>(out, left, right, errors, n);
-    }
+void Combine(int op, double* out, uint8_t& out_depends, const Left& left, const Right& right,
+             int16_t* errors, int n) {
+  switch (op) {
+    case 0:
+      return OperatorLanes<K, 0>(out, out_depends, left, right, errors, n);
+    case 1:
+      return OperatorLanes<K, 1>(out, out_depends, left, right, errors, n);
+    case 2:
+      return OperatorLanes<K, 2>(out, out_depends, left, right, errors, n);
+    case 3:
+      return OperatorLanes<K, 3>(out, out_depends, left, right, errors, n);
+    default:
+      return OperatorLanes<K, 4>(out, out_depends, left, right, errors, n);
   }
 }
 
+constexpr int kExpFunction = 12;  // FunctionNames order
+
+// A function of the top slot. A smooth function whose every lane gives a
+// value inside the range, without error and not below 1E-36, is DualChain
+// lane by lane: each value from the very call ApplyFunctionDual makes, its
+// slope from the function's rule, then the chain's products. Any other step
+// goes through ApplyFunctionDual lane by lane.
 template <int K>
-void FunctionLanes(int function, Lane<K>* top, int16_t* errors, int n) {
+void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, int n) {
+  const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
+  bool plain = K > 0 && rule.shape == Shape::kSmooth;
+  double r[kLanes];
+  double slope[kLanes];
+  for (int lane = 0; lane < n && plain; ++lane) {
+    int16_t function_error = 0;
+    const double t = top[lane];
+    r[lane] = kMathFunctions[function](t, function_error);
+    const double magnitude = std::fabs(r[lane]);
+    plain = function_error == 0 && magnitude <= kHugeMagnitude && !(magnitude < kTinyMagnitude);
+    slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
+  }
+  if (plain) {
+    std::copy(r, r + n, top);
+    KORVELAN_EACH_PART
+    for (int p = 0; p < K; ++p) {
+      double* part = top + (p + 1) * kLanes;
+      if ((depends >> p & 1) == 0) {
+        std::fill(part, part + n, 0.0);
+        continue;
+      }
+      for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
+    }
+    return;
+  }
+  const SlotLanes<K> lanes{top, depends};
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    Dual<K> t;
-    if constexpr (K == 0) {
-      t = DualConstant<0>(top[lane]);
-    } else {
-      t = top[lane];
-    }
+    Dual<K> t = lanes.At(lane);
     ApplyFunctionDual(function, t, error);
-    if constexpr (K == 0) {
-      top[lane] = t.value;
-    } else {
-      Store(top[lane], t);
-    }
+    ScatterLane(top, lane, t);
     KeepFirst(errors[lane], error);
   }
 }
 
-// The final check of the one value left.
+// The final check of the one value left, in the slot `result`.
 template <int K>
-KORVELAN_INLINE bool SettleResult(Lane<K>& result) {
-  if constexpr (K == 0) {
-    Dual<0> d = DualConstant<0>(result);
-    const bool settled = SettleResultDual(d);
-    result = d.value;
-    return settled;
-  } else {
-    return SettleResultDual(result);
+void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
+  const SlotLanes<K> lanes{result, depends};
+  for (int lane = 0; lane < n; ++lane) {
+    const double magnitude = std::fabs(result[lane]);
+    if (magnitude <= kHugeMagnitude && !(magnitude < kTinyMagnitude)) continue;
+    Dual<K> d = lanes.At(lane);
+    if (!SettleResultDual(d)) KeepFirst(errors[lane], kOverflow);
+    ScatterLane(result, lane, d);
   }
 }
 
@@ -273,7 +305,7 @@ KORVELAN_INLINE bool SettleResult(Lane<K>& result) {
 // steps name them) with the partials they carry, and the constants.
 template <int K>
 struct ColumnInputs {
-  std::array<Lane<K>, 9> letters;  // X's value is each lane's own
+  std::array<Dual<K>, 9> letters;  // X's value is each lane's own
   const double* constants;
 };
 
@@ -292,14 +324,14 @@ struct PowerKey {
   bool operator==(const PowerKey&) const = default;
 };
 
-// One chunk of lanes through the steps. The stack's slot s holds lane l at
-// stack[s * kLanes + l]; the remembered powers' columns follow the stack.
+// One chunk of lanes through the steps. The stack's slot s starts at
+// stack[s * kSlotDoubles<K>]; the remembered powers' slots follow the stack.
 template <int K>
 class ChunkRun {
  public:
   // `stack` has room for `slots` slots and kRememberedPowers columns.
-  ChunkRun(const ColumnInputs<K>& inputs, Lane<K>* stack, int slots, const double* x, int n)
-      : inputs_(inputs), stack_(stack), powers_(stack + slots * kLanes), x_(x), n_(n) {
+  ChunkRun(const ColumnInputs<K>& inputs, double* stack, int slots, const double* x, int n)
+      : inputs_(inputs), stack_(stack), powers_(stack + slots * kSlotDoubles<K>), x_(x), n_(n) {
     std::fill(errors_, errors_ + n, int16_t{0});
     for (int lane = 0; lane < n; ++lane) x_in_range_ = x_in_range_ && WithinReal6Range(x[lane]);
   }
@@ -312,7 +344,8 @@ class ChunkRun {
   int16_t* errors() { return errors_; }
 
  private:
-  Lane<K>* Slot(int s) { return stack_ + s * kLanes; }
+  double* Slot(int s) { return stack_ + s * kSlotDoubles<K>; }
+  SlotLanes<K> Lanes(int s) { return {Slot(s), depends_[s]}; }
   void FailAll(int16_t error) {
     for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], error);
   }
@@ -324,14 +357,14 @@ class ChunkRun {
   template <typename Then>
   bool WithOperand(StepOperand source, int index, int16_t* errors, Then&& then) {
     if (source == StepOperand::kConstant)
-      return then(SameLanes<K>{ConstantLane<K>(inputs_.constants[index])});
-    const Lane<K>& letter = inputs_.letters[static_cast<size_t>(index)];
+      return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
+    const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
     if (index == kStepLetterX) {
       for (int lane = 0; lane < n_ && !x_in_range_; ++lane)
         if (!WithinReal6Range(x_[lane])) KeepFirst(errors[lane], kOverflow);
       return then(XLanes<K>{letter, x_});
     }
-    if (!WithinReal6Range(ValueOf(letter))) {
+    if (!WithinReal6Range(letter.value)) {
       FailAll(kOverflow);
       return false;
     }
@@ -342,10 +375,10 @@ class ChunkRun {
   // and the power's) and the same pair's result if already taken; false
   // when it cannot be remembered (a letter beyond the 6-byte range stops
   // every lane, no room left).
-  bool RememberedPower(const Step& step, StepOperand right, Lane<K>* slot) {
+  bool RememberedPower(const Step& step, StepOperand right, int s) {
     const auto usable = [&](int letter) {
       return letter == kStepLetterX ||
-             WithinReal6Range(ValueOf(inputs_.letters[static_cast<size_t>(letter)]));
+             WithinReal6Range(inputs_.letters[static_cast<size_t>(letter)].value);
     };
     const bool constant = right == StepOperand::kConstant;
     if (!usable(step.argument) || (!constant && !usable(step.second))) return false;
@@ -353,7 +386,7 @@ class ChunkRun {
     if (constant) key.right = std::bit_cast<uint64_t>(inputs_.constants[step.second]);
     int j = 0;
     while (j < power_count_ && !(power_keys_[j] == key)) ++j;
-    Lane<K>* const column = powers_ + j * kLanes;
+    double* const column = powers_ + j * kSlotDoubles<K>;
     int16_t* const own = power_errors_[j];
     if (j == power_count_) {
       if (j == kRememberedPowers) return false;
@@ -362,28 +395,30 @@ class ChunkRun {
       std::fill(own, own + n_, int16_t{0});
       WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
         return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
-          Combine<K>(kPowerOperator, column, left, right_lanes, own, n_);
+          Combine<K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own, n_);
           return true;
         });
       });
     }
-    for (int lane = 0; lane < n_; ++lane) {
-      Store(slot[lane], column[lane]);
-      KeepFirst(errors_[lane], own[lane]);
-    }
+    double* const slot = Slot(s);
+    for (int c = 0; c <= K; ++c) std::copy_n(column + c * kLanes, n_, slot + c * kLanes);
+    depends_[s] = power_depends_[j];
+    for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], own[lane]);
     return true;
   }
 
   const ColumnInputs<K>& inputs_;
-  Lane<K>* stack_;
-  Lane<K>* powers_;
+  double* stack_;
+  double* powers_;
   const double* x_;
   int n_;
   int16_t errors_[kLanes];
+  uint8_t depends_[kMaxCodes + 1];
   bool x_in_range_ = true;  // no lane's X gives error 21
   int power_count_ = 0;
   std::array<PowerKey, kRememberedPowers> power_keys_;
   int16_t power_errors_[kRememberedPowers][kLanes];
+  uint8_t power_depends_[kRememberedPowers];
 };
 
 template <int K>
@@ -403,12 +438,13 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           FailAll(kNoOperation);
           return false;
         }
-        FunctionLanes<K>(step.argument, Slot(depth - 1), errors_, n_);
+        FunctionLanes<K>(step.argument, Slot(depth - 1), depends_[depth - 1], errors_, n_);
         break;
       case StepClass::kPush: {
-        Lane<K>* slot = Slot(depth);
+        double* slot = Slot(depth);
         if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
-              for (int lane = 0; lane < n_; ++lane) Store(slot[lane], operand[lane]);
+              for (int lane = 0; lane < n_; ++lane) ScatterLane(slot, lane, operand.At(lane));
+              depends_[depth] = operand.Depends();
               return true;
             }))
           return false;
@@ -417,14 +453,13 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
       }
       case StepClass::kPair: {
         // The left letter, then the right operand, combined into a new slot.
-        Lane<K>* slot = Slot(depth);
-        if (op == kPowerOperator && RememberedPower(step, traits.source, slot)) {
+        if (op == kPowerOperator && RememberedPower(step, traits.source, depth)) {
           ++depth;
           break;
         }
         if (!WithOperand(PairLeftOperand(step.kind), step.argument, errors_, [&](const auto& left) {
               return WithOperand(traits.source, step.second, errors_, [&](const auto& right) {
-                Combine<K>(op, slot, left, right, errors_, n_);
+                Combine<K>(op, Slot(depth), depends_[depth], left, right, errors_, n_);
                 return true;
               });
             }))
@@ -438,8 +473,8 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Lane<K>* left = Slot(depth - 2);
-          Combine<K>(op, left, SlotLanes<K>{left}, SlotLanes<K>{Slot(depth - 1)}, errors_, n_);
+          Combine<K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2), Lanes(depth - 1),
+                     errors_, n_);
           --depth;
           break;
         }
@@ -448,12 +483,12 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Lane<K>* top = Slot(depth - 1);
-          const SameLanes<K> constant{ConstantLane<K>(inputs_.constants[step.argument])};
+          const int top = depth - 1;
+          const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
           if (traits.reversed) {
-            Combine<K>(op, top, constant, SlotLanes<K>{top}, errors_, n_);
+            Combine<K>(op, Slot(top), depends_[top], constant, Lanes(top), errors_, n_);
           } else {
-            Combine<K>(op, top, SlotLanes<K>{top}, constant, errors_, n_);
+            Combine<K>(op, Slot(top), depends_[top], Lanes(top), constant, errors_, n_);
           }
           break;
         }
@@ -463,8 +498,8 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
                 FailAll(kNoOperation);
                 return false;
               }
-              Lane<K>* top = Slot(depth - 1);
-              Combine<K>(op, top, SlotLanes<K>{top}, operand, errors_, n_);
+              const int top = depth - 1;
+              Combine<K>(op, Slot(top), depends_[top], Lanes(top), operand, errors_, n_);
               return true;
             }))
           return false;
@@ -477,9 +512,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
     FailAll(kStack);
     return false;
   }
-  Lane<K>* result = Slot(0);
-  for (int lane = 0; lane < n_; ++lane)
-    if (!SettleResult<K>(result[lane])) KeepFirst(errors_[lane], kOverflow);
+  SettleLanes<K>(Slot(0), depends_[0], errors_, n_);
   return true;
 }
 
@@ -512,15 +545,15 @@ void RunColumn(std::span<const double> xs, const double* block,
                size_t& first_error_index, int16_t& error) {
   const CompiledFormula& formula = TheCompiledFormula();
   const int slots = std::max(1, MaxStackDepth(formula));
-  const size_t columns_needed = static_cast<size_t>(slots + kRememberedPowers) * kColumnChunk;
-  thread_local std::vector<Lane<K>> stack;
+  const size_t columns_needed = static_cast<size_t>((slots + kRememberedPowers) * kSlotDoubles<K>);
+  thread_local std::vector<double> stack;
   if (stack.size() < columns_needed) stack.resize(columns_needed);
 
   ColumnInputs<K> inputs;
   inputs.constants = formula.Constants.data();
-  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = ConstantLane<K>(block[k]);
+  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
   // F is evaluated with y = z = 0, which do not vary.
-  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = ConstantLane<K>(0);
+  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
   if constexpr (K > 0) {
     KORVELAN_EACH_PART
     for (int s = 0; s < K; ++s) {
@@ -547,19 +580,14 @@ void RunColumn(std::span<const double> xs, const double* block,
     ChunkRun<K> run(inputs, stack.data(), slots, x.data(), paired);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
-      const Lane<K>* result = stack.data();
-      for (size_t lane = 0; lane < n; ++lane) {
-        const Lane<K>& r = result[lane];
-        values[start + lane] = ValueOf(r);
-        if constexpr (K > 0) {
-          bool finite = true;
-          KORVELAN_EACH_PART
-          for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
-            finite = finite && std::isfinite(r.partial[s]);
-            columns[s][start + lane] = r.partial[s];
-          }
-          if (!finite) KeepFirst(errors[lane], kDerivativeUndefined);
-        }
+      const double* result = stack.data();
+      std::copy_n(result, n, values.begin() + static_cast<std::ptrdiff_t>(start));
+      KORVELAN_EACH_PART
+      for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
+        const double* part = result + (s + 1) * kColumnChunk;
+        std::copy_n(part, n, columns[s] + start);
+        for (size_t lane = 0; lane < n; ++lane)
+          if (!std::isfinite(part[lane])) KeepFirst(errors[lane], kDerivativeUndefined);
       }
     }
     for (int lane = 0; lane < lanes; ++lane) {

@@ -75,7 +75,10 @@ std::vector<Program> Programs() {
   for (const char* text :
        {"(-X)**A", "(-2)**(A*X)", "(X-3)**2", "(X-3)**0.5", "EXP(X*A)+1", "EXP(-X*A)",
         "X*A*1E18*1E18/1E-18", "A/(X-B)", "1/X", "A**(X-3)", "X**A**B", "X**0.5*A+X**0.5",
-        "X**A-B*X**A", "C-B-A*X", "2/(X+A)", "3**X"})
+        "X**A-B*X**A", "C-B-A*X", "2/(X+A)", "3**X",
+        // At X = 0 both partials along X are -0 (COS' slope there is -0): a
+        // sum of two zero partials is +0 by the rules, -0 by plain addition.
+        "COS(X*A)+COS(X*B)", "COS(X*A)*COS(X*B)"})
     programs.push_back({text, {}, {}});
   // Two values left (error 20), an operator without operands (3), a letter
   // without an operation (3) after a value, constants out of range.
@@ -89,8 +92,10 @@ std::vector<Program> Programs() {
 
 // X columns: the edge values repeated over two chunks, smooth columns of
 // every size around a chunk, and a smooth column with one value that fails
-// somewhere (overflow, division by zero, outside a domain, EXP beyond 80)
-// at the first lane, at the edges of a chunk and at the last lane.
+// somewhere (overflow, division by zero, outside a domain, EXP beyond 80) or
+// that needs more than the plain arithmetic where its neighbours do not (a
+// signed zero, a function value below 1E-36, the magnitude guards) at the
+// first lane, at the edges of a chunk and at the last lane.
 std::vector<std::vector<double>> Columns() {
   std::vector<std::vector<double>> columns;
   std::vector<double> edges;
@@ -105,7 +110,7 @@ std::vector<std::vector<double>> Columns() {
   const size_t c = kColumnChunk;
   for (size_t n : {size_t{0}, size_t{1}, c - 1, c, c + 1, size_t{1000}})
     columns.push_back(smooth(n));
-  for (double bad : {kInf, 0.0, -1.0, 81.0})
+  for (double bad : {kInf, 0.0, -1.0, 81.0, -0.0, 1e-37, -3e-19, 2e19})
     for (size_t at : {size_t{0}, c - 1, c, c + 1, 2 * c + 1}) {
       std::vector<double> xs = smooth(2 * c + 2);
       xs[at] = bad;
