@@ -42,23 +42,32 @@ double MillisecondsOf(F&& f) {
 // Keeps the compiler from dropping the work a benchmark measures.
 inline volatile double g_sink;
 
+// Runs `run_once` (which does `units` units of work) again and again until
+// `budget_ms` has passed; nanoseconds per unit.
+template <typename RunOnce>
+double NanosecondsPerUnit(size_t units, int budget_ms, RunOnce run_once) {
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::milliseconds(budget_ms);
+  uint64_t done = 0;
+  const auto start = Clock::now();
+  auto now = start;
+  do {
+    run_once();
+    done += units;
+    now = Clock::now();
+  } while (now - start < budget);
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(done);
+}
+
 // Runs `evaluate` over all `xs` again and again until `budget_ms` has
 // passed; nanoseconds per call.
 template <typename Evaluate>
 double NanosecondsPerCall(const std::vector<double>& xs, int budget_ms, Evaluate evaluate) {
-  using Clock = std::chrono::steady_clock;
-  const auto budget = std::chrono::milliseconds(budget_ms);
-  uint64_t calls = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
+  return NanosecondsPerUnit(xs.size(), budget_ms, [&] {
     double sum = 0;
     for (double x : xs) sum += evaluate(x);
     g_sink = sum;
-    calls += xs.size();
-    now = Clock::now();
-  } while (now - start < budget);
-  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(calls);
+  });
 }
 
 // A line under construction: bench=NAME case=CASE, then the figures.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,23 +69,6 @@ const double kBlock[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
   return g.value + g.coefficient[1] + g.coefficient[2] + g.x;
 }
 
-// Nanoseconds per point of `evaluate_column()` over `points` points, run
-// again and again until `budget_ms` has passed.
-template <typename EvaluateColumnOnce>
-double NanosecondsPerPoint(size_t points, int budget_ms, EvaluateColumnOnce evaluate_column) {
-  using Clock = std::chrono::steady_clock;
-  const auto budget = std::chrono::milliseconds(budget_ms);
-  uint64_t done = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    evaluate_column();
-    done += points;
-    now = Clock::now();
-  } while (now - start < budget);
-  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(done);
-}
-
 // The column forms of one case against the scalar calls: values, then the
 // gradient for each wanted set.
 void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds, int slice_ms) {
@@ -97,7 +79,7 @@ void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds,
   int16_t error = 0;
   std::vector<double> column_ns, scalar_ns;
   for (int round = 0; round < rounds; ++round) {
-    column_ns.push_back(NanosecondsPerPoint(xs.size(), slice_ms, [&] {
+    column_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
       EvaluateColumn(xs, kBlock, values, index, error);
       bench::g_sink = values[0];
     }));
@@ -116,7 +98,7 @@ void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds,
     column_ns.clear();
     scalar_ns.clear();
     for (int round = 0; round < rounds; ++round) {
-      column_ns.push_back(NanosecondsPerPoint(xs.size(), slice_ms, [&] {
+      column_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
         EvaluateGradientColumn(xs, kBlock, partials, values, index, error);
         bench::g_sink = values[0];
       }));

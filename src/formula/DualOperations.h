@@ -205,7 +205,7 @@ inline constexpr auto kStepTraits = [] {
   return traits;
 }();
 
-// The Dual part of X; A..F are parts 1..6.
+// The Dual slot of X; A..F take slots 1..6.
 inline constexpr int kXPartial = 0;
 
 // The parts a caller wants, in the order the duals carry them (X first,
