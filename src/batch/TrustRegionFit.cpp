@@ -281,11 +281,11 @@ TrustRegionSummary SolveSmall(const WeightedPoints& points, CoefficientBlock& co
   TrustRegionSummary summary =
       SolveTinyOf(tiny, points, coefficients, adjusted, options, kFirstRadius, start_error);
   if (start_error != 0) return summary;
+  if (summary.status != fitstatus::kConverged || !OnPlateau(points, coefficients, adjusted))
+    return summary;
   int iterations = summary.iterations;
   for (double radius = kFirstRadius / kRadiusShrink;
-       radius >= kSmallestRadius && summary.status == fitstatus::kConverged &&
-       iterations < options.max_iterations && OnPlateau(points, coefficients, adjusted);
-       radius /= kRadiusShrink) {
+       radius >= kSmallestRadius && iterations < options.max_iterations; radius /= kRadiusShrink) {
     CoefficientBlock again = start;
     TrustRegionOptions left = options;
     left.max_iterations = options.max_iterations - iterations;
