@@ -9,7 +9,7 @@ set -u
 BIN=${1:?usage: window_xvfb.sh path/to/korvelan [screenshot directory]}
 SHOTS=${2:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xwininfo xdotool; do
+for tool in Xvfb xwininfo xdotool import; do
   if ! command -v $tool >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed, the window test does not run"
     exit 0
