@@ -15,7 +15,8 @@
 // the sum over its cases of each round's time, so that two builds can be
 // compared on one figure.
 //
-//   bench_fit [rounds, default 9]
+//   bench_fit [rounds, default 9] [problem ...]
+// With problem names, only those problems run.
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,9 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
   if (rounds < kMinRounds) rounds = kMinRounds;
   std::map<std::string, std::vector<double>> totals;  // per model kind, per round
-  for (const std::string& name : strd::ProblemNames()) {
+  std::vector<std::string> names(argv + (argc > 2 ? 2 : argc), argv + argc);
+  if (names.empty()) names = strd::ProblemNames();
+  for (const std::string& name : names) {
     strd::Problem p;
     if (!strd::LoadProblem(strd::ProblemPath(name), p)) {
       std::printf("bench=fit case=%s error=unreadable path=%s\n", name.c_str(),

@@ -48,24 +48,31 @@ double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& c
   double s = 0;
   Vector6 d{};
   const size_t n = problem.points.size();
+  // The matrix is accumulated on and above its diagonal, then mirrored:
+  // d[l] * d[k] is d[k] * d[l] to the bit, summed in the same order.
+  const auto mirrored = [&] {
+    for (int k = 0; k < m; ++k)
+      for (int l = 0; l < k; ++l) equations.a[k][l] = equations.a[l][k];
+    return s;
+  };
   for (size_t i = 0; i < n; ++i) {
     double r = 0;
-    if (!Residual(problem, columns, i, r, status)) return s;
+    if (!Residual(problem, columns, i, r, status)) return mirrored();
     s += r * r;
     if (m == 0) continue;
     for (int k = 0; k < m; ++k) {
-      if (!columns.Derivative(k, i, d[k], status)) return s;
+      if (!columns.Derivative(k, i, d[k], status)) return mirrored();
     }
     for (int k = 0; k < m; ++k) {
       equations.g[k] += d[k] * r;
       if (std::abs(equations.g[k]) > equations.criterion1)
         equations.criterion1 = std::abs(equations.g[k]);
-      for (int l = 0; l < m; ++l) equations.a[k][l] += d[l] * d[k];
+      for (int l = k; l < m; ++l) equations.a[k][l] += d[l] * d[k];
     }
   }
   // A warning of the last evaluation stays in the status, as it always has.
   if (m > 0 && n > 0) status = columns.LastDifferenceError();
-  return s;
+  return mirrored();
 }
 
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,

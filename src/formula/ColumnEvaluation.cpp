@@ -324,6 +324,33 @@ struct PowerKey {
   bool operator==(const PowerKey&) const = default;
 };
 
+// X to a constant power (X**2) does not depend on the coefficients, and a
+// fit evaluates the same points block after block: a chunk's column of it
+// is kept between calls, found again by the key, the parts and the points'
+// very bits, so it is the column the power would give again.
+constexpr int kKeptPowers = 8;
+
+struct KeptPower {
+  PowerKey key{};
+  int parts = -1;  // K of the column; -1 while unused
+  uint8_t x_depends = 0;
+  int n = 0;
+  std::array<double, kLanes> x{};
+  std::array<double, (kDualParts + 1) * kLanes> column{};
+  std::array<int16_t, kLanes> errors{};
+  uint8_t depends = 0;
+};
+
+struct KeptPowers {
+  std::array<KeptPower, kKeptPowers> entries;
+  int next = 0;  // the entry the next new column replaces
+};
+
+KeptPowers& ThreadKeptPowers() {
+  thread_local KeptPowers kept;
+  return kept;
+}
+
 // One chunk of lanes through the steps. The stack's slot s starts at
 // stack[s * kSlotDoubles<K>]; the remembered powers' slots follow the stack.
 template <int K>
@@ -392,19 +419,53 @@ class ChunkRun {
       if (j == kRememberedPowers) return false;
       ++power_count_;
       power_keys_[j] = key;
-      std::fill(own, own + n_, int16_t{0});
-      WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
-        return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
-          Combine<K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own, n_);
-          return true;
+      KeptPower* kept = nullptr;
+      const bool invariant = constant && PairLeftOperand(step.kind) == StepOperand::kVariable &&
+                             step.argument == kStepLetterX;
+      if (invariant) kept = FindKept(key);
+      if (kept != nullptr) {
+        std::copy_n(kept->column.data(), (K + 1) * kLanes, column);
+        std::copy_n(kept->errors.data(), n_, own);
+        power_depends_[j] = kept->depends;
+      } else {
+        std::fill(own, own + n_, int16_t{0});
+        WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
+          return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
+            Combine<K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own, n_);
+            return true;
+          });
         });
-      });
+        if (invariant) Keep(key, column, own, power_depends_[j]);
+      }
     }
     double* const slot = Slot(s);
     for (int c = 0; c <= K; ++c) std::copy_n(column + c * kLanes, n_, slot + c * kLanes);
     depends_[s] = power_depends_[j];
     for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], own[lane]);
     return true;
+  }
+
+  // The kept column of X's power `key` over this chunk's points, or null.
+  KeptPower* FindKept(const PowerKey& key) {
+    const uint8_t x_depends = inputs_.letters[kStepLetterX].depends;
+    for (KeptPower& kept : ThreadKeptPowers().entries)
+      if (kept.parts == K && kept.n == n_ && kept.x_depends == x_depends && kept.key == key &&
+          std::memcmp(kept.x.data(), x_, static_cast<size_t>(n_) * sizeof(double)) == 0)
+        return &kept;
+    return nullptr;
+  }
+  void Keep(const PowerKey& key, const double* column, const int16_t* errors, uint8_t depends) {
+    KeptPowers& all = ThreadKeptPowers();
+    KeptPower& kept = all.entries[static_cast<size_t>(all.next)];
+    all.next = (all.next + 1) % kKeptPowers;
+    kept.key = key;
+    kept.parts = K;
+    kept.x_depends = inputs_.letters[kStepLetterX].depends;
+    kept.n = n_;
+    std::copy_n(x_, n_, kept.x.data());
+    std::copy_n(column, (K + 1) * kLanes, kept.column.data());
+    std::copy_n(errors, n_, kept.errors.data());
+    kept.depends = depends;
   }
 
   const ColumnInputs<K>& inputs_;
@@ -516,23 +577,6 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
   return true;
 }
 
-// The deepest the stack goes before the steps end or stop.
-int MaxStackDepth(const CompiledFormula& formula) {
-  const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
-  int depth = 0;
-  int deepest = 0;
-  for (int i = 0; i < steps; ++i) {
-    const StepKind kind = formula.Steps[static_cast<size_t>(i)].kind;
-    const StepTraits traits = kStepTraits[static_cast<size_t>(kind)];
-    const bool binary = traits.kind == StepClass::kOperator && traits.source == StepOperand::kNone;
-    if (traits.kind == StepClass::kInvalid || depth < (binary ? 2 : 0)) break;
-    if (traits.kind == StepClass::kPush || traits.kind == StepClass::kPair) ++depth;
-    if (binary) --depth;
-    deepest = std::max(deepest, depth);
-  }
-  return deepest;
-}
-
 // The value block of a caller that passes none.
 constexpr double kNoBlock[6] = {};
 
@@ -544,7 +588,7 @@ void RunColumn(std::span<const double> xs, const double* block,
                const std::array<double*, kDualParts>& columns, std::span<double> values,
                size_t& first_error_index, int16_t& error) {
   const CompiledFormula& formula = TheCompiledFormula();
-  const int slots = std::max(1, MaxStackDepth(formula));
+  const int slots = std::max(1, static_cast<int>(formula.StackDepth));
   const size_t columns_needed = static_cast<size_t>((slots + kRememberedPowers) * kSlotDoubles<K>);
   thread_local std::vector<double> stack;
   if (stack.size() < columns_needed) stack.resize(columns_needed);

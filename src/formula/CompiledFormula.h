@@ -241,6 +241,9 @@ struct CompiledFormula {
   // The evaluator's own form of Steps (EvaluatorSteps.h), ending in kFinish
   // or kEnd.
   std::array<EvaluatorStep, kMaxCodes + 1> EvaluatorSteps{};
+  // At least the deepest the stack goes over Steps (the column evaluation
+  // sizes its scratch stack with it).
+  int16_t StackDepth = 0;
 };
 
 // Prepares the steps of `formula` from its codes and constants. The

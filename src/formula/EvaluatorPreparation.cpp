@@ -40,6 +40,18 @@ int FinalDepth(const CompiledFormula& formula) {
   return depth;
 }
 
+// The deepest the stack goes, counting every step: the steps after one that
+// fails are counted too, which can only make the figure larger.
+int DeepestDepth(const CompiledFormula& formula) {
+  int depth = 0;
+  int deepest = 0;
+  for (int i = 0; i < formula.StepCount; ++i) {
+    depth += DepthChange(formula.Steps[i].kind);
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
 // The first of the four steps of a function with an operator after it
 // (+ - * /), or kFinish when the function has none.
 EvaluatorKind FunctionWithOperator(StepKind function) {
@@ -144,6 +156,7 @@ EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, 
 void PrepareEvaluatorSteps(CompiledFormula& formula) {
   const int count = formula.StepCount;
   const int final_depth = FinalDepth(formula);
+  formula.StackDepth = static_cast<int16_t>(DeepestDepth(formula));
   int out = 0;
   auto end_with = [&](EvaluatorKind kind) { formula.EvaluatorSteps[out] = {kind, 0, 0, 0, 0}; };
   for (int i = 0; i < count; ++i) {

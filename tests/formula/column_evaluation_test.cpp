@@ -239,6 +239,56 @@ TEST(ColumnEvaluation, GradientsAreTheScalarGradientsBitForBit) {
   }
 }
 
+// X to a constant power is kept from one call to the next (a fit evaluates
+// the same points block after block): a call that differs from the last in
+// the exponent, in one bit of one point, in the number of points, in the
+// partials asked for or in the formula must not get the kept column, and a
+// kept failure (a negative X to the power 0.5) fails at the same point again.
+TEST(ColumnEvaluation, KeptPowersFollowTheirInputs) {
+  std::vector<double> xs(13);
+  for (size_t i = 0; i < xs.size(); ++i) xs[i] = 0.5 + 0.25 * static_cast<double>(i);
+  std::vector<double> nudged = xs;
+  nudged[7] = std::nextafter(nudged[7], 10.0);
+  std::vector<double> negative = xs;
+  negative[5] = -2;
+  const std::vector<double> shorter(xs.begin(), xs.end() - 2);
+  struct Call {
+    const char* formula;
+    const std::vector<double>* xs;
+    PartialMask wanted;
+  };
+  const Call calls[] = {
+      {"A*X**2+B", &xs, 0},
+      {"A*X**2+B", &xs, 0},
+      {"A*X**3+B", &xs, 0},
+      {"A*X**3+B", &nudged, 0},
+      {"A*X**3+B", &shorter, 0},
+      {"A*X**3+B", &xs, kPartialX},
+      {"A*X**3+B", &xs, CoefficientPartial(1)},
+      {"A*X**3+B", &xs, kPartialX | CoefficientPartial(2)},
+      {"A*X**3+B", &xs, 0},
+      {"A*X**0.5+B", &negative, 0},
+      {"A*X**0.5+B", &negative, CoefficientPartial(1)},
+      {"A*X**0.5+B", &negative, 0},
+      {"A*X**0.5+B", &xs, 0},
+      {"B*X**3-X**2", &xs, 0},
+      {"B*X**3-X**2", &xs, CoefficientPartial(2)},
+  };
+  const double blocks[2][6] = {{1.5, -0.25, 0, 0, 0, 0}, {-3, 2, 0, 0, 0, 0}};
+  for (const Call& call : calls)
+    for (const double* block : blocks) {
+      CompileAny(call.formula);
+      const std::string what = std::string(call.formula) + " mask " + std::to_string(call.wanted) +
+                               " N " + std::to_string(call.xs->size());
+      if (call.wanted == 0) {
+        ExpectValueColumn(*call.xs, block, what);
+      } else {
+        ExpectGradientColumn(*call.xs, block, call.wanted, what);
+      }
+      if (HasFatalFailure()) return;
+    }
+}
+
 // The batch fits evaluate parts of one column on several threads at once.
 TEST(ColumnEvaluation, ThreadsEvaluateAtOnce) {
   CompileAny("A*EXP(-B*X)/(C+X**2)+SQRT(X)*D");
