@@ -620,7 +620,8 @@ void RunColumn(std::span<const double> xs, const double* block,
     std::copy(xs.begin() + static_cast<std::ptrdiff_t>(start),
               xs.begin() + static_cast<std::ptrdiff_t>(start + n), x.begin());
     const int paired = (lanes + 1) & ~1;
-    if (paired > lanes) x[n] = x[n - 1];
+    // (From xs: reading back the copy just written stalls.)
+    if (paired > lanes) x[n] = xs[start + n - 1];
     ChunkRun<K> run(inputs, stack.data(), slots, x.data(), paired);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
