@@ -424,7 +424,7 @@ class ChunkRun {
                              step.argument == kStepLetterX;
       if (invariant) kept = FindKept(key);
       if (kept != nullptr) {
-        std::copy_n(kept->column.data(), (K + 1) * kLanes, column);
+        CopyLanes(kept->column.data(), column);
         std::copy_n(kept->errors.data(), n_, own);
         power_depends_[j] = kept->depends;
       } else {
@@ -438,11 +438,15 @@ class ChunkRun {
         if (invariant) Keep(key, column, own, power_depends_[j]);
       }
     }
-    double* const slot = Slot(s);
-    for (int c = 0; c <= K; ++c) std::copy_n(column + c * kLanes, n_, slot + c * kLanes);
+    CopyLanes(column, Slot(s));
     depends_[s] = power_depends_[j];
     for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], own[lane]);
     return true;
+  }
+
+  // The chunk's lanes of a column (value and K parts) into another.
+  void CopyLanes(const double* from, double* to) const {
+    for (int c = 0; c <= K; ++c) std::copy_n(from + c * kLanes, n_, to + c * kLanes);
   }
 
   // The kept column of X's power `key` over this chunk's points, or null.
@@ -463,7 +467,7 @@ class ChunkRun {
     kept.x_depends = inputs_.letters[kStepLetterX].depends;
     kept.n = n_;
     std::copy_n(x_, n_, kept.x.data());
-    std::copy_n(column, (K + 1) * kLanes, kept.column.data());
+    CopyLanes(column, kept.column.data());
     std::copy_n(errors, n_, kept.errors.data());
     kept.depends = depends;
   }

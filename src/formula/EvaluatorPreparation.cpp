@@ -6,6 +6,8 @@
 
 #include "formula/EvaluatorSteps.h"
 
+#include <algorithm>
+
 #include "formula/CompiledFormula.h"
 
 namespace korvelan {
@@ -30,26 +32,24 @@ int DepthChange(StepKind kind) {
   return 0;
 }
 
-// The depth after the steps, or -1 when they stop at a step that fails.
-int FinalDepth(const CompiledFormula& formula) {
-  int depth = 0;
-  for (int i = 0; i < formula.StepCount; ++i) {
-    if (formula.Steps[i].kind == StepKind::kNoOperation) return -1;
-    depth += DepthChange(formula.Steps[i].kind);
-  }
-  return depth;
-}
-
-// The deepest the stack goes, counting every step: the steps after one that
-// fails are counted too, which can only make the figure larger.
-int DeepestDepth(const CompiledFormula& formula) {
-  int depth = 0;
+// The depth after the steps, or -1 when they stop at a step that fails;
+// and the deepest the stack goes, counting every step (those after one that
+// fails too, which can only make the figure larger).
+struct StackDepths {
+  int final = 0;
   int deepest = 0;
+};
+StackDepths DepthsOf(const CompiledFormula& formula) {
+  StackDepths depths;
+  int depth = 0;
+  bool fails = false;
   for (int i = 0; i < formula.StepCount; ++i) {
+    fails = fails || formula.Steps[i].kind == StepKind::kNoOperation;
     depth += DepthChange(formula.Steps[i].kind);
-    deepest = std::max(deepest, depth);
+    depths.deepest = std::max(depths.deepest, depth);
   }
-  return deepest;
+  depths.final = fails ? -1 : depth;
+  return depths;
 }
 
 // The first of the four steps of a function with an operator after it
@@ -155,8 +155,9 @@ EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, 
 
 void PrepareEvaluatorSteps(CompiledFormula& formula) {
   const int count = formula.StepCount;
-  const int final_depth = FinalDepth(formula);
-  formula.StackDepth = static_cast<int16_t>(DeepestDepth(formula));
+  const StackDepths depths = DepthsOf(formula);
+  const int final_depth = depths.final;
+  formula.StackDepth = static_cast<int16_t>(depths.deepest);
   int out = 0;
   auto end_with = [&](EvaluatorKind kind) { formula.EvaluatorSteps[out] = {kind, 0, 0, 0, 0}; };
   for (int i = 0; i < count; ++i) {
