@@ -17,6 +17,7 @@
 
 #include "formula/CompiledFormula.h"
 #include "formula/DualOperations.h"
+#include "formula/LanePair.h"
 #include "formula/MathOperations.h"
 #include "platform/DebugChecks.h"
 #include "platform/Real6.h"
@@ -41,25 +42,6 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
   kept = kept != 0 ? kept : error;
 }
 
-// Two neighbouring lanes of a column, computed together.
-using LanePair = double __attribute__((vector_size(16)));
-using LanePairMask = long long __attribute__((vector_size(16)));
-
-KORVELAN_INLINE LanePair LoadPair(const double* at) {
-  LanePair pair;
-  std::memcpy(&pair, at, sizeof pair);
-  return pair;
-}
-KORVELAN_INLINE void StorePair(double* at, LanePair pair) {
-  std::memcpy(at, &pair, sizeof pair);
-}
-KORVELAN_INLINE LanePair SamePair(double v) {
-  return LanePair{v, v};
-}
-KORVELAN_INLINE LanePair Magnitude(LanePair v) {
-  return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(v) &
-                                    LanePairMask{0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll});
-}
 // slope * partial where the partial is not 0, else +0: DualCombine's "a zero
 // partial contributes nothing whatever its slope", without a branch.
 KORVELAN_INLINE LanePair Contribution(LanePair slope, LanePair partial) {
@@ -127,37 +109,16 @@ struct XLanes {
   }
 };
 
-// The plain sum, difference, product or quotient of a pair of lanes.
-template <int Op>
-KORVELAN_INLINE LanePair PlainPair(LanePair a, LanePair b) {
-  if constexpr (Op == 0) return a + b;
-  if constexpr (Op == 1) return a - b;
-  if constexpr (Op == 2) return a * b;
-  return a / b;
-}
-
 // True when some lane of + - * / is one where the operation does more than
-// its plain arithmetic: a result beyond the 6-byte range, the magnitude
-// guard, a zero divisor.
+// its plain arithmetic (MoreThanPlain: a result beyond the 6-byte range, the
+// magnitude guard, a zero divisor).
 template <int Op, typename Left, typename Right>
 KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n) {
-  const LanePair high = SamePair(kGuardHigh), low = SamePair(kGuardLow);
-  const LanePair largest = SamePair(kReal6Max), zero = SamePair(0);
   // The count (negated) of unusual lanes: a sum of the comparisons' -1s
   // stays in vector registers, where an "or" of them becomes selects.
   LanePairMask unusual = {0, 0};
-  for (int lane = 0; lane < n; lane += 2) {
-    const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
-    if constexpr (Op <= 1) {
-      unusual += ~(Magnitude(PlainPair<Op>(a, b)) <= largest);
-    } else {
-      const LanePair ma = Magnitude(a), mb = Magnitude(b);
-      LanePairMask guarded =
-          (a != zero) & (b != zero) & ((ma > high) | (ma < low) | (mb > high) | (mb < low));
-      if constexpr (Op == 3) guarded |= b == zero;
-      unusual += guarded;
-    }
-  }
+  for (int lane = 0; lane < n; lane += 2)
+    unusual += MoreThanPlain<Op>(left.ValuePair(lane), right.ValuePair(lane));
   return (unusual[0] | unusual[1]) != 0;
 }
 
@@ -177,13 +138,9 @@ KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, 
   if constexpr (kSlopesVary && K > 0) {
     for (int lane = 0; lane < n; lane += 2) {
       const LanePair a = left.ValuePair(lane), b = right.ValuePair(lane);
-      if constexpr (Op == 2) {
-        StorePair(slopes_a + lane, b);
-        StorePair(slopes_b + lane, a);
-      } else {
-        StorePair(slopes_a + lane, 1 / b);
-        StorePair(slopes_b + lane, -PlainPair<Op>(a, b) / b);
-      }
+      const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(a, b, PlainResult<Op>(a, b));
+      StorePair(slopes_a + lane, slopes.a);
+      StorePair(slopes_b + lane, slopes.b);
     }
   }
   KORVELAN_EACH_PART
@@ -194,10 +151,16 @@ KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, 
       continue;
     }
     for (int lane = 0; lane < n; lane += 2) {
-      LanePair slope_a = SamePair(1), slope_b = SamePair(Op == 1 ? -1 : 1);
+      LanePair slope_a, slope_b;
       if constexpr (kSlopesVary) {
         slope_a = LoadPair(slopes_a + lane);
         slope_b = LoadPair(slopes_b + lane);
+      } else {
+        // + and -: the same slopes at every value.
+        const LanePair any = SamePair(0);
+        const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(any, any, any);
+        slope_a = slopes.a;
+        slope_b = slopes.b;
       }
       const LanePair from_a = Contribution(slope_a, left.PartialPair(p, lane));
       const LanePair from_b = Contribution(slope_b, right.PartialPair(p, lane));
@@ -205,7 +168,7 @@ KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, 
     }
   }
   for (int lane = 0; lane < n; lane += 2)
-    StorePair(out + lane, PlainPair<Op>(left.ValuePair(lane), right.ValuePair(lane)));
+    StorePair(out + lane, PlainResult<Op>(left.ValuePair(lane), right.ValuePair(lane)));
 }
 
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
@@ -261,8 +224,7 @@ void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, 
     int16_t function_error = 0;
     const double t = top[lane];
     r[lane] = kMathFunctions[function](t, function_error);
-    const double magnitude = std::fabs(r[lane]);
-    plain = function_error == 0 && magnitude <= kHugeMagnitude && !(magnitude < kTinyMagnitude);
+    plain = StandsAsComputed(r[lane], function_error);
     slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
   }
   if (plain) {
@@ -293,8 +255,7 @@ template <int K>
 void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
   const SlotLanes<K> lanes{result, depends};
   for (int lane = 0; lane < n; ++lane) {
-    const double magnitude = std::fabs(result[lane]);
-    if (magnitude <= kHugeMagnitude && !(magnitude < kTinyMagnitude)) continue;
+    if (!Overflows(result[lane]) && !Negligible(result[lane])) continue;
     Dual<K> d = lanes.At(lane);
     if (!SettleResultDual(d)) KeepFirst(errors[lane], kOverflow);
     ScatterLane(result, lane, d);

@@ -83,73 +83,13 @@ inline constexpr int kMaxConstants = 100;
 // "0 -"): pushing a constant has no effect that could be seen before.
 // Letters come in two kinds: a coefficient A..F is read from the caller's
 // value block, a variable X, Y, Z from the evaluator's arguments.
+// The kinds, their order and their numbers come from StepKinds.def.
 enum class StepKind : uint8_t {
-  kEnd,          // after the last step (StepCount does not count it)
-  kNoOperation,  // error 3
-  kPushConstant,
-  kPushCoefficient,
-  kPushVariable,
-  kAdd,  // the five operators on the two top values, in code order
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kPower,
-  kAddConstant,  // the top value and a constant
-  kSubtractConstant,
-  kMultiplyConstant,
-  kDivideConstant,
-  kPowerConstant,
-  kAddCoefficient,  // the top value and a coefficient
-  kSubtractCoefficient,
-  kMultiplyCoefficient,
-  kDivideCoefficient,
-  kPowerCoefficient,
-  kAddVariable,  // the top value and a variable
-  kSubtractVariable,
-  kMultiplyVariable,
-  kDivideVariable,
-  kPowerVariable,
-  kSubtractFromConstant,  // a constant and the top value: c - top, c / top,
-  kDivideConstantBy,      // c ** top (the constant waited for its operator)
-  kRaiseConstantTo,
-  kCoefficientAddConstant,  // a letter and an operand directly after it, pushed as one value
-  kCoefficientSubtractConstant,
-  kCoefficientMultiplyConstant,
-  kCoefficientDivideConstant,
-  kCoefficientPowerConstant,
-  kCoefficientAddCoefficient,
-  kCoefficientSubtractCoefficient,
-  kCoefficientMultiplyCoefficient,
-  kCoefficientDivideCoefficient,
-  kCoefficientPowerCoefficient,
-  kCoefficientAddVariable,
-  kCoefficientSubtractVariable,
-  kCoefficientMultiplyVariable,
-  kCoefficientDivideVariable,
-  kCoefficientPowerVariable,
-  kVariableAddConstant,
-  kVariableSubtractConstant,
-  kVariableMultiplyConstant,
-  kVariableDivideConstant,
-  kVariablePowerConstant,
-  kVariableAddCoefficient,
-  kVariableSubtractCoefficient,
-  kVariableMultiplyCoefficient,
-  kVariableDivideCoefficient,
-  kVariablePowerCoefficient,
-  kVariableAddVariable,
-  kVariableSubtractVariable,
-  kVariableMultiplyVariable,
-  kVariableDivideVariable,
-  kVariablePowerVariable,
-  kFunction,  // any function, through the table of functions
-  kSin,       // the most frequent functions, with their own steps
-  kCos,
-  kExp,
-  kLn,
-  kSqrt,
+#define KORVELAN_STEP(kind, handler) kind,
+#define KORVELAN_FUSED_STEP(kind, handler)
+#include "formula/StepKinds.def"
 };
-inline constexpr int kStepKinds = static_cast<int>(StepKind::kSqrt) + 1;
+static_assert(static_cast<int>(StepKind::kSqrt) + 1 == kStepKinds, "the function kinds come last");
 
 // Letters with a value, as steps name them: A..F (the value block), X, Y, Z.
 inline constexpr uint8_t kStepLetterX = 6;

@@ -19,16 +19,22 @@ namespace korvelan {
 // --- The five operators: value as the evaluator computes it, then its
 // --- derivative.
 
+// The derivative where the operation is plain, from the slopes its rule
+// gives (MathOperations.h).
+template <int Op, int K>
+KORVELAN_INLINE Dual<K> PlainDual(const Dual<K>& a, const Dual<K>& b, double r) {
+  const OperatorSlopes<double> slopes = PlainSlopes<Op>(a.value, b.value, r);
+  return DualCombine(a, b, r, slopes.a, slopes.b);
+}
+
 template <int K>
 KORVELAN_INLINE Dual<K> AddDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  const double r = AddValues(a.value, b.value, error);
-  return DualCombine(a, b, r, 1, 1);
+  return PlainDual<0>(a, b, AddValues(a.value, b.value, error));
 }
 
 template <int K>
 KORVELAN_INLINE Dual<K> SubtractDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  const double r = SubtractValues(a.value, b.value, error);
-  return DualCombine(a, b, r, 1, -1);
+  return PlainDual<1>(a, b, SubtractValues(a.value, b.value, error));
 }
 
 // A product of two non-zero values that comes out 0 is the guard's "below
@@ -37,7 +43,7 @@ template <int K>
 KORVELAN_INLINE Dual<K> MultiplyDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
   const double r = MultiplyValues(a.value, b.value, error);
   if (r == 0 && a.value != 0 && b.value != 0) return DualCombine(a, b, r, 0, 0);
-  return DualCombine(a, b, r, b.value, a.value);
+  return PlainDual<2>(a, b, r);
 }
 
 // d(a/b) = da / b - (a/b) db / b.
@@ -46,7 +52,7 @@ KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& 
   const double r = DivideValues(a.value, b.value, error);
   if (error != 0) return a;
   if (r == 0 && a.value != 0) return DualCombine(a, b, r, 0, 0);
-  return DualCombine(a, b, r, 1 / b.value, -r / b.value);
+  return PlainDual<3>(a, b, r);
 }
 
 // a**b as PowerThrough computes it, and ln|a| when it took it (have_ln). A
@@ -132,22 +138,18 @@ template <int K>
 KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& error) {
   int16_t function_error = 0;
   const double computed = kMathFunctions[function](top.value, function_error);
-  const double magnitude = std::fabs(computed);
-  if (!(magnitude <= kHugeMagnitude) && !(magnitude < kTinyMagnitude)) {
-    error = runtime_error::kOverflow;
+  double r;  // -0 becomes 0
+  const int16_t failure = SettleFunctionResult(computed, function_error, r);
+  if (failure != 0) {
+    error = failure;
     return false;
   }
-  if (function_error != 0) {
-    error = function_error;
-    return false;
-  }
-  const double r = magnitude < kTinyMagnitude ? 0 : computed;  // -0 becomes 0
   if constexpr (K == 0) {
     // No partial: the value is all there is (the rules below only set it).
     top.value = r;
     return true;
   }
-  if (magnitude < kTinyMagnitude && computed != 0) {
+  if (Negligible(computed) && computed != 0) {
     top = DualConstantRule(top, 0);
     return true;
   }
@@ -171,9 +173,8 @@ KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& erro
 // 0 (a constant rule), beyond 1E36 error 21 (false).
 template <int K>
 KORVELAN_INLINE bool SettleResultDual(Dual<K>& result) {
-  const double magnitude = std::fabs(result.value);
-  if (!(magnitude <= kHugeMagnitude)) return false;
-  if (magnitude < kTinyMagnitude) {
+  if (Overflows(result.value)) return false;
+  if (Negligible(result.value)) {
     if (result.value != 0) result = DualConstantRule(result, 0);
     result.value = 0;  // -0 too
   }

@@ -99,92 +99,59 @@ inline double Divide(double a, double b, int16_t& error) {
   return DivideValues(a, b, error);
 }
 
-// The check that follows every function: a result below 1E-36 becomes 0,
-// one beyond 1E36 is error 21 (false).
-inline bool Settle(double& r) {
-  const double magnitude = std::fabs(r);
-  if (magnitude < kTinyMagnitude) {
-    r = 0;
-    return true;
-  }
-  return magnitude <= kHugeMagnitude;
-}
-
-// The error of a function that failed with `number`: it keeps its argument,
-// so an argument beyond 1E36 ends in error 21 rather than the function's own
-// number.
-inline int16_t FailureOf(double argument, int16_t number) {
-  return std::fabs(argument) <= kHugeMagnitude ? number : kOverflow;
-}
-
-// Applies function `function` (FunctionNames order) to the top value through
-// the table of functions, with the check after it.
-inline bool ApplyFunction(int function, double& top, int16_t& error) {
-  int16_t function_error = 0;
-  double r = kMathFunctions[function](top, function_error);
-  if (!Settle(r)) {
-    error = kOverflow;
-    return false;
-  }
-  if (function_error != 0) {
-    error = function_error;
+// The top value after a function that computed `computed` and set
+// `function_error`, with the check after every function; false (and
+// `error` set) when the function failed, the top value then left as it was.
+inline bool Settle(double computed, int16_t function_error, double& top, int16_t& error) {
+  double r;
+  const int16_t failure = SettleFunctionResult(computed, function_error, r);
+  if (failure != 0) {
+    error = failure;
     return false;
   }
   top = r;
   return true;
 }
 
-// The functions with their own steps: the table's function, inline, with
-// the check after it; false (and `error` set) when it fails.
-inline bool SettleOrOverflow(double& top, int16_t& error) {
-  if (Settle(top)) return true;
-  error = kOverflow;
-  return false;
+// Function `function` (FunctionNames order) through the table of functions.
+inline bool ApplyFunction(int function, double& top, int16_t& error) {
+  int16_t function_error = 0;
+  const double computed = kMathFunctions[function](top, function_error);
+  return Settle(computed, function_error, top, error);
 }
-inline bool ApplySin(double& top, int16_t& error) {
-  top = std::sin(top);
-  return SettleOrOverflow(top, error);
-}
-inline bool ApplyCos(double& top, int16_t& error) {
-  top = std::cos(top);
-  return SettleOrOverflow(top, error);
-}
-inline bool ApplyExp(double& top, int16_t& error) {
-  if (top > kExpLimit) {
-    error = FailureOf(top, kExponential);
-    return false;
-  }
-  top = top < -kExpLimit ? 0 : std::exp(top);
-  return SettleOrOverflow(top, error);
-}
-inline bool ApplyLn(double& top, int16_t& error) {
-  if (top <= 0) {
-    error = FailureOf(top, kLogarithm);
-    return false;
-  }
-  top = std::log(top);
-  return SettleOrOverflow(top, error);
-}
-inline bool ApplySqrt(double& top, int16_t& error) {
-  if (top < 0) {
-    error = FailureOf(top, kSquareRoot);
-    return false;
-  }
-  top = std::sqrt(top);
-  return SettleOrOverflow(top, error);
+
+// The functions with their own steps: the table's very functions, inline.
+template <MathFunction F>
+inline bool ApplyFunctionOf(double& top, int16_t& error) {
+  int16_t function_error = 0;
+  const double computed = F(top, function_error);
+  return Settle(computed, function_error, top, error);
 }
 
 // The value left by the last step, the one value on the stack: below
 // 1E-36 it is 0, beyond 1E36 error 21.
 inline double FinalValue(double top, int16_t& error) {
-  const double magnitude = std::fabs(top);
-  if (!(magnitude <= kHugeMagnitude)) {
+  if (Overflows(top)) {
     error = kOverflow;
     return 0;
   }
   error = 0;
-  return magnitude < kTinyMagnitude ? 0 : top;
+  return Negligible(top) ? 0 : top;
 }
+
+// The kinds, expanded in the order of StepKinds.def, are numbered 0, 1, 2
+// and so on: the table of handlers is indexed by them.
+constexpr bool KindsInListOrder() {
+  constexpr int kKinds[] = {
+#define KORVELAN_STEP(kind, handler) static_cast<int>(StepKind::kind),
+#define KORVELAN_FUSED_STEP(kind, handler) static_cast<int>(EvaluatorKind::kind),
+#include "formula/StepKinds.def"
+  };
+  for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
+    if (kKinds[i] != i) return false;
+  return std::size(kKinds) == kEvaluatorKinds;
+}
+static_assert(KindsInListOrder(), "StepKind and EvaluatorKind follow StepKinds.def");
 
 // The value block of a caller that passes none.
 constexpr double kNoBlock[6] = {};
@@ -222,106 +189,22 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   double top = 0;
   RememberingPower power;
 
-  // One handler per kind, in the order of StepKind, then of the fused kinds.
-  static void* const kHandlers[] = {&&stack_error,
-                                    &&no_operation,
-                                    &&push_constant,
-                                    &&push_coefficient,
-                                    &&push_variable,
-                                    &&add,
-                                    &&subtract,
-                                    &&multiply,
-                                    &&divide,
-                                    &&power,
-                                    &&add_constant,
-                                    &&subtract_constant,
-                                    &&multiply_constant,
-                                    &&divide_constant,
-                                    &&power_constant,
-                                    &&add_coefficient,
-                                    &&subtract_coefficient,
-                                    &&multiply_coefficient,
-                                    &&divide_coefficient,
-                                    &&power_coefficient,
-                                    &&add_variable,
-                                    &&subtract_variable,
-                                    &&multiply_variable,
-                                    &&divide_variable,
-                                    &&power_variable,
-                                    &&subtract_from_constant,
-                                    &&divide_constant_by,
-                                    &&raise_constant_to,
-                                    &&coefficient_add_constant,
-                                    &&coefficient_subtract_constant,
-                                    &&coefficient_multiply_constant,
-                                    &&coefficient_divide_constant,
-                                    &&coefficient_power_constant,
-                                    &&coefficient_add_coefficient,
-                                    &&coefficient_subtract_coefficient,
-                                    &&coefficient_multiply_coefficient,
-                                    &&coefficient_divide_coefficient,
-                                    &&coefficient_power_coefficient,
-                                    &&coefficient_add_variable,
-                                    &&coefficient_subtract_variable,
-                                    &&coefficient_multiply_variable,
-                                    &&coefficient_divide_variable,
-                                    &&coefficient_power_variable,
-                                    &&variable_add_constant,
-                                    &&variable_subtract_constant,
-                                    &&variable_multiply_constant,
-                                    &&variable_divide_constant,
-                                    &&variable_power_constant,
-                                    &&variable_add_coefficient,
-                                    &&variable_subtract_coefficient,
-                                    &&variable_multiply_coefficient,
-                                    &&variable_divide_coefficient,
-                                    &&variable_power_coefficient,
-                                    &&variable_add_variable,
-                                    &&variable_subtract_variable,
-                                    &&variable_multiply_variable,
-                                    &&variable_divide_variable,
-                                    &&variable_power_variable,
-                                    &&function,
-                                    &&sin,
-                                    &&cos,
-                                    &&exp,
-                                    &&ln,
-                                    &&sqrt,
-                                    &&finish,
-                                    &&sin_add,
-                                    &&sin_subtract,
-                                    &&sin_multiply,
-                                    &&sin_divide,
-                                    &&cos_add,
-                                    &&cos_subtract,
-                                    &&cos_multiply,
-                                    &&cos_divide,
-                                    &&exp_add,
-                                    &&exp_subtract,
-                                    &&exp_multiply,
-                                    &&exp_divide,
-                                    &&ln_add,
-                                    &&ln_subtract,
-                                    &&ln_multiply,
-                                    &&ln_divide,
-                                    &&sqrt_add,
-                                    &&sqrt_subtract,
-                                    &&sqrt_multiply,
-                                    &&sqrt_divide,
-                                    &&sin_multiply_add,
-                                    &&cos_multiply_add,
-                                    &&exp_multiply_add,
-                                    &&multiply_add,
-                                    &&multiply_subtract,
-                                    &&push_coefficient_then_product,
-                                    &&constant_minus_product,
-                                    &&push_coefficient_then_constant_minus_product,
-                                    &&add_coefficient_finish,
-                                    &&add_constant_finish,
-                                    &&add_finish,
-                                    &&subtract_finish,
-                                    &&multiply_finish,
-                                    &&divide_finish};
+#if KORVELAN_SWITCH_DISPATCH
+  // For debugging: one switch on the kind, whose cases jump to the
+  // handlers (a debugger and the sanitizers follow it more easily).
+#define KORVELAN_NEXT_STEP() \
+  do {                       \
+    ++step;                  \
+    goto dispatch;           \
+  } while (false)
+#else
+  // One handler per kind, in the order of StepKinds.def: the kind of a
+  // step indexes the table.
+  static void* const kHandlers[] = {
+#define KORVELAN_STEP(kind, handler) &&handler,
+#define KORVELAN_FUSED_STEP(kind, handler) &&handler,
+#include "formula/StepKinds.def"
+  };
   static_assert(std::size(kHandlers) == kEvaluatorKinds);
 
 #define KORVELAN_NEXT_STEP()                       \
@@ -329,6 +212,7 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
     ++step;                                        \
     goto* kHandlers[static_cast<int>(step->kind)]; \
   } while (false)
+#endif
 
   // The result of an operator, or the end with its error.
 #define KORVELAN_CHECKED(operation) \
@@ -363,6 +247,22 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   KORVELAN_NEXT_STEP()
 
   KORVELAN_NEXT_STEP();
+
+#if KORVELAN_SWITCH_DISPATCH
+dispatch:
+  switch (step->kind) {
+#define KORVELAN_STEP(kind, handler)               \
+  case static_cast<EvaluatorKind>(StepKind::kind): \
+    goto handler;
+#define KORVELAN_FUSED_STEP(kind, handler) \
+  case EvaluatorKind::kind:                \
+    goto handler;
+#include "formula/StepKinds.def"
+    default:
+      // No kind lies outside the list: the steps are prepared.
+      __builtin_trap();
+  }
+#endif
 
 push_constant:
   *free_slot++ = top;
@@ -529,15 +429,15 @@ function:
   KORVELAN_NEXT_STEP()
 
 sin:
-  KORVELAN_FUNCTION(ApplySin);
+  KORVELAN_FUNCTION(ApplyFunctionOf<SineOf>);
 cos:
-  KORVELAN_FUNCTION(ApplyCos);
+  KORVELAN_FUNCTION(ApplyFunctionOf<CosineOf>);
 exp:
-  KORVELAN_FUNCTION(ApplyExp);
+  KORVELAN_FUNCTION(ApplyFunctionOf<ExponentialOf>);
 ln:
-  KORVELAN_FUNCTION(ApplyLn);
+  KORVELAN_FUNCTION(ApplyFunctionOf<LogarithmOf>);
 sqrt:
-  KORVELAN_FUNCTION(ApplySqrt);
+  KORVELAN_FUNCTION(ApplyFunctionOf<SquareRootOf>);
 
   // The fused steps: each does what its two steps do, one after the other.
 #define KORVELAN_FUNCTION_THEN(Apply, Operate) \
@@ -550,20 +450,20 @@ sqrt:
   name##_multiply : KORVELAN_FUNCTION_THEN(Apply, Multiply);       \
   name##_divide : KORVELAN_FUNCTION_THEN(Apply, Divide)
 
-  KORVELAN_FUNCTION_THEN_OPERATORS(sin, ApplySin);
-  KORVELAN_FUNCTION_THEN_OPERATORS(cos, ApplyCos);
-  KORVELAN_FUNCTION_THEN_OPERATORS(exp, ApplyExp);
-  KORVELAN_FUNCTION_THEN_OPERATORS(ln, ApplyLn);
-  KORVELAN_FUNCTION_THEN_OPERATORS(sqrt, ApplySqrt);
+  KORVELAN_FUNCTION_THEN_OPERATORS(sin, ApplyFunctionOf<SineOf>);
+  KORVELAN_FUNCTION_THEN_OPERATORS(cos, ApplyFunctionOf<CosineOf>);
+  KORVELAN_FUNCTION_THEN_OPERATORS(exp, ApplyFunctionOf<ExponentialOf>);
+  KORVELAN_FUNCTION_THEN_OPERATORS(ln, ApplyFunctionOf<LogarithmOf>);
+  KORVELAN_FUNCTION_THEN_OPERATORS(sqrt, ApplyFunctionOf<SquareRootOf>);
 
 sin_multiply_add:
-  if (!ApplySin(top, error)) return 0;
+  if (!ApplyFunctionOf<SineOf>(top, error)) return 0;
   goto multiply_add;
 cos_multiply_add:
-  if (!ApplyCos(top, error)) return 0;
+  if (!ApplyFunctionOf<CosineOf>(top, error)) return 0;
   goto multiply_add;
 exp_multiply_add:
-  if (!ApplyExp(top, error)) return 0;
+  if (!ApplyFunctionOf<ExponentialOf>(top, error)) return 0;
   goto multiply_add;
 multiply_add:
   KORVELAN_ON_STACK(Multiply);

@@ -13,55 +13,32 @@ namespace korvelan {
 
 struct CompiledFormula;
 
+// The number of kinds of the prepared steps (StepKind), and of all the
+// evaluator's kinds, counted from the list.
+inline constexpr int kStepKinds = 0
+#define KORVELAN_STEP(kind, handler) +1
+#define KORVELAN_FUSED_STEP(kind, handler)
+#include "formula/StepKinds.def"
+    ;
+inline constexpr int kEvaluatorKinds = 0
+#define KORVELAN_STEP(kind, handler) +1
+#define KORVELAN_FUSED_STEP(kind, handler) +1
+#include "formula/StepKinds.def"
+    ;
+
 // Kinds 0 .. kFirstFusedKind-1 are the StepKind of the same value, with one
 // difference: kEnd (0) ends steps after which the stack does not hold
-// exactly one value (error 20); after the others comes kFinish.
+// exactly one value (error 20); after the others comes kFinish. The fused
+// kinds follow, as StepKinds.def lists them.
 enum class EvaluatorKind : uint8_t {
-  kFinish = 64,  // the end, with the one value on the stack
-  // A function and the operator on the stack after it: "EXP", "*".
-  kSinAdd,
-  kSinSubtract,
-  kSinMultiply,
-  kSinDivide,
-  kCosAdd,
-  kCosSubtract,
-  kCosMultiply,
-  kCosDivide,
-  kExpAdd,
-  kExpSubtract,
-  kExpMultiply,
-  kExpDivide,
-  kLnAdd,
-  kLnSubtract,
-  kLnMultiply,
-  kLnDivide,
-  kSqrtAdd,
-  kSqrtSubtract,
-  kSqrtMultiply,
-  kSqrtDivide,
-  // SIN, COS or EXP, then "*" and "+" on the stack: a sum of such terms.
-  kSinMultiplyAdd,
-  kCosMultiplyAdd,
-  kExpMultiplyAdd,
-  // "*" then "+" or "-" on the stack: the sum of products.
-  kMultiplyAdd,
-  kMultiplySubtract,
-  // A push of a coefficient, then a coefficient times a variable: "A", "B * X".
-  kPushCoefficientThenProduct,
-  // A coefficient times a variable taken from a constant: "B * X", "0 -",
-  // and the same after the push of a coefficient: "A", "B * X", "0 -".
-  kConstantMinusProduct,
-  kPushCoefficientThenConstantMinusProduct,
-  // The last operator and the end: "+ C", end.
-  kAddCoefficientFinish,
-  kAddConstantFinish,
-  kAddFinish,
-  kSubtractFinish,
-  kMultiplyFinish,
-  kDivideFinish,
+  kLastOfStepKinds = kStepKinds - 1,  // the last StepKind (kSqrt)
+#define KORVELAN_STEP(kind, handler)
+#define KORVELAN_FUSED_STEP(kind, handler) kind,
+#include "formula/StepKinds.def"
 };
-inline constexpr int kFirstFusedKind = static_cast<int>(EvaluatorKind::kFinish);
-inline constexpr int kEvaluatorKinds = static_cast<int>(EvaluatorKind::kDivideFinish) + 1;
+inline constexpr int kFirstFusedKind = kStepKinds;
+static_assert(static_cast<int>(EvaluatorKind::kFinish) == kFirstFusedKind);
+static_assert(kEvaluatorKinds <= 256, "a kind is one byte");
 
 // Eight bytes, one load. `argument` and `second` as in Step; a fused step
 // with more operands has them in `third` and `fourth`.

@@ -26,13 +26,6 @@ bool HyperbolicOverflows(double t) {
   return !(std::fabs(t) <= kLargestExpArgument);
 }
 
-double Sin(double t, int16_t&) {
-  return std::sin(t);
-}
-double Cos(double t, int16_t&) {
-  return std::cos(t);
-}
-
 double Tan(double t, int16_t& error) {
   const double c = std::cos(t);
   if (c == 0) return Fail(t, error, kTangent);
@@ -96,25 +89,9 @@ double Atanh(double t, int16_t& error) {
   return std::log((1 + t) / (1 - t));
 }
 
-double Exp(double t, int16_t& error) {
-  if (t > kExpLimit) return Fail(t, error, kExponential);
-  if (t < -kExpLimit) return 0;
-  return std::exp(t);
-}
-
-double Ln(double t, int16_t& error) {
-  if (t <= 0) return Fail(t, error, kLogarithm);
-  return std::log(t);
-}
-
 double Log(double t, int16_t& error) {
   if (t <= 0) return Fail(t, error, kLogarithm);
   return Log10(t);
-}
-
-double Sqrt(double t, int16_t& error) {
-  if (t < 0) return Fail(t, error, kSquareRoot);
-  return std::sqrt(t);
 }
 
 double Cotan(double t, int16_t& error) {
@@ -168,8 +145,9 @@ double Pos(double t, int16_t&) {
 }  // namespace
 
 const std::array<MathFunction, kFunctionCount> kMathFunctions = {
-    Sin, Cos, Tan,  Sinh,  Cosh,   Tanh, Asin, Acos,  Atan, Asinh, Acosh, Atanh, Exp,
-    Ln,  Log, Sqrt, Cotan, Cotanh, Int,  Abs,  Anint, Sign, Int,   Fact,  Neg,   Pos};
+    SineOf, CosineOf, Tan,   Sinh,          Cosh,        Tanh, Asin,         Acos,  Atan,
+    Asinh,  Acosh,    Atanh, ExponentialOf, LogarithmOf, Log,  SquareRootOf, Cotan, Cotanh,
+    Int,    Abs,      Anint, Sign,          Int,         Fact, Neg,          Pos};
 
 double GuardedProduct(double a, double b, int16_t& error) {
   const double s = Log10(std::fabs(a)) + Log10(std::fabs(b));

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "formula/CompiledFormula.h"
+#include "formula/LanePair.h"
 #include "platform/Real6.h"
 
 namespace korvelan {
@@ -53,26 +54,132 @@ inline constexpr int16_t kOverflow = 21;
 inline constexpr int16_t kDerivative = 100;
 }  // namespace runtime_error
 
-// "+" and "-": a result beyond the 6-byte range is an overflow.
-inline double AddValues(double a, double b, int16_t& error) {
-  const double r = a + b;
-  if (!WithinReal6Range(r)) error = runtime_error::kOverflow;
-  return r;
+// --- The rules of the operators and of the check after a function, written
+// --- once for the element types of the evaluators: a double (the
+// --- evaluator, the value of a dual number) and a pair of lanes of a column
+// --- (LanePair.h). A rule's condition is a bool for a double, a mask of
+// --- lanes for a pair; both combine with & and |. Op is the operator in
+// --- code order: 0..4 for + - * / **.
+
+[[gnu::always_inline]] inline double MagnitudeOf(double v) {
+  return std::fabs(v);
 }
-inline double SubtractValues(double a, double b, int16_t& error) {
-  const double r = a - b;
-  if (!WithinReal6Range(r)) error = runtime_error::kOverflow;
-  return r;
+[[gnu::always_inline]] inline bool Not(bool condition) {
+  return !condition;
+}
+
+// A value that a 6-byte real cannot hold (error 21 for an intermediate).
+template <typename T>
+[[gnu::always_inline]] inline auto BeyondReal6(T v) {
+  return Not(MagnitudeOf(v) <= kReal6Max);
 }
 
 // True when the magnitude guard of "*" and "/" applies: both operands
 // non-zero and at least one of them beyond 1E18 or below 1E-18.
-inline bool MagnitudeGuardApplies(double a, double b) {
-  const double ma = std::fabs(a);
-  const double mb = std::fabs(b);
-  return a != 0 && b != 0 &&
-         (ma > kGuardHigh || ma < kGuardLow || mb > kGuardHigh || mb < kGuardLow);
+template <typename T>
+[[gnu::always_inline]] inline auto MagnitudeGuardApplies(T a, T b) {
+  const T ma = MagnitudeOf(a);
+  const T mb = MagnitudeOf(b);
+  return (a != 0.0) & (b != 0.0) &
+         ((ma > kGuardHigh) | (ma < kGuardLow) | (mb > kGuardHigh) | (mb < kGuardLow));
 }
+
+// The plain arithmetic of + - * /.
+template <int Op, typename T>
+[[gnu::always_inline]] inline T PlainResult(T a, T b) {
+  static_assert(Op >= 0 && Op <= 3, "the power has no plain arithmetic");
+  if constexpr (Op == 0) {
+    return a + b;
+  } else if constexpr (Op == 1) {
+    return a - b;
+  } else if constexpr (Op == 2) {
+    return a * b;
+  } else {
+    return a / b;
+  }
+}
+
+// Where + - * / do more than their plain arithmetic: a sum or difference
+// beyond the 6-byte range (error 21), the magnitude guard of "*" and "/",
+// a zero divisor (error 4).
+template <int Op, typename T>
+[[gnu::always_inline]] inline auto MoreThanPlain(T a, T b) {
+  if constexpr (Op <= 1) {
+    return BeyondReal6(PlainResult<Op>(a, b));
+  } else if constexpr (Op == 2) {
+    return MagnitudeGuardApplies(a, b);
+  } else {
+    return MagnitudeGuardApplies(a, b) | (b == 0.0);
+  }
+}
+
+// The slopes d(a op b)/da and d(a op b)/db of + - * / where the operation
+// is plain, r being its result a op b.
+template <typename T>
+struct OperatorSlopes {
+  T a;
+  T b;
+};
+template <int Op, typename T>
+[[gnu::always_inline]] inline OperatorSlopes<T> PlainSlopes(T a, T b, T r) {
+  static_assert(Op >= 0 && Op <= 3, "the power has its own rule (PowerDual)");
+  const T one = T{} + 1.0;
+  if constexpr (Op == 0) {
+    return {one, one};
+  } else if constexpr (Op == 1) {
+    return {one, T{} - 1.0};
+  } else if constexpr (Op == 2) {
+    return {b, a};
+  } else {
+    return {1.0 / b, -r / b};
+  }
+}
+
+// The check after every function, and on the one value left at the end: a
+// magnitude below 1E-36 counts as 0, one beyond 1E36 (or not a number) is
+// error 21.
+template <typename T>
+[[gnu::always_inline]] inline auto Negligible(T v) {
+  return MagnitudeOf(v) < kTinyMagnitude;
+}
+template <typename T>
+[[gnu::always_inline]] inline auto Overflows(T v) {
+  return Not(MagnitudeOf(v) <= kHugeMagnitude);
+}
+
+// The outcome of a function that computed `computed` and set
+// `function_error`: 0 with the settled result in `r`, or the error. A
+// result beyond 1E36 is error 21 before the function's own error, so a
+// failing function, which keeps its argument, ends in error 21 for an
+// argument beyond 1E36.
+[[gnu::always_inline]] inline int16_t SettleFunctionResult(double computed, int16_t function_error,
+                                                           double& r) {
+  if (Negligible(computed)) {
+    r = 0;
+    return function_error;
+  }
+  r = computed;
+  return Overflows(computed) ? runtime_error::kOverflow : function_error;
+}
+
+// True when a function's result stands as computed: no error, and neither
+// negligible nor beyond 1E36.
+[[gnu::always_inline]] inline bool StandsAsComputed(double computed, int16_t function_error) {
+  return function_error == 0 && !Negligible(computed) && !Overflows(computed);
+}
+
+// "+" and "-": a result beyond the 6-byte range is an overflow.
+inline double AddValues(double a, double b, int16_t& error) {
+  const double r = PlainResult<0>(a, b);
+  if (BeyondReal6(r)) error = runtime_error::kOverflow;
+  return r;
+}
+inline double SubtractValues(double a, double b, int16_t& error) {
+  const double r = PlainResult<1>(a, b);
+  if (BeyondReal6(r)) error = runtime_error::kOverflow;
+  return r;
+}
+
 // The guarded product and quotient, out of line: the decimal logarithm of
 // the result decides between error 21, 0 and the plain result.
 double GuardedProduct(double a, double b, int16_t& error);
@@ -80,7 +187,7 @@ double GuardedQuotient(double a, double b, int16_t& error);
 
 inline double MultiplyValues(double a, double b, int16_t& error) {
   if (MagnitudeGuardApplies(a, b)) return GuardedProduct(a, b, error);
-  return a * b;
+  return PlainResult<2>(a, b);
 }
 inline double DivideValues(double a, double b, int16_t& error) {
   if (MagnitudeGuardApplies(a, b)) return GuardedQuotient(a, b, error);
@@ -88,7 +195,7 @@ inline double DivideValues(double a, double b, int16_t& error) {
     error = runtime_error::kDivisionByZero;
     return a;
   }
-  return a / b;
+  return PlainResult<3>(a, b);
 }
 
 // "**", always through the exponential: e^(b ln|a|), never multiplied out.
@@ -126,6 +233,37 @@ double PowerThrough(double a, double b, int16_t& error, NaturalLog&& ln) {
 
 inline double PowerValues(double a, double b, int16_t& error) {
   return PowerThrough(a, b, error, [](double m) { return std::log(m); });
+}
+
+// The functions the evaluator gives steps of their own, inline there; the
+// table below holds them too.
+inline double SineOf(double t, int16_t&) {
+  return std::sin(t);
+}
+inline double CosineOf(double t, int16_t&) {
+  return std::cos(t);
+}
+inline double ExponentialOf(double t, int16_t& error) {
+  if (t > kExpLimit) {
+    error = runtime_error::kExponential;
+    return t;
+  }
+  if (t < -kExpLimit) return 0;
+  return std::exp(t);
+}
+inline double LogarithmOf(double t, int16_t& error) {
+  if (t <= 0) {
+    error = runtime_error::kLogarithm;
+    return t;
+  }
+  return std::log(t);
+}
+inline double SquareRootOf(double t, int16_t& error) {
+  if (t < 0) {
+    error = runtime_error::kSquareRoot;
+    return t;
+  }
+  return std::sqrt(t);
 }
 
 // A function of the language: value of t, or t itself with `error` set.
