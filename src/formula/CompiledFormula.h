@@ -1,7 +1,22 @@
 #pragma once
-// formula/: the formula language without screens: the translator and
-// compiler into postfix code, the stack evaluator with its run-time errors,
-// and the mathematical operations.
+// formula/: the formula language without screens.
+// - Translator, Compiler, ConstantReader: the text into postfix code (this
+//   header), with the compile errors (ErrorTexts).
+// - CodePreparation, EvaluatorPreparation: the codes into prepared steps
+//   (Step, StepKind) and into the evaluator's own fused steps
+//   (EvaluatorSteps.h). StepKinds.def lists every kind of step once; the
+//   enumerations and the evaluator's dispatch are expanded from it.
+// - MathOperations: the rules of the operations, once: the operators' guards,
+//   plain arithmetic and slopes as templates on the element type (a double,
+//   or a pair of lanes of a column, LanePair.h), the power, the 26
+//   functions, the check after a function and on the final value.
+// - Three evaluators run the steps with those rules: Evaluator (one value,
+//   threaded code over the fused steps; a switch with
+//   KORVELAN_SWITCH_DISPATCH), FormulaGradient (one point on dual numbers,
+//   DualNumber.h, through the derivatives of DualOperations) and
+//   ColumnEvaluation (a chunk of points step by step, lanes in pairs where
+//   no guard applies, DualOperations lane by lane where one does). Their
+//   values and error numbers agree bit for bit.
 //
 // The postfix code that the formula compiler produces and the evaluator runs:
 // a list of 16-bit codes and a pool of constants. There is one instance in
