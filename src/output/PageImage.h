@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graph/PlotDrawing.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 
