@@ -62,7 +62,7 @@ def scan(src):
         relative = path.relative_to(src)
         here = folder_of(relative)
         if floor_of(here) is None:
-            unknown.setdefault(here, f"{relative}")
+            unknown.setdefault(here, f"src/{relative}")
         lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
         for number, line in enumerate(lines, start=1):
             match = INCLUDE.match(line)
@@ -72,7 +72,7 @@ def scan(src):
             # A bare name is a file of the same folder.
             there = folder_of(target) or here
             if there != here and floor_of(there) is None:
-                unknown.setdefault(there, f"{relative}:{number}")
+                unknown.setdefault(there, f"src/{relative}:{number}")
             edges.append((relative, number, here, there))
     return edges, unknown
 
@@ -137,7 +137,8 @@ def main():
         if here == there or here in unknown or there in unknown:
             continue
         if not allowed(here, there):
-            print(f"src/{relative}:{number}: {here} -> {there} (goes up)")
+            why = "only a front door includes a front-end" if there in BESIDE else "goes up"
+            print(f"src/{relative}:{number}: {here} -> {there} ({why})")
             failures += 1
     for circle in circles([e for e in edges if e[2] not in unknown and e[3] not in unknown]):
         # Every include of the circle, so that one of them can be chosen to go.
