@@ -5,8 +5,9 @@ Every `#include "..."` of src/ joins the folder of the including file to the
 folder of the included one (the path up to the file name: frontend/terminal
 and fit/trust_region are folders of their own). A folder may include its own
 floor's folders, as long as no circle runs between them, and any floor below;
-never a floor above. The front-ends stand on platform/ beside the program:
-they include platform/, and only the front doors include them.
+never a floor above. A subfolder builds on its folder (fit/trust_region on
+fit), never the other way. The front-ends stand on platform/ beside the
+program: they include platform/, and only the front doors include them.
 
 Prints one line per offending include (file:line folder -> folder) and every
 circle, and exits non-zero when there is one. Run from anywhere:
@@ -79,6 +80,8 @@ def scan(src):
 
 def allowed(here, there):
     """Whether `here` may include `there` at all (circles are checked apart)."""
+    if there.startswith(here + "/"):
+        return False
     top, below = floor_of(here), floor_of(there)
     if there in BESIDE:
         return top == 0
@@ -137,7 +140,12 @@ def main():
         if here == there or here in unknown or there in unknown:
             continue
         if not allowed(here, there):
-            why = "only a front door includes a front-end" if there in BESIDE else "goes up"
+            if there in BESIDE:
+                why = "only a front door includes a front-end"
+            elif there.startswith(here + "/"):
+                why = "a subfolder builds on its folder, not the other way"
+            else:
+                why = "goes up"
             print(f"src/{relative}:{number}: {here} -> {there} ({why})")
             failures += 1
     for circle in circles([e for e in edges if e[2] not in unknown and e[3] not in unknown]):
