@@ -9,8 +9,8 @@
 #include <string>
 
 #include "frontend/headless/Headless.h"
-#include "graph/GraphicsMode.h"
 #include "platform/Cp437.h"
+#include "plot/GraphicsMode.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 

@@ -25,10 +25,10 @@
 #include "editors/PointFile.h"
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
-#include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/RasterHeap.h"
 #include "platform/Machine.h"
+#include "plot/PlotScale.h"
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 
