@@ -1,9 +1,12 @@
 // The stack evaluator. It runs its own form of the steps prepared from the
 // codes (see PrepareCompiledFormula and EvaluatorSteps.h): one handler per
 // kind of step, each ending in the jump to the handler of the next step
-// (threaded code), the top of the stack kept apart from the slots below it,
-// and no test of the stack's depth, which the preparation has made. This is
-// the inner loop of the fits and the integrations.
+// (threaded code; the table of handlers is expanded from StepKinds.def, and
+// KORVELAN_SWITCH_DISPATCH makes the jump a switch, for debugging), the top
+// of the stack kept apart from the slots below it, and no test of the
+// stack's depth, which the preparation has made. The operations are the
+// rules of MathOperations.h, which the dual and column evaluations share.
+// This is the inner loop of the fits and the integrations.
 
 #include "formula/Evaluator.h"
 
@@ -80,9 +83,10 @@ class RememberingPower {
 };
 
 // "*" and "/" as MultiplyValues and DivideValues, with the usual case
-// first: both operands of a magnitude in [1E-18, 1E18], where the guard
-// does not apply (neither is 0 or not a number) and the divisor is not 0.
-// Without the sign bit, doubles of a larger magnitude have larger bits.
+// first: both operands of a magnitude in [1E-18, 1E18], where neither the
+// guard nor a zero divisor can apply (MoreThanPlain is false), tested on the
+// bits at once. Without the sign bit, doubles of a larger magnitude have
+// larger bits.
 inline bool BothInPlainRange(double a, double b) {
   constexpr uint64_t kLow = std::bit_cast<uint64_t>(kGuardLow) << 1;
   constexpr uint64_t kSpan = (std::bit_cast<uint64_t>(kGuardHigh) << 1) - kLow;
@@ -249,12 +253,13 @@ double EvaluateCompiled(const CompiledFormula& formula, int16_t selector, double
 
 #if KORVELAN_SWITCH_DISPATCH
 dispatch:
-  switch (step->kind) {
-#define KORVELAN_STEP(kind, handler)               \
-  case static_cast<EvaluatorKind>(StepKind::kind): \
+  // (On the number: the kinds below the fused ones are StepKind's.)
+  switch (static_cast<int>(step->kind)) {
+#define KORVELAN_STEP(kind, handler)     \
+  case static_cast<int>(StepKind::kind): \
     goto handler;
-#define KORVELAN_FUSED_STEP(kind, handler) \
-  case EvaluatorKind::kind:                \
+#define KORVELAN_FUSED_STEP(kind, handler)    \
+  case static_cast<int>(EvaluatorKind::kind): \
     goto handler;
 #include "formula/StepKinds.def"
     default:

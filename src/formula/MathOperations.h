@@ -3,6 +3,9 @@
 // functions: each returns its value and sets `error` to a run-time error
 // number when it fails (it leaves `error` alone otherwise). A failing function
 // returns its argument unchanged, which the evaluator keeps in the top slot.
+// The three evaluators (Evaluator, FormulaGradient, ColumnEvaluation) all
+// take their operations, guards and checks from here, so that none of them
+// states a rule of its own.
 //
 // Arithmetic is double; the limits are the 6-byte reals nearest to the
 // program's constants (1E36, 1E-36, 1E18, 1E-18, pi), and an intermediate
@@ -58,35 +61,32 @@ inline constexpr int16_t kDerivative = 100;
 // --- once for the element types of the evaluators: a double (the
 // --- evaluator, the value of a dual number) and a pair of lanes of a column
 // --- (LanePair.h). A rule's condition is a bool for a double, a mask of
-// --- lanes for a pair; both combine with & and |. Op is the operator in
-// --- code order: 0..4 for + - * / **.
+// --- lanes for a pair (where !, && and || act lane by lane). Op is the
+// --- operator in code order: 0..4 for + - * / **.
 
-[[gnu::always_inline]] inline double MagnitudeOf(double v) {
+inline double MagnitudeOf(double v) {
   return std::fabs(v);
-}
-[[gnu::always_inline]] inline bool Not(bool condition) {
-  return !condition;
 }
 
 // A value that a 6-byte real cannot hold (error 21 for an intermediate).
 template <typename T>
-[[gnu::always_inline]] inline auto BeyondReal6(T v) {
-  return Not(MagnitudeOf(v) <= kReal6Max);
+inline auto BeyondReal6(T v) {
+  return !(MagnitudeOf(v) <= kReal6Max);
 }
 
 // True when the magnitude guard of "*" and "/" applies: both operands
 // non-zero and at least one of them beyond 1E18 or below 1E-18.
 template <typename T>
-[[gnu::always_inline]] inline auto MagnitudeGuardApplies(T a, T b) {
+inline auto MagnitudeGuardApplies(T a, T b) {
   const T ma = MagnitudeOf(a);
   const T mb = MagnitudeOf(b);
-  return (a != 0.0) & (b != 0.0) &
-         ((ma > kGuardHigh) | (ma < kGuardLow) | (mb > kGuardHigh) | (mb < kGuardLow));
+  return a != 0.0 && b != 0.0 &&
+         (ma > kGuardHigh || ma < kGuardLow || mb > kGuardHigh || mb < kGuardLow);
 }
 
 // The plain arithmetic of + - * /.
 template <int Op, typename T>
-[[gnu::always_inline]] inline T PlainResult(T a, T b) {
+inline T PlainResult(T a, T b) {
   static_assert(Op >= 0 && Op <= 3, "the power has no plain arithmetic");
   if constexpr (Op == 0) {
     return a + b;
@@ -103,13 +103,13 @@ template <int Op, typename T>
 // beyond the 6-byte range (error 21), the magnitude guard of "*" and "/",
 // a zero divisor (error 4).
 template <int Op, typename T>
-[[gnu::always_inline]] inline auto MoreThanPlain(T a, T b) {
+inline auto MoreThanPlain(T a, T b) {
   if constexpr (Op <= 1) {
     return BeyondReal6(PlainResult<Op>(a, b));
   } else if constexpr (Op == 2) {
     return MagnitudeGuardApplies(a, b);
   } else {
-    return MagnitudeGuardApplies(a, b) | (b == 0.0);
+    return MagnitudeGuardApplies(a, b) || b == 0.0;
   }
 }
 
@@ -121,7 +121,7 @@ struct OperatorSlopes {
   T b;
 };
 template <int Op, typename T>
-[[gnu::always_inline]] inline OperatorSlopes<T> PlainSlopes(T a, T b, T r) {
+inline OperatorSlopes<T> PlainSlopes(T a, T b, T r) {
   static_assert(Op >= 0 && Op <= 3, "the power has its own rule (PowerDual)");
   const T one = T{} + 1.0;
   if constexpr (Op == 0) {
@@ -139,12 +139,12 @@ template <int Op, typename T>
 // magnitude below 1E-36 counts as 0, one beyond 1E36 (or not a number) is
 // error 21.
 template <typename T>
-[[gnu::always_inline]] inline auto Negligible(T v) {
+inline auto Negligible(T v) {
   return MagnitudeOf(v) < kTinyMagnitude;
 }
 template <typename T>
-[[gnu::always_inline]] inline auto Overflows(T v) {
-  return Not(MagnitudeOf(v) <= kHugeMagnitude);
+inline auto Overflows(T v) {
+  return !(MagnitudeOf(v) <= kHugeMagnitude);
 }
 
 // The outcome of a function that computed `computed` and set
@@ -152,8 +152,7 @@ template <typename T>
 // result beyond 1E36 is error 21 before the function's own error, so a
 // failing function, which keeps its argument, ends in error 21 for an
 // argument beyond 1E36.
-[[gnu::always_inline]] inline int16_t SettleFunctionResult(double computed, int16_t function_error,
-                                                           double& r) {
+inline int16_t SettleFunctionResult(double computed, int16_t function_error, double& r) {
   if (Negligible(computed)) {
     r = 0;
     return function_error;
@@ -164,7 +163,7 @@ template <typename T>
 
 // True when a function's result stands as computed: no error, and neither
 // negligible nor beyond 1E36.
-[[gnu::always_inline]] inline bool StandsAsComputed(double computed, int16_t function_error) {
+inline bool StandsAsComputed(double computed, int16_t function_error) {
   return function_error == 0 && !Negligible(computed) && !Overflows(computed);
 }
 
