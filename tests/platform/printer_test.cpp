@@ -3,8 +3,11 @@
 
 #include "platform/Printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -74,15 +77,20 @@ TEST_F(PrinterTest, PipesAJobIntoACommand) {
 }
 
 TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
+  // The command closes its input, then says so through a FIFO: from then on
+  // nobody reads the pipe, and the next write must fail.
+  const std::string closed = Path("closed");
+  ASSERT_EQ(::mkfifo(closed.c_str(), 0600), 0);
+  const int told = ::open(closed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(told, 0);
   Printer printer;
-  printer.SetTarget("|exit 0");
-  bool all_sent = true;
-  // The command is gone before the pipe fills: some write must fail.
-  for (int i = 0; i < 64 && all_sent; ++i) {
-    all_sent = printer.Send(AllBytesTwice());
-    if (all_sent) ::usleep(10000);
-  }
-  EXPECT_FALSE(all_sent);
+  printer.SetTarget("|exec 0<&-; echo > '" + closed + "'");
+  (void)printer.Send(AllBytesTwice());  // starts the command, which may be quick to close
+  pollfd heard{told, POLLIN, 0};
+  const int ready = ::poll(&heard, 1, 20000);
+  ::close(told);
+  ASSERT_EQ(ready, 1) << "the command never closed its input";
+  EXPECT_FALSE(printer.Send(AllBytesTwice()));
   printer.EndJob();
   // The next job works again.
   printer.SetTarget(Path("after.prn"));
