@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend/headless/Headless.h"
 #include "state/AppState.h"
+#include "support/Bytes.h"
 #include "support/Golden.h"
 #include "support/KeyScript.h"
 
@@ -40,11 +39,13 @@ inline std::vector<std::pair<double, double>> Points() {
   return points;
 }
 
+// The bytes of the file `name` in the test PC's directory, and the file
+// written with `bytes`.
 inline std::string HostFileBytes(const HeadlessPc& pc, const std::string& name) {
-  std::ifstream in(pc.HostFile(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return test_support::ReadFileBytes(pc.HostFile(name));
+}
+inline void WriteHostFile(const HeadlessPc& pc, const std::string& name, std::string_view bytes) {
+  test_support::WriteFileBytes(pc.HostFile(name), bytes);
 }
 
 inline std::string GoldenPath(const std::string& name) {

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
@@ -22,23 +22,10 @@ namespace fsys = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/korvelan-printer-XXXXXX";
-    dir_ = ::mkdtemp(templ);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fsys::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string Path(const std::string& name) const { return tree_.Path(name); }
+  std::string Read(const std::string& name) const { return tree_.Read(name); }
 
-  std::string dir_;
+  test_support::TempTree tree_;
 };
 
 // Every byte value, and more than one write buffer of them.
@@ -100,7 +87,7 @@ TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
 }
 
 TEST_F(PrinterTest, ASinkThatCannotBeOpenedMakesSendFail) {
-  const std::string targets[] = {Path("no/such/dir/out.prn"), "|", "|   ", dir_};
+  const std::string targets[] = {Path("no/such/dir/out.prn"), "|", "|   ", tree_.root()};
   for (const std::string& target : targets) {
     Printer printer;
     printer.SetRecording(true);
@@ -135,7 +122,7 @@ TEST_F(PrinterTest, RecordsEveryByteAndCanKeepThemFromTheSink) {
 
 TEST_F(PrinterTest, DefaultsToKorvelanPrnInTheProcessDirectory) {
   const fsys::path here = fsys::current_path();
-  fsys::current_path(dir_);
+  fsys::current_path(tree_.root());
   ::setenv("KORVELAN_PRINTER", "", 1);
   {
     Printer printer;
