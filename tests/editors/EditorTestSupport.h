@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the editor tests: scripts written as lists of keys, the point
-// table set up in one call, and the golden screens of this folder.
+// table set up in one call, screen cells and host files read, and the golden
+// screens of this folder.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "frontend/headless/Headless.h"
+#include "platform/Machine.h"
 #include "state/AppState.h"
 #include "support/Bytes.h"
 #include "support/Golden.h"
@@ -31,6 +33,15 @@ inline void SetPoints(const std::vector<std::pair<double, double>>& points) {
     app.PointX[app.PointCount] = x;
     app.PointY[app.PointCount] = y;
   }
+}
+
+// The CP437 characters of `count` cells of the text screen from (row,
+// column), both from 0.
+inline std::string Cells(int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c)
+    text += static_cast<char>(textScreen().Char(row, c));
+  return text;
 }
 
 inline std::vector<std::pair<double, double>> Points() {
