@@ -23,7 +23,7 @@ skip() {
 DISK=$WORK/disque
 mkdir "$DISK"
 cleanup() {
-  tm kill-server >/dev/null 2>&1
+  end_server
   umount -l "$DISK" >/dev/null 2>&1
   rm -rf "$WORK"
 }

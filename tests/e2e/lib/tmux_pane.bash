@@ -16,8 +16,20 @@ SOCKET=kv$$
 WORK=$(mktemp -d)
 # -u: the pane is UTF-8 whatever the locale of the caller.
 tm() { tmux -u -L "$SOCKET" "$@"; }
-cleanup() {
+# Ends the tmux server and waits (bounded) for a program still running in it,
+# which saves its state as it goes: its folder is removed only after that.
+end_server() {
+  local pid
+  pid=$(program_pid 2>/dev/null)
   tm kill-server >/dev/null 2>&1
+  [ -n "$pid" ] || return 0
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+cleanup() {
+  end_server
   rm -rf "$WORK"
 }
 trap cleanup EXIT
