@@ -74,11 +74,10 @@ TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
   printer.SetTarget("|exec 0<&-; echo > '" + closed + "'");
   (void)printer.Send(AllBytesTwice());  // starts the command, which may be quick to close
   pollfd heard{told, POLLIN, 0};
-  const int ready = ::poll(&heard, 1, 20000);
-  ::close(told);
-  ASSERT_EQ(ready, 1) << "the command never closed its input";
+  EXPECT_EQ(::poll(&heard, 1, 20000), 1) << "the command never closed its input";
   EXPECT_FALSE(printer.Send(AllBytesTwice()));
   printer.EndJob();
+  ::close(told);  // only now: the command must never wait for a reader
   // The next job works again.
   printer.SetTarget(Path("after.prn"));
   EXPECT_TRUE(printer.Send("ok"));
