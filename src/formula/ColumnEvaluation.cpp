@@ -493,7 +493,8 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
         ++depth;
         break;
       }
-      case StepClass::kOperator: {
+      case StepClass::kOperator:
+      case StepClass::kReversed: {
         if (traits.source == StepOperand::kNone) {
           if (depth < 2) {
             FailAll(kNoOperation);
@@ -511,7 +512,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           }
           const int top = depth - 1;
           const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
-          if (traits.reversed) {
+          if (traits.kind == StepClass::kReversed) {
             Combine<K>(op, Slot(top), depends_[top], constant, Lanes(top), errors_, n_);
           } else {
             Combine<K>(op, Slot(top), depends_[top], Lanes(top), constant, errors_, n_);

@@ -32,6 +32,7 @@
 // Arrays keep the program's 1-based indexing: element 0 is unused.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "formula/EvaluatorSteps.h"
@@ -100,11 +101,10 @@ inline constexpr int kMaxConstants = 100;
 // value block, a variable X, Y, Z from the evaluator's arguments.
 // The kinds, their order and their numbers come from StepKinds.def.
 enum class StepKind : uint8_t {
-#define KORVELAN_STEP(kind, handler) kind,
+#define KORVELAN_STEP(kind, ...) kind,
 #define KORVELAN_FUSED_STEP(kind, handler)
 #include "formula/StepKinds.def"
 };
-static_assert(static_cast<int>(StepKind::kSqrt) + 1 == kStepKinds, "the function kinds come last");
 
 // Letters with a value, as steps name them: A..F (the value block), X, Y, Z.
 inline constexpr uint8_t kStepLetterX = 6;
@@ -121,54 +121,83 @@ struct alignas(4) Step {
   uint8_t second = 0;
 };
 
-// What a step reads besides the stack, and which operator 0..4 (code order)
-// it applies: the gradient evaluation and the tests decode steps with these.
+// How each kind of step is run, as StepKinds.def gives it: its class, what
+// it reads besides the stack (and, for a pair, the letter on the left), and
+// which operator 0..4 (code order) it applies. The gradient and column
+// evaluations and the tests decode steps with these.
+enum class StepClass : uint8_t { kInvalid, kFunction, kPush, kOperator, kReversed, kPair };
 enum class StepOperand : uint8_t { kNone, kConstant, kCoefficient, kVariable };
-constexpr bool IsFunctionStep(StepKind kind) {
-  return kind >= StepKind::kFunction;
-}
-constexpr bool IsPushStep(StepKind kind) {
-  return kind >= StepKind::kPushConstant && kind <= StepKind::kPushVariable;
-}
-// A letter and the operand directly after it, with their operator, as one
-// step: "B", "X", "*" is "B * X" (argument B, second X). The left letter
-// is a coefficient for the first three groups of five, a variable after.
-constexpr bool IsPairStep(StepKind kind) {
-  return kind >= StepKind::kCoefficientAddConstant && kind <= StepKind::kVariablePowerVariable;
-}
-constexpr int PairGroup(StepKind kind) {
-  return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) / 5;
-}
-constexpr StepOperand PairLeftOperand(StepKind kind) {
-  return PairGroup(kind) < 3 ? StepOperand::kCoefficient : StepOperand::kVariable;
+struct StepTraits {
+  StepClass kind;
+  StepOperand left;    // a pair's left letter
+  StepOperand source;  // the operand read besides the stack
+  int8_t op;           // 0..4, code order; -1 for a step without operator
+};
+inline constexpr std::array<StepTraits, kStepKinds> kStepTraits = {{
+#define KORVELAN_STEP(kind, handler, step_class, left, source, op) \
+  {StepClass::step_class, StepOperand::left, StepOperand::source, op},
+#define KORVELAN_FUSED_STEP(kind, handler)
+#include "formula/StepKinds.def"
+}};
+constexpr const StepTraits& TraitsOf(StepKind kind) {
+  return kStepTraits[static_cast<std::size_t>(kind)];
 }
 
+constexpr bool IsFunctionStep(StepKind kind) {
+  return TraitsOf(kind).kind == StepClass::kFunction;
+}
+constexpr bool IsPushStep(StepKind kind) {
+  return TraitsOf(kind).kind == StepClass::kPush;
+}
+// A letter and the operand directly after it, with their operator, as one
+// step: "B", "X", "*" is "B * X" (argument B, second X).
+constexpr bool IsPairStep(StepKind kind) {
+  return TraitsOf(kind).kind == StepClass::kPair;
+}
+constexpr StepOperand PairLeftOperand(StepKind kind) {
+  return TraitsOf(kind).left;
+}
 // A step whose constant is the left operand of its operator.
 constexpr bool IsReversedStep(StepKind kind) {
-  return kind >= StepKind::kSubtractFromConstant && kind <= StepKind::kRaiseConstantTo;
+  return TraitsOf(kind).kind == StepClass::kReversed;
 }
 constexpr StepOperand OperandOfStep(StepKind kind) {
-  const int k = static_cast<int>(kind);
-  if (IsPushStep(kind))
-    return static_cast<StepOperand>(k - static_cast<int>(StepKind::kPushConstant) + 1);
-  if (kind >= StepKind::kAddConstant && kind <= StepKind::kPowerVariable)
-    return static_cast<StepOperand>((k - static_cast<int>(StepKind::kAddConstant)) / 5 + 1);
-  if (IsReversedStep(kind)) return StepOperand::kConstant;
-  if (IsPairStep(kind)) return static_cast<StepOperand>(PairGroup(kind) % 3 + 1);
-  return StepOperand::kNone;
+  return TraitsOf(kind).source;
 }
 // -1 for a step without operator.
 constexpr int OperatorOfStep(StepKind kind) {
-  const int k = static_cast<int>(kind);
-  if (kind >= StepKind::kAdd && kind <= StepKind::kPowerVariable)
-    return (k - static_cast<int>(StepKind::kAdd)) % 5;
-  if (kind == StepKind::kSubtractFromConstant) return 1;
-  if (kind == StepKind::kDivideConstantBy) return 3;
-  if (kind == StepKind::kRaiseConstantTo) return 4;
-  if (IsPairStep(kind))
-    return (static_cast<int>(kind) - static_cast<int>(StepKind::kCoefficientAddConstant)) % 5;
-  return -1;
+  return TraitsOf(kind).op;
 }
+
+// The preparation numbers a step from the first of its group of five and the
+// operator, and the evaluator fuses by kind: the groups must stay in code
+// order, each group one class and operand.
+constexpr bool GroupsInCodeOrder() {
+  constexpr StepKind kFirsts[] = {
+      StepKind::kAdd,
+      StepKind::kAddConstant,
+      StepKind::kAddCoefficient,
+      StepKind::kAddVariable,
+      StepKind::kCoefficientAddConstant,
+      StepKind::kCoefficientAddCoefficient,
+      StepKind::kCoefficientAddVariable,
+      StepKind::kVariableAddConstant,
+      StepKind::kVariableAddCoefficient,
+      StepKind::kVariableAddVariable,
+  };
+  for (const StepKind first : kFirsts) {
+    const StepTraits& head = TraitsOf(first);
+    for (int op = 0; op < 5; ++op) {
+      const StepTraits& t = TraitsOf(static_cast<StepKind>(static_cast<int>(first) + op));
+      if (t.op != op || t.kind != head.kind || t.source != head.source || t.left != head.left)
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(GroupsInCodeOrder());
+static_assert(IsPushStep(StepKind::kPushConstant) && IsPushStep(StepKind::kPushVariable));
+static_assert(IsFunctionStep(StepKind::kFunction) && IsFunctionStep(StepKind::kSqrt));
 static_assert(OperandOfStep(StepKind::kPushVariable) == StepOperand::kVariable);
 static_assert(OperandOfStep(StepKind::kDivideCoefficient) == StepOperand::kCoefficient);
 static_assert(OperandOfStep(StepKind::kPowerConstant) == StepOperand::kConstant);

@@ -181,31 +181,6 @@ KORVELAN_INLINE bool SettleResultDual(Dual<K>& result) {
   return true;
 }
 
-// --- How each kind of step is run, decoded once from the kind.
-
-enum class StepClass : uint8_t { kInvalid, kFunction, kPush, kOperator, kPair };
-struct StepTraits {
-  StepClass kind;
-  StepOperand source;  // the operand read besides the stack
-  int8_t op;           // 0..4, code order
-  bool reversed;       // the operand is the left one
-};
-constexpr StepTraits TraitsOf(StepKind kind) {
-  if (kind == StepKind::kEnd || kind == StepKind::kNoOperation)
-    return {StepClass::kInvalid, StepOperand::kNone, 0, false};
-  if (IsFunctionStep(kind)) return {StepClass::kFunction, StepOperand::kNone, 0, false};
-  const StepOperand source = OperandOfStep(kind);
-  if (IsPushStep(kind)) return {StepClass::kPush, source, 0, false};
-  const auto op = static_cast<int8_t>(OperatorOfStep(kind));
-  if (IsPairStep(kind)) return {StepClass::kPair, source, op, false};
-  return {StepClass::kOperator, source, op, IsReversedStep(kind)};
-}
-inline constexpr auto kStepTraits = [] {
-  std::array<StepTraits, kStepKinds> traits{};
-  for (int k = 0; k < kStepKinds; ++k) traits[k] = TraitsOf(static_cast<StepKind>(k));
-  return traits;
-}();
-
 // The Dual slot of X; A..F take slots 1..6.
 inline constexpr int kXPartial = 0;
 

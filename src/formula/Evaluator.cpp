@@ -147,7 +147,7 @@ inline double FinalValue(double top, int16_t& error) {
 // and so on: the table of handlers is indexed by them.
 constexpr bool KindsInListOrder() {
   constexpr int kKinds[] = {
-#define KORVELAN_STEP(kind, handler) static_cast<int>(StepKind::kind),
+#define KORVELAN_STEP(kind, handler, ...) static_cast<int>(StepKind::kind),
 #define KORVELAN_FUSED_STEP(kind, handler) static_cast<int>(EvaluatorKind::kind),
 #include "formula/StepKinds.def"
   };
@@ -204,7 +204,7 @@ double EvaluateCompiled(const CompiledFormula& formula, int16_t selector, double
   // One handler per kind, in the order of StepKinds.def: the kind of a
   // step indexes the table.
   static void* const kHandlers[] = {
-#define KORVELAN_STEP(kind, handler) &&handler,
+#define KORVELAN_STEP(kind, handler, ...) &&handler,
 #define KORVELAN_FUSED_STEP(kind, handler) &&handler,
 #include "formula/StepKinds.def"
   };
@@ -255,8 +255,8 @@ double EvaluateCompiled(const CompiledFormula& formula, int16_t selector, double
 dispatch:
   // (On the number: the kinds below the fused ones are StepKind's.)
   switch (static_cast<int>(step->kind)) {
-#define KORVELAN_STEP(kind, handler)     \
-  case static_cast<int>(StepKind::kind): \
+#define KORVELAN_STEP(kind, handler, ...) \
+  case static_cast<int>(StepKind::kind):  \
     goto handler;
 #define KORVELAN_FUSED_STEP(kind, handler)    \
   case static_cast<int>(EvaluatorKind::kind): \

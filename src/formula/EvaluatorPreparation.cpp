@@ -14,9 +14,6 @@ namespace korvelan {
 
 namespace {
 
-static_assert(kFirstFusedKind == kStepKinds, "the fused kinds follow the kinds of the steps");
-static_assert(kEvaluatorKinds <= 256);
-
 EvaluatorKind Same(StepKind kind) {
   return static_cast<EvaluatorKind>(kind);
 }
@@ -27,8 +24,9 @@ EvaluatorKind Shifted(EvaluatorKind first, int by) {
 
 // How a step changes the depth of the stack.
 int DepthChange(StepKind kind) {
-  if (IsPushStep(kind) || IsPairStep(kind)) return 1;
-  if (kind >= StepKind::kAdd && kind <= StepKind::kPower) return -1;
+  const StepTraits& traits = TraitsOf(kind);
+  if (traits.kind == StepClass::kPush || traits.kind == StepClass::kPair) return 1;
+  if (traits.kind == StepClass::kOperator && traits.source == StepOperand::kNone) return -1;
   return 0;
 }
 

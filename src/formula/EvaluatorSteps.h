@@ -16,12 +16,12 @@ struct CompiledFormula;
 // The number of kinds of the prepared steps (StepKind), and of all the
 // evaluator's kinds, counted from the list.
 inline constexpr int kStepKinds = 0
-#define KORVELAN_STEP(kind, handler) +1
+#define KORVELAN_STEP(kind, ...) +1
 #define KORVELAN_FUSED_STEP(kind, handler)
 #include "formula/StepKinds.def"
     ;
 inline constexpr int kEvaluatorKinds = 0
-#define KORVELAN_STEP(kind, handler) +1
+#define KORVELAN_STEP(kind, ...) +1
 #define KORVELAN_FUSED_STEP(kind, handler) +1
 #include "formula/StepKinds.def"
     ;
@@ -32,7 +32,7 @@ inline constexpr int kEvaluatorKinds = 0
 // kinds follow, as StepKinds.def lists them.
 enum class EvaluatorKind : uint8_t {
   kLastOfStepKinds = kStepKinds - 1,  // the last StepKind (kSqrt)
-#define KORVELAN_STEP(kind, handler)
+#define KORVELAN_STEP(kind, ...)
 #define KORVELAN_FUSED_STEP(kind, handler) kind,
 #include "formula/StepKinds.def"
 };

@@ -139,6 +139,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
         top = OperateDual(traits.op, top, operand, powers, operator_error);
         break;
       case StepClass::kOperator:
+      case StepClass::kReversed:
         if (traits.source == StepOperand::kNone) {
           if (depth < 2) {
             error = kNoOperation;
@@ -156,8 +157,9 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
             return false;
           }
           const Dual<K> constant = DualConstant<K>(operands.constants[step.argument]);
-          top = traits.reversed ? OperateDual(traits.op, constant, top, powers, operator_error)
-                                : OperateDual(traits.op, top, constant, powers, operator_error);
+          top = traits.kind == StepClass::kReversed
+                    ? OperateDual(traits.op, constant, top, powers, operator_error)
+                    : OperateDual(traits.op, top, constant, powers, operator_error);
           break;
         }
         if (!operands.Read(traits.source, step.argument, operand)) {
