@@ -61,17 +61,22 @@ inline constexpr int16_t kDerivative = 100;
 // --- once for the element types of the evaluators: a double (the
 // --- evaluator, the value of a dual number) and a pair of lanes of a column
 // --- (LanePair.h). A rule's condition is a bool for a double, a mask of
-// --- lanes for a pair (where !, && and || act lane by lane). Op is the
-// --- operator in code order: 0..4 for + - * / **.
+// --- lanes for a pair; && and || combine either (on a pair, lane by lane;
+// --- on a double they keep their short-circuit tests, which the evaluator's
+// --- speed depends on), and Not negates either (~ on a mask).
+// --- Op is the operator in code order: 0..4 for + - * / **.
 
 inline double MagnitudeOf(double v) {
   return std::fabs(v);
+}
+inline bool Not(bool condition) {
+  return !condition;
 }
 
 // A value that a 6-byte real cannot hold (error 21 for an intermediate).
 template <typename T>
 inline auto BeyondReal6(T v) {
-  return !(MagnitudeOf(v) <= kReal6Max);
+  return Not(MagnitudeOf(v) <= kReal6Max);
 }
 
 // True when the magnitude guard of "*" and "/" applies: both operands
@@ -144,7 +149,7 @@ inline auto Negligible(T v) {
 }
 template <typename T>
 inline auto Overflows(T v) {
-  return !(MagnitudeOf(v) <= kHugeMagnitude);
+  return Not(MagnitudeOf(v) <= kHugeMagnitude);
 }
 
 // The outcome of a function that computed `computed` and set
