@@ -23,7 +23,7 @@
 #include "BenchStats.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "support/StrdProblems.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "batch/ProgramEngines.h"
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "fit/FitMessages.h"
 #include "platform/Cp437.h"
 #include "platform/Real6.h"

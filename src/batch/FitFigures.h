@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "batch/FormulaResiduals.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan::batch {
 

@@ -1,4 +1,4 @@
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 
 #include <ceres/ceres.h>
 #include <ceres/tiny_solver.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvelan::batch {
+namespace korvelan {
 
 namespace {
 
@@ -458,4 +458,4 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
   return summary;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "support/StrdProblems.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 namespace {
 
 // The worst LRE of the tr fit of a problem from a start; 0 when the fit fails.
@@ -52,4 +52,4 @@ TEST(StrdAccuracy, TrustRegionReachesTheCertifiedDigits) {
 }
 
 }  // namespace
-}  // namespace korvelan::batch
+}  // namespace korvelan

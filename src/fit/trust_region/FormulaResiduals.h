@@ -7,22 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
-namespace korvelan::batch {
-
-// The points of a batch fit; sigma is empty (unweighted) or one standard
-// deviation of y per point.
-struct WeightedPoints {
-  std::span<const double> x, y, sigma;
-  size_t size() const { return x.size(); }
-};
-
-// The adjusted coefficients: 1-based indices index[0..m).
-struct AdjustedSet {
-  std::array<int, kMaxCoefficients> index{};
-  int m = 0;
-};
+namespace korvelan {
 
 // For points begin..end-1: r[i] = (F(x_i) - y_i) / s_i and, when jacobian is
 // not null, jacobian[j * stride + i] = dF/dc_index[j] (x_i) / s_i (column
@@ -33,4 +20,4 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
                           const AdjustedSet& adjusted, size_t begin, size_t end, double* residuals,
                           double* jacobian, size_t stride);
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

@@ -1,5 +1,5 @@
 #pragma once
-// The trust-region engine of the batch mode ("tr"): Levenberg-Marquardt on
+// The trust-region engine ("tr", the batch mode's default): Levenberg-Marquardt on
 // the exact Jacobian of the formula through Ceres Solver. Small problems
 // without bounds run in ceres::TinySolver; bounds, or many points, run in
 // ceres::Solver (dense QR, or the normal equations for many points; the
@@ -15,10 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "batch/BatchRequest.h"
-#include "batch/FormulaResiduals.h"
+#include "fit/trust_region/FormulaResiduals.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 
 struct TrustRegionOptions {
   // A safety net against a fit that does not converge: a slow crawl along a
@@ -46,4 +45,4 @@ struct TrustRegionSummary {
 TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
                                   const AdjustedSet& adjusted, const TrustRegionOptions& options);
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

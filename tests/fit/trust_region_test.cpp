@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "support/StrdProblems.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 namespace {
 
 void Compile(const char* formula) {
@@ -142,4 +142,4 @@ TEST(TrustRegion, AMillionPoints) {
 }
 
 }  // namespace
-}  // namespace korvelan::batch
+}  // namespace korvelan

@@ -1,11 +1,11 @@
-#include "batch/FormulaResiduals.h"
+#include "fit/trust_region/FormulaResiduals.h"
 
 #include <algorithm>
 
 #include "formula/ColumnEvaluation.h"
 #include "formula/FormulaGradient.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 
 int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& coefficients,
                           const AdjustedSet& adjusted, size_t begin, size_t end, double* residuals,
@@ -49,4 +49,4 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
   return 0;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan
