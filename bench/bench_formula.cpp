@@ -186,7 +186,7 @@ const FormulaCase kCases[] = {
 
 [[gnu::noinline]] double Ours(double x, const double* block) {
   int16_t error = 0;
-  return EvaluateFormula(0, x, block, error);
+  return EvaluateFormula(TheCompiledFormula(), 0, x, block, error);
 }
 
 // The evaluator gives 0 for EXP below -80 (about 1.8E-35) and for a value
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     double worst = 0, worst_floor = 0;
     for (double x : in.xs) {
       int16_t e = 0;
-      const double ours = EvaluateFormula(0, x, in.block, e);
+      const double ours = EvaluateFormula(TheCompiledFormula(), 0, x, in.block, e);
       if (e != 0) {
         std::printf("bench=formula case=%s runtime_error=%d x=%g\n", c.name, e, x);
         return 1;

@@ -60,12 +60,13 @@ const double kBlock[6] = {1.5, 0.3, -0.7, 0.25, 0.1, 2.0};
 
 [[gnu::noinline]] double Value(double x) {
   int16_t error = 0;
-  return EvaluateFormula(0, x, kBlock, error);
+  return EvaluateFormula(TheCompiledFormula(), 0, x, kBlock, error);
 }
 
 [[gnu::noinline]] double Gradient(double x, PartialMask mask) {
   int16_t error = 0;
-  const FormulaGradient g = EvaluateFormulaGradient(0, x, kBlock, mask, error);
+  const FormulaGradient g =
+      EvaluateFormulaGradient(TheCompiledFormula(), 0, x, kBlock, mask, error);
   return g.value + g.coefficient[1] + g.coefficient[2] + g.x;
 }
 
@@ -80,7 +81,7 @@ void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds,
   std::vector<double> column_ns, scalar_ns;
   for (int round = 0; round < rounds; ++round) {
     column_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
-      EvaluateColumn(xs, kBlock, values, index, error);
+      EvaluateColumn(TheCompiledFormula(), xs, kBlock, values, index, error);
       bench::g_sink = values[0];
     }));
     scalar_ns.push_back(bench::NanosecondsPerCall(xs, slice_ms, [](double x) { return Value(x); }));
@@ -99,7 +100,7 @@ void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds,
     scalar_ns.clear();
     for (int round = 0; round < rounds; ++round) {
       column_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
-        EvaluateGradientColumn(xs, kBlock, partials, values, index, error);
+        EvaluateGradientColumn(TheCompiledFormula(), xs, kBlock, partials, values, index, error);
         bench::g_sink = values[0];
       }));
       scalar_ns.push_back(
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
     // The value part must be the evaluator's before the speeds mean anything.
     for (double x : xs) {
       int16_t e = 0, ge = 0;
-      const double v = EvaluateFormula(0, x, kBlock, e);
-      const FormulaGradient g = EvaluateFormulaGradient(0, x, kBlock, ge);
+      const double v = EvaluateFormula(TheCompiledFormula(), 0, x, kBlock, e);
+      const FormulaGradient g = EvaluateFormulaGradient(TheCompiledFormula(), 0, x, kBlock, ge);
       if (e != 0 || ge != 0 || g.value != v) {
         std::printf("bench=gradient case=%s mismatch x=%g error=%d gradient_error=%d\n", c.name, x,
                     e, ge);
@@ -150,11 +151,11 @@ int main(int argc, char** argv) {
       PartialColumns partials;
       partials.column[1] = partial_a.data();
       size_t index = 0;
-      EvaluateGradientColumn(xs, kBlock, partials, values, index, error);
+      EvaluateGradientColumn(TheCompiledFormula(), xs, kBlock, partials, values, index, error);
       for (size_t i = 0; i < xs.size(); ++i) {
         int16_t ge = 0;
-        const FormulaGradient g =
-            EvaluateFormulaGradient(0, xs[i], kBlock, CoefficientPartial(1), ge);
+        const FormulaGradient g = EvaluateFormulaGradient(TheCompiledFormula(), 0, xs[i], kBlock,
+                                                          CoefficientPartial(1), ge);
         if (error != 0 || index != xs.size() || g.value != values[i] ||
             g.coefficient[1] != partial_a[i]) {
           std::printf("bench=column case=%s mismatch x=%g error=%d\n", c.name, xs[i], error);

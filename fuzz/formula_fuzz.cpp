@@ -75,7 +75,7 @@ void CheckEvaluation(double value, int16_t error) {
 
 // The evaluator's prepared steps give exactly what the codes give one by one.
 double EvaluateBoth(double x, double y, double z, const double* block, int16_t& error) {
-  const double value = EvaluateCompiled(0, x, y, z, block, error);
+  const double value = EvaluateCompiled(TheCompiledFormula(), 0, x, y, z, block, error);
   int16_t reference_error = -1;
   const double reference = reference::EvaluateCompiled(0, x, y, z, block, reference_error);
   Require(error == reference_error);
@@ -87,11 +87,12 @@ double EvaluateBoth(double x, double y, double z, const double* block, int16_t& 
 // partials and for the coefficients alone.
 void EvaluateFormulaBoth(double x, const double* block) {
   int16_t error = -1;
-  const double value = EvaluateFormula(0, x, block, error);
+  const double value = EvaluateFormula(TheCompiledFormula(), 0, x, block, error);
   CheckEvaluation(value, error);
   for (PartialMask wanted : {kAllPartials, static_cast<PartialMask>(kAllPartials & ~kPartialX)}) {
     int16_t gradient_error = -1;
-    const FormulaGradient g = EvaluateFormulaGradient(0, x, block, wanted, gradient_error);
+    const FormulaGradient g =
+        EvaluateFormulaGradient(TheCompiledFormula(), 0, x, block, wanted, gradient_error);
     if (error != 0) {
       Require(gradient_error == error);
       continue;
@@ -109,14 +110,14 @@ void EvaluateColumnsBoth(const std::vector<double>& xs, const double* block) {
   std::vector<double> values(xs.size());
   size_t index = 0;
   int16_t error = -1;
-  EvaluateColumn(xs, block, values, index, error);
+  EvaluateColumn(TheCompiledFormula(), xs, block, values, index, error);
   for (size_t i = 0; i <= xs.size(); ++i) {
     if (i == xs.size()) {
       Require(index == xs.size() && error == 0);
       break;
     }
     int16_t e = -1;
-    const double v = EvaluateFormula(0, xs[i], block, e);
+    const double v = EvaluateFormula(TheCompiledFormula(), 0, xs[i], block, e);
     if (e != 0) {
       Require(index == i && error == e);
       break;
@@ -129,14 +130,15 @@ void EvaluateColumnsBoth(const std::vector<double>& xs, const double* block) {
     PartialColumns partials;
     for (int p = 0; p < kDualParts; ++p)
       if ((wanted >> p & 1) != 0) partials.column[p] = storage[p].data();
-    EvaluateGradientColumn(xs, block, partials, values, index, error);
+    EvaluateGradientColumn(TheCompiledFormula(), xs, block, partials, values, index, error);
     for (size_t i = 0; i <= xs.size(); ++i) {
       if (i == xs.size()) {
         Require(index == xs.size() && error == 0);
         break;
       }
       int16_t e = -1;
-      const FormulaGradient g = EvaluateFormulaGradient(0, xs[i], block, wanted, e);
+      const FormulaGradient g =
+          EvaluateFormulaGradient(TheCompiledFormula(), 0, xs[i], block, wanted, e);
       if (e != 0) {
         Require(index == i && error == e);
         break;
@@ -189,10 +191,10 @@ void EvaluateEverywhere(double extra) {
     EvaluateColumnsBoth(extra, block);
   }
   int16_t error = 0;
-  EvaluateCompiled(1, 1, 1, 1, ones, error);
+  EvaluateCompiled(TheCompiledFormula(), 1, 1, 1, 1, ones, error);
   Require(error == 100);
   error = 0;
-  EvaluateFormulaGradient(2, 1, ones, error);
+  EvaluateFormulaGradient(TheCompiledFormula(), 2, 1, ones, error);
   Require(error == 100);
 }
 
@@ -222,13 +224,13 @@ void CheckNormalised(const std::string& text) {
   if (significant <= 100) Require(!blanks);
 }
 
-using CompileOperation = void (*)(std::string&, int16_t&, int16_t&);
+using CompileOperation = void (*)(CompiledFormula&, std::string&, int16_t&, int16_t&);
 
 void CompileAndRun(const std::string& original, CompileOperation compile, double extra) {
   std::string text = original;
   int16_t count = -1;
   int16_t error = -1;
-  compile(text, count, error);
+  compile(TheCompiledFormula(), text, count, error);
   Require(IsCompileError(error));
   CheckNormalised(text);
   CheckCompiledFormula();
@@ -240,7 +242,7 @@ void CompileAndRun(const std::string& original, CompileOperation compile, double
   std::string again = text;
   int16_t count_again = -1;
   int16_t error_again = -1;
-  compile(again, count_again, error_again);
+  compile(TheCompiledFormula(), again, count_again, error_again);
   Require(again == text && error_again == error && count_again == count);
   const CompiledFormula& second = TheCompiledFormula();
   Require(second.CodeLength == first.CodeLength && second.ConstantCount == first.ConstantCount);

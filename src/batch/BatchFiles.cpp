@@ -37,7 +37,8 @@ BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
   std::string text = "# x y F(x) residu\n";
   for (size_t i = 0; i < o.x.size(); ++i) {
     int16_t error = 0;
-    const double f = EvaluateFormula(0, o.x[i], &o.coefficients.value[1], error);
+    const double f =
+        EvaluateFormula(TheCompiledFormula(), 0, o.x[i], &o.coefficients.value[1], error);
     text += FormatNumber(o.x[i]) + " " + FormatNumber(o.y[i]) + " ";
     text += error == 0 ? FormatNumber(f) + " " + FormatNumber(o.y[i] - f)
                        : "erreur " + std::to_string(error) + " -";

@@ -79,7 +79,8 @@ int RunEval(const Request& r, std::string& out, std::string& err) {
   for (double x : r.eval_x) {
     EvalResult result;
     result.x = RoundToReal6(x);
-    result.value = EvaluateFormula(0, result.x, &setup.value[1], result.error);
+    result.value =
+        EvaluateFormula(TheCompiledFormula(), 0, result.x, &setup.value[1], result.error);
     if (result.error != 0) {
       result.message = Cp437ToUtf8(RuntimeErrorText(result.error));
       any_error = true;

@@ -7,7 +7,7 @@ namespace korvelan {
 
 RealFunction CurrentFunction() {
   return [](double x, int16_t& status) {
-    return EvaluateFormula(0, x, &App().Coefficients[1], status);
+    return EvaluateFormula(TheCompiledFormula(), 0, x, &App().Coefficients[1], status);
   };
 }
 

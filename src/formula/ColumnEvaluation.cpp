@@ -587,11 +587,10 @@ constexpr double kNoBlock[6] = {};
 // The whole column with the K parts named by part_of (columns[s] receives
 // part part_of[s]).
 template <int K>
-void RunColumn(std::span<const double> xs, const double* block,
+void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
                const std::array<int, kDualParts>& part_of,
                const std::array<double*, kDualParts>& columns, std::span<double> values,
                size_t& first_error_index, int16_t& error) {
-  const CompiledFormula& formula = TheCompiledFormula();
   const int slots = std::max(1, static_cast<int>(formula.StackDepth));
   const size_t columns_needed = static_cast<size_t>((slots + kRememberedPowers) * kSlotDoubles<K>);
   thread_local std::vector<double> stack;
@@ -650,9 +649,9 @@ void RunColumn(std::span<const double> xs, const double* block,
   first_error_index = xs.size();
 }
 
-void ColumnWithParts(std::span<const double> xs, const double* block, PartialMask wanted,
-                     const PartialColumns& partials, std::span<double> values,
-                     size_t& first_error_index, int16_t& error) {
+void ColumnWithParts(const CompiledFormula& formula, std::span<const double> xs,
+                     const double* block, PartialMask wanted, const PartialColumns& partials,
+                     std::span<double> values, size_t& first_error_index, int16_t& error) {
   if (block == nullptr) block = kNoBlock;
   const WantedParts parts = PartsOf(wanted);
   std::array<double*, kDualParts> columns{};
@@ -660,35 +659,44 @@ void ColumnWithParts(std::span<const double> xs, const double* block, PartialMas
     columns[s] = partials.column[static_cast<size_t>(parts.part_of[s])];
   switch (parts.count) {
     case 0:
-      return RunColumn<0>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<0>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 1:
-      return RunColumn<1>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<1>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 2:
-      return RunColumn<2>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<2>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 3:
-      return RunColumn<3>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<3>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 4:
-      return RunColumn<4>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<4>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 5:
-      return RunColumn<5>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<5>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     case 6:
-      return RunColumn<6>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<6>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
     default:
-      return RunColumn<7>(xs, block, parts.part_of, columns, values, first_error_index, error);
+      return RunColumn<7>(formula, xs, block, parts.part_of, columns, values, first_error_index,
+                          error);
   }
 }
 
 }  // namespace
 
-void EvaluateColumn(std::span<const double> xs, const double* block, std::span<double> values,
-                    size_t& first_error_index, int16_t& error) {
-  ColumnWithParts(xs, block, 0, PartialColumns{}, values, first_error_index, error);
+void EvaluateColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
+                    std::span<double> values, size_t& first_error_index, int16_t& error) {
+  ColumnWithParts(formula, xs, block, 0, PartialColumns{}, values, first_error_index, error);
 }
 
-void EvaluateGradientColumn(std::span<const double> xs, const double* block,
-                            const PartialColumns& partials, std::span<double> values,
-                            size_t& first_error_index, int16_t& error) {
-  ColumnWithParts(xs, block, partials.Wanted(), partials, values, first_error_index, error);
+void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const double> xs,
+                            const double* block, const PartialColumns& partials,
+                            std::span<double> values, size_t& first_error_index, int16_t& error) {
+  ColumnWithParts(formula, xs, block, partials.Wanted(), partials, values, first_error_index,
+                  error);
 }
 
 }  // namespace korvelan

@@ -1,7 +1,7 @@
 #pragma once
 // The compiled formula over a whole column of points in one pass: F (and, on
 // request, its exact partial derivatives) at every x for one block of
-// coefficients, y = z = 0. Each prepared step of TheCompiledFormula() is
+// coefficients, y = z = 0. Each prepared step of the formula is
 // decoded once for a chunk of points and applied to all of them, with the
 // operations the evaluations of one point use, so every figure is, bit for
 // bit, what EvaluateFormula and EvaluateFormulaGradient give at that point.
@@ -29,22 +29,22 @@ struct PartialColumns {
   PartialMask Wanted() const;
 };
 
-// values[i] = EvaluateFormula(0, xs[i], block, e) for every i (values has at
+// values[i] = EvaluateFormula(formula, 0, xs[i], block, e) for every i (values has at
 // least xs.size() elements; block may be null, as for the evaluator). On
 // return first_error_index is the first i where e is not 0, and error that
 // e; or xs.size() and 0. Points up to the chunk of the first failure are
 // evaluated, those after it not; values[first_error_index..] is
 // meaningless.
-void EvaluateColumn(std::span<const double> xs, const double* block, std::span<double> values,
-                    size_t& first_error_index, int16_t& error);
+void EvaluateColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
+                    std::span<double> values, size_t& first_error_index, int16_t& error);
 
 // The same with the partials that `partials` names: at every point before
 // first_error_index, values[i] and each wanted column[p][i] are what
-// EvaluateFormulaGradient(0, xs[i], block, wanted, e) gives, and e is 0;
+// EvaluateFormulaGradient(formula, 0, xs[i], block, wanted, e) gives, and e is 0;
 // at first_error_index e is not 0 (the evaluator's number or
 // kDerivativeUndefined) and error is e.
-void EvaluateGradientColumn(std::span<const double> xs, const double* block,
-                            const PartialColumns& partials, std::span<double> values,
-                            size_t& first_error_index, int16_t& error);
+void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const double> xs,
+                            const double* block, const PartialColumns& partials,
+                            std::span<double> values, size_t& first_error_index, int16_t& error);
 
 }  // namespace korvelan

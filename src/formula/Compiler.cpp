@@ -23,9 +23,9 @@ int16_t StoredCount(int raw) {
 
 }  // namespace
 
-void CompileFunction(std::string& text, int16_t& count, int16_t& error) {
+void CompileFunction(CompiledFormula& into, std::string& text, int16_t& count, int16_t& error) {
   LettersUsed letters;
-  error = CompileFormulaCore(text, letters);
+  error = CompileFormulaCore(into, text, letters);
   if (error != 0) return;
   const int coefficients = letters.count - 1;
   count = StoredCount(coefficients);
@@ -39,9 +39,9 @@ void CompileFunction(std::string& text, int16_t& count, int16_t& error) {
   if (coefficients < 1 || coefficients > kMaxCoefficientCount) error = kErrorLetters;
 }
 
-void CompileEquationXYZ(std::string& text, int16_t& count, int16_t& error) {
+void CompileEquationXYZ(CompiledFormula& into, std::string& text, int16_t& count, int16_t& error) {
   LettersUsed letters;
-  error = CompileFormulaCore(text, letters);
+  error = CompileFormulaCore(into, text, letters);
   if (error != 0) return;
   int forbidden = letters.count;
   for (char variable : {'X', 'Y', 'Z'})
@@ -50,9 +50,14 @@ void CompileEquationXYZ(std::string& text, int16_t& count, int16_t& error) {
   if (forbidden > 0) error = kErrorLetters;
 }
 
-void CompileEquationFree(std::string& text, int16_t& /*count*/, int16_t& error) {
+void CompileEquationFree(CompiledFormula& into, std::string& text, int16_t& /*count*/,
+                         int16_t& error) {
   LettersUsed letters;
-  error = CompileFormulaCore(text, letters);
+  error = CompileFormulaCore(into, text, letters);
+}
+
+void CompileFunction(std::string& text, int16_t& count, int16_t& error) {
+  CompileFunction(TheCompiledFormula(), text, count, error);
 }
 
 }  // namespace korvelan

@@ -191,8 +191,8 @@ constexpr double kNoBlock[6] = {};
 
 }  // namespace
 
-double EvaluateCompiled(int16_t selector, double x, double y, double z, const double* block,
-                        int16_t& error) {
+double EvaluateCompiled(const CompiledFormula& formula, int16_t selector, double x, double y,
+                        double z, const double* block, int16_t& error) {
   debug_checks::CountStep();
   if (selector != 0) {
     error = kDerivative;
@@ -206,7 +206,6 @@ double EvaluateCompiled(int16_t selector, double x, double y, double z, const do
   variables[kStepLetterY] = y;
   variables[kStepLetterZ] = z;
 
-  const CompiledFormula& formula = TheCompiledFormula();
   const double* const constants = formula.Constants.data();
   // The evaluator's steps (EvaluatorSteps.h) end with kFinish or kEnd.
   // `step` is the step being run: the first is EvaluatorSteps[0].
@@ -640,8 +639,9 @@ overflow:
   return 0;
 }
 
-double EvaluateFormula(int16_t selector, double x, const double* block, int16_t& error) {
-  return EvaluateCompiled(selector, x, 0, 0, block, error);
+double EvaluateFormula(const CompiledFormula& formula, int16_t selector, double x,
+                       const double* block, int16_t& error) {
+  return EvaluateCompiled(formula, selector, x, 0, 0, block, error);
 }
 
 }  // namespace korvelan

@@ -86,8 +86,8 @@ struct Operands {
 // Runs the steps; on a run-time error gives false with `error` set. The top
 // of the stack is kept apart from the values below it, below[0..depth-1).
 template <int K>
-bool RunSteps(const Operands<K>& operands, Dual<K>& result, int16_t& error) {
-  const CompiledFormula& formula = TheCompiledFormula();
+bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<K>& result,
+              int16_t& error) {
   const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
   std::array<Dual<K>, kMaxCodes + 1> below;
   Dual<K> top = DualConstant<K>(0);
@@ -195,10 +195,10 @@ constexpr double kNoBlock[6] = {};
 // The evaluation carrying the K wanted parts; part_of[s] is the part (0 X,
 // 1..6 A..F) carried in slot s.
 template <int K>
-FormulaGradient GradientWithSlots(double x, const double* block,
+FormulaGradient GradientWithSlots(const CompiledFormula& formula, double x, const double* block,
                                   const std::array<int, kDualParts>& part_of, int16_t& error) {
   Operands<K> operands;
-  operands.constants = TheCompiledFormula().Constants.data();
+  operands.constants = formula.Constants.data();
   for (int k = 0; k < 6; ++k) operands.values[k] = block[k];
   operands.values[kStepLetterX] = x;
   // F is evaluated with y = z = 0, which do not vary.
@@ -210,7 +210,7 @@ FormulaGradient GradientWithSlots(double x, const double* block,
     operands.slot[part_of[s] == kXPartial ? kStepLetterX : part_of[s] - 1] = static_cast<int8_t>(s);
 
   Dual<K> result;
-  if (!RunSteps(operands, result, error)) return {};
+  if (!RunSteps(formula, operands, result, error)) return {};
 
   FormulaGradient gradient;
   gradient.value = result.value;
@@ -234,8 +234,8 @@ FormulaGradient GradientWithSlots(double x, const double* block,
 
 }  // namespace
 
-FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,
-                                        PartialMask wanted, int16_t& error) {
+FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t selector, double x,
+                                        const double* block, PartialMask wanted, int16_t& error) {
   error = 0;
   if (selector != 0) {
     error = kDerivative;
@@ -246,27 +246,27 @@ FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double
   const std::array<int, kDualParts>& part_of = parts.part_of;
   switch (parts.count) {
     case 0:
-      return GradientWithSlots<0>(x, block, part_of, error);
+      return GradientWithSlots<0>(formula, x, block, part_of, error);
     case 1:
-      return GradientWithSlots<1>(x, block, part_of, error);
+      return GradientWithSlots<1>(formula, x, block, part_of, error);
     case 2:
-      return GradientWithSlots<2>(x, block, part_of, error);
+      return GradientWithSlots<2>(formula, x, block, part_of, error);
     case 3:
-      return GradientWithSlots<3>(x, block, part_of, error);
+      return GradientWithSlots<3>(formula, x, block, part_of, error);
     case 4:
-      return GradientWithSlots<4>(x, block, part_of, error);
+      return GradientWithSlots<4>(formula, x, block, part_of, error);
     case 5:
-      return GradientWithSlots<5>(x, block, part_of, error);
+      return GradientWithSlots<5>(formula, x, block, part_of, error);
     case 6:
-      return GradientWithSlots<6>(x, block, part_of, error);
+      return GradientWithSlots<6>(formula, x, block, part_of, error);
     default:
-      return GradientWithSlots<7>(x, block, part_of, error);
+      return GradientWithSlots<7>(formula, x, block, part_of, error);
   }
 }
 
-FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,
-                                        int16_t& error) {
-  return EvaluateFormulaGradient(selector, x, block, kAllPartials, error);
+FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t selector, double x,
+                                        const double* block, int16_t& error) {
+  return EvaluateFormulaGradient(formula, selector, x, block, kAllPartials, error);
 }
 
 }  // namespace korvelan

@@ -1,12 +1,14 @@
 #pragma once
 // Exact partial derivatives of the compiled formula: the prepared steps of
-// TheCompiledFormula() run on dual numbers (a value and its derivatives with
+// a compiled formula run on dual numbers (a value and its derivatives with
 // respect to A..F and X), so that the Jacobian of F at a point is exact to
 // rounding. The fits' statistics and the batch fitting take their Jacobian
 // from here; the value part is the evaluator's own, bit for bit.
 
 #include <array>
 #include <cstdint>
+
+#include "formula/CompiledFormula.h"
 
 namespace korvelan {
 
@@ -34,7 +36,7 @@ constexpr PartialMask CoefficientPartial(int k) {
   return static_cast<PartialMask>(1u << k);
 }
 
-// As EvaluateFormula(selector, x, block, error), plus exact partial
+// As EvaluateFormula(formula, selector, x, block, error), plus exact partial
 // derivatives.
 // - error: whenever EvaluateFormula gives a non-zero number, the same number
 //   (a non-zero selector gives 100); where it gives 0, either 0 or
@@ -45,13 +47,13 @@ constexpr PartialMask CoefficientPartial(int k) {
 // Where the rule of an operation gives a constant (0**b, EXP below -80, a
 // product or quotient that the magnitude guard makes 0, a result below 1E-36)
 // its derivatives are 0.
-FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,
-                                        int16_t& error);
+FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t selector, double x,
+                                        const double* block, int16_t& error);
 
 // The same, where only the partials named in `wanted` count: an undefined
 // partial outside it is 0 and raises no kDerivativeUndefined (dF/dA of
 // A*ABS(X) exists at x = 0, dF/dX does not).
-FormulaGradient EvaluateFormulaGradient(int16_t selector, double x, const double* block,
-                                        PartialMask wanted, int16_t& error);
+FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t selector, double x,
+                                        const double* block, PartialMask wanted, int16_t& error);
 
 }  // namespace korvelan

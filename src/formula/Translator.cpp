@@ -289,9 +289,8 @@ void NormaliseFormulaText(std::string& text) {
   if (CountSignificant(text) <= kMaxSignificant) std::erase_if(text, IsBlank);
 }
 
-int16_t CompileFormulaCore(std::string& text, LettersUsed& letters) {
+int16_t CompileFormulaCore(CompiledFormula& out, std::string& text, LettersUsed& letters) {
   NormaliseFormulaText(text);
-  CompiledFormula& out = TheCompiledFormula();
   out.CodeLength = 0;
   out.ConstantCount = 0;
   out.LetterCount = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The core of the formula compiler, shared by the three compile operations:
-// normalisation and the one-pass translation into TheCompiledFormula().
+// normalisation and the one-pass translation into a compiled formula.
 
 #include <array>
 #include <cstdint>
@@ -24,9 +24,9 @@ struct LettersUsed {
 // characters (anything but blank and tab), removes every blank and tab.
 void NormaliseFormulaText(std::string& text);
 
-// Normalises `text`, then compiles it into TheCompiledFormula(), which it
+// Normalises `text`, then compiles it into `out`, which it
 // empties first; `letters` receives the letters used. Returns 0 or the first
 // compile error met.
-int16_t CompileFormulaCore(std::string& text, LettersUsed& letters);
+int16_t CompileFormulaCore(CompiledFormula& out, std::string& text, LettersUsed& letters);
 
 }  // namespace korvelan

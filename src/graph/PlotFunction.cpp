@@ -14,7 +14,7 @@ namespace korvelan {
 double EvaluatePlotFunction(double x, int16_t& error) {
   AppState& app = App();
   if (app.PlotFunctionMode == 0) return EvaluateLastSmoothing(x, error);
-  return EvaluateFormula(0, x, &app.Coefficients[1], error);
+  return EvaluateFormula(TheCompiledFormula(), 0, x, &app.Coefficients[1], error);
 }
 
 void DrawPlot() {

@@ -25,8 +25,9 @@ constexpr int kIntervalRow = 11;
 
 void SolveFirstOrderCommand() {
   if (!ConfirmErase()) return;
-  ShowEquationLine("Y'="_cp,
-                   AskXyzEquation("entrer l'equation differentielle : Y'="_cp, App().OdeText1));
+  CompiledFormula equation;
+  ShowEquationLine("Y'="_cp, AskXyzEquation("entrer l'equation differentielle : Y'="_cp,
+                                            App().OdeText1, equation));
   OdeGrid grid;
   AskInterval(grid);
   double y0 = 0;
@@ -34,13 +35,12 @@ void SolveFirstOrderCommand() {
   AskFineness(kFinenessRow, grid);
   AskIntervalCount(kIntervalRow, "entrer le nombre de point (<=98 ?"_cp, grid);
 
-  const FirstOrderSlope slope = [](double x, double y, int16_t& status) {
-    return EvaluateCompiled(0, x, y, 0, kUnreachableBlock, status);
+  const FirstOrderSlope slope = [&equation](double x, double y, int16_t& status) {
+    return EvaluateCompiled(equation, 0, x, y, 0, kUnreachableBlock, status);
   };
   // The flags change with the table, never while the questions are asked.
   BeginEquationRun();
   StoreSolution(IntegrateFirstOrder(slope, grid, y0));
-  CompileFunctionAgain();
 }
 
 }  // namespace korvelan

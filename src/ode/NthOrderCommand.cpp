@@ -61,8 +61,8 @@ int16_t AskOrder() {
   }
 }
 
-// Until it compiles; gives the normalised equation.
-std::string AskEquation(int order) {
+// Until it compiles into `into`; gives the normalised equation.
+std::string AskEquation(int order, CompiledFormula& into) {
   AppState& app = App();
   std::string equation;
   do {
@@ -75,7 +75,7 @@ std::string AskEquation(int order) {
     crt().WriteLn(") = "_cp);
     int16_t error = 0;
     ReadLine(app.OdeTextN, error);
-  } while (!CompileEquation(app.OdeTextN, CompileEquationFree, equation));
+  } while (!CompileEquation(app.OdeTextN, CompileEquationFree, into, equation));
   return equation;
 }
 
@@ -113,7 +113,8 @@ void SolveNthOrderCommand() {
   // The equation last used, with the order it was typed for.
   ShowEquationLine(LeftSide(App().OdeOrder), App().OdeTextN);
   const int order = AskOrder();
-  const std::string equation = AskEquation(order);
+  CompiledFormula compiled;
+  const std::string equation = AskEquation(order, compiled);
 
   ShowEquationLine(LeftSide(order), equation);
   OdeGrid grid;
@@ -125,14 +126,13 @@ void SolveNthOrderCommand() {
   const int stored = AskStoredComponent(order);
 
   // The trial values y, y', ... are the value block A..F; Y and Z read 0.
-  const NthOrderSlope slope = [](double x, const double* values, int16_t& status) {
-    return EvaluateCompiled(0, x, 0, 0, values, status);
+  const NthOrderSlope slope = [&compiled](double x, const double* values, int16_t& status) {
+    return EvaluateCompiled(compiled, 0, x, 0, 0, values, status);
   };
   const OdeInterruption key_or_click = [] { return PollInput(); };
   // The flags change with the table, never while the questions are asked.
   BeginEquationRun();
   StoreSolution(IntegrateNthOrder(order, slope, grid, initial.data(), stored, key_or_click));
-  CompileFunctionAgain();
 }
 
 }  // namespace korvelan

@@ -28,12 +28,12 @@ void BeginEquationRun() {
   app.PointsMissing = 0;
 }
 
-bool CompileEquation(const std::string& equation, EquationCompiler compile,
+bool CompileEquation(const std::string& equation, EquationCompiler compile, CompiledFormula& into,
                      std::string& normalised) {
   normalised = equation;
   int16_t count = 0;  // the equation's letters, not F's coefficients
   int16_t error = 0;
-  compile(normalised, count, error);
+  compile(into, normalised, count, error);
   return error == 0;
 }
 
@@ -49,13 +49,7 @@ void StoreSolution(const OdeSolution& solution) {
   if (count == 0) app.PointsMissing = 1;
 }
 
-void CompileFunctionAgain() {
-  AppState& app = App();
-  int16_t error = 0;
-  CompileFunction(app.FormulaText, app.CoefficientCount, error);
-}
-
-std::string AskXyzEquation(std::string_view prompt, std::string& stored) {
+std::string AskXyzEquation(std::string_view prompt, std::string& stored, CompiledFormula& into) {
   constexpr int kEquationRow = 10;
   std::string equation;
   do {
@@ -64,7 +58,7 @@ std::string AskXyzEquation(std::string_view prompt, std::string& stored) {
     crt().Write(prompt);
     int16_t error = 0;
     ReadLine(stored, error);
-  } while (!CompileEquation(stored, CompileEquationXYZ, equation));
+  } while (!CompileEquation(stored, CompileEquationXYZ, into, equation));
   return equation;
 }
 

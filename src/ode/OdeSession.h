@@ -5,17 +5,19 @@
 //
 // What the three differential equation commands share around their own
 // screens: the confirmation that the old point table may go, the equation
-// compiled in place of F and F compiled again at the end, and the solution
-// written into the point table.
+// compiled into a formula of the command's own, and the solution written into
+// the point table.
 //
-// The equation is compiled from a copy: FormulaText and CoefficientCount stay
-// F's for the whole command, so a state saved meanwhile (on a request to end
-// the program) still holds F; only the compiled formula holds the equation.
+// The equation is compiled from a copy into that formula: FormulaText,
+// CoefficientCount and the compiled F stay F's for the whole command, so a
+// state saved meanwhile (on a request to end the program) still holds F, and
+// F can be evaluated after the command as before it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formula/CompiledFormula.h"
 #include "ode/RungeKutta.h"
 
 namespace korvelan {
@@ -29,18 +31,19 @@ bool ConfirmErase();
 void BeginEquationRun();
 
 // The signature of CompileEquationXYZ and CompileEquationFree.
-using EquationCompiler = void (*)(std::string& text, int16_t& count, int16_t& error);
+using EquationCompiler = void (*)(CompiledFormula& into, std::string& text, int16_t& count,
+                                  int16_t& error);
 
-// Compiles a copy of the equation (the typed text is kept as it is for the
-// next time); `normalised` receives the compiler's normalised copy. True when
-// it compiled.
-bool CompileEquation(const std::string& equation, EquationCompiler compile,
+// Compiles a copy of the equation into `into` (the typed text is kept as it
+// is for the next time); `normalised` receives the compiler's normalised copy.
+// True when it compiled.
+bool CompileEquation(const std::string& equation, EquationCompiler compile, CompiledFormula& into,
                      std::string& normalised);
 
 // Asks for a y' or y'' equation at its row (prompt at column 5 of row 10)
 // until it compiles with only X, Y and Z; `stored` keeps the typed text for
-// the next time. Gives the normalised equation.
-std::string AskXyzEquation(std::string_view prompt, std::string& stored);
+// the next time. Gives the normalised equation, compiled into `into`.
+std::string AskXyzEquation(std::string_view prompt, std::string& stored, CompiledFormula& into);
 
 // The value block handed to a y' or y'' equation: its letters A to F are
 // refused by the compiler, so nothing reads it.
@@ -49,10 +52,5 @@ inline constexpr double kUnreachableBlock[kOdeFormulaValues] = {};
 // The point table takes the solution's points, each rounded to what a 6-byte
 // real holds; a solution without any point leaves PointsMissing at 1.
 void StoreSolution(const OdeSolution& solution);
-
-// Compiles FormulaText again with CompileFunction, so that F can be
-// evaluated after the command (its error is not examined: an empty or
-// faulty F stays unusable, as its flags say).
-void CompileFunctionAgain();
 
 }  // namespace korvelan

@@ -26,9 +26,10 @@ constexpr int kIntervalRow = 13;
 
 void SolveSecondOrderCommand() {
   if (!ConfirmErase()) return;
-  ShowEquationLine(
-      "Y''="_cp,
-      AskXyzEquation("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp, App().OdeText2));
+  CompiledFormula equation;
+  ShowEquationLine("Y''="_cp,
+                   AskXyzEquation("entrer l'equation differentielle ( avec Y'=Z ) : Y''= "_cp,
+                                  App().OdeText2, equation));
   OdeGrid grid;
   AskInterval(grid);
   double y0 = 0;
@@ -38,13 +39,12 @@ void SolveSecondOrderCommand() {
   AskFineness(kFinenessRow, grid);
   AskIntervalCount(kIntervalRow, "entrer le nombre de point (<=98) ?"_cp, grid);
 
-  const SecondOrderSlope slope = [](double x, double y, double dy, int16_t& status) {
-    return EvaluateCompiled(0, x, y, dy, kUnreachableBlock, status);
+  const SecondOrderSlope slope = [&equation](double x, double y, double dy, int16_t& status) {
+    return EvaluateCompiled(equation, 0, x, y, dy, kUnreachableBlock, status);
   };
   // The flags change with the table, never while the questions are asked.
   BeginEquationRun();
   StoreSolution(IntegrateSecondOrder(slope, grid, y0, dy0));
-  CompileFunctionAgain();
 }
 
 }  // namespace korvelan

@@ -67,7 +67,7 @@ TEST(BatchEval, EvaluatorErrorsGiveTheirNumberAndMessage) {
   ASSERT_EQ(error, 0);
   int16_t ln_error = 0;
   const double block[6] = {1};
-  EvaluateFormula(0, 0, block, ln_error);
+  EvaluateFormula(TheCompiledFormula(), 0, 0, block, ln_error);
   ASSERT_NE(ln_error, 0);
   const auto r = RunKorvelan({"eval", "LN(X*A)", "1", "0", "A=1", "--json"});
   EXPECT_EQ(r.code, batch::kExitEvaluationError);

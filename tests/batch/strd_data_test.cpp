@@ -116,7 +116,7 @@ TEST(StrdData, TheProgramsFormulaIsTheNistFormula) {
       ASSERT_EQ(error, 0);
       ASSERT_EQ(count, static_cast<int16_t>(p.parameters.size()));
       for (size_t i = 0; i < p.x.size(); ++i) {
-        const double v = EvaluateFormula(0, p.x[i], block, error);
+        const double v = EvaluateFormula(TheCompiledFormula(), 0, p.x[i], block, error);
         ASSERT_EQ(error, 0) << "x = " << p.x[i];
         const double expected = static_cast<double>(f(b.data(), p.x[i]));
         // The language computes powers through EXP and LN, and PI in 6-byte

@@ -160,7 +160,8 @@ TEST_F(ApplicationFileTest, RoundTripRestoresTheWorkButNotTheFitOrTheDrive) {
   EXPECT_EQ(editor_test::Points(),
             (std::vector<std::pair<double, double>>{{1, 10}, {-2, 0.25}, {3, 1}}));
   int16_t error = 0;
-  EXPECT_EQ(EvaluateFormula(0, 3, &app.Coefficients[1], error), -4.5) << "F is compiled";
+  EXPECT_EQ(EvaluateFormula(TheCompiledFormula(), 0, 3, &app.Coefficients[1], error), -4.5)
+      << "F is compiled";
   EXPECT_EQ(error, 0);
 }
 
@@ -228,7 +229,8 @@ TEST_F(ApplicationFileTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(app.PointX[2], 5) << c.name;
     EXPECT_EQ(app.FitState, 0) << c.name;
     int16_t error = 0;
-    EXPECT_EQ(EvaluateFormula(0, 2, &app.Coefficients[1], error), 10) << c.name;
+    EXPECT_EQ(EvaluateFormula(TheCompiledFormula(), 0, 2, &app.Coefficients[1], error), 10)
+        << c.name;
   }
 }
 

@@ -73,7 +73,7 @@ class FunctionFileTest : public ::testing::Test {
   }
   double CurrentF(double x) {
     int16_t error = 0;
-    const double y = EvaluateFormula(0, x, &App().Coefficients[1], error);
+    const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &App().Coefficients[1], error);
     EXPECT_EQ(error, 0);
     return y;
   }

@@ -27,7 +27,7 @@ using fittest::Block;
 void Compile(std::string text) {
   int16_t count = 0;
   int16_t error = -1;
-  CompileEquationFree(text, count, error);
+  CompileEquationFree(TheCompiledFormula(), text, count, error);
   ASSERT_EQ(error, 0) << text;
 }
 

@@ -69,7 +69,7 @@ TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   const std::vector<double> x = {1, 2}, y = {1, 2};
   const double block[6] = {-1};
   int16_t expected = 0;
-  EvaluateFormula(0, 1, block, expected);
+  EvaluateFormula(TheCompiledFormula(), 0, 1, block, expected);
   ASSERT_GT(expected, 2);
   CoefficientBlock c{0, -1};
   const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), TrustRegionOptions{});

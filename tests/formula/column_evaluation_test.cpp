@@ -145,10 +145,10 @@ void ExpectValueColumn(const std::vector<double>& xs, const double* block,
   std::vector<double> values(xs.size(), -7.0);
   size_t index = 12345;
   int16_t error = -1;
-  EvaluateColumn(xs, block, values, index, error);
+  EvaluateColumn(TheCompiledFormula(), xs, block, values, index, error);
   for (size_t i = 0; i < xs.size(); ++i) {
     int16_t expected_error = -1;
-    const double expected = EvaluateFormula(0, xs[i], block, expected_error);
+    const double expected = EvaluateFormula(TheCompiledFormula(), 0, xs[i], block, expected_error);
     if (expected_error != 0) {
       ASSERT_EQ(index, i) << what << " x = " << xs[i];
       ASSERT_EQ(error, expected_error) << what << " x = " << xs[i];
@@ -174,10 +174,11 @@ void ExpectGradientColumn(const std::vector<double>& xs, const double* block, Pa
   }
   size_t index = 12345;
   int16_t error = -1;
-  EvaluateGradientColumn(xs, block, partials, values, index, error);
+  EvaluateGradientColumn(TheCompiledFormula(), xs, block, partials, values, index, error);
   for (size_t i = 0; i < xs.size(); ++i) {
     int16_t expected_error = -1;
-    const FormulaGradient g = EvaluateFormulaGradient(0, xs[i], block, wanted, expected_error);
+    const FormulaGradient g =
+        EvaluateFormulaGradient(TheCompiledFormula(), 0, xs[i], block, wanted, expected_error);
     if (expected_error != 0) {
       ASSERT_EQ(index, i) << what << " x = " << xs[i];
       ASSERT_EQ(error, expected_error) << what << " x = " << xs[i];
@@ -300,7 +301,7 @@ TEST(ColumnEvaluation, ThreadsEvaluateAtOnce) {
   one.column[2] = expected_b.data();
   size_t index = 0;
   int16_t error = -1;
-  EvaluateGradientColumn(xs, block, one, expected, index, error);
+  EvaluateGradientColumn(TheCompiledFormula(), xs, block, one, expected, index, error);
   ASSERT_EQ(error, 0) << "SQRT at 0 has no slope along X, which is not asked";
   ASSERT_EQ(index, xs.size());
 
@@ -314,7 +315,7 @@ TEST(ColumnEvaluation, ThreadsEvaluateAtOnce) {
       columns.column[2] = partial_b[t].data();
       size_t at = 0;
       for (int round = 0; round < 20; ++round)
-        EvaluateGradientColumn(xs, block, columns, values[t], at, errors[t]);
+        EvaluateGradientColumn(TheCompiledFormula(), xs, block, columns, values[t], at, errors[t]);
     });
   for (std::thread& thread : threads) thread.join();
   for (size_t t = 0; t < 4; ++t) {
@@ -335,7 +336,7 @@ TEST(ColumnEvaluation, TellsTheStepHookOncePerChunk) {
   const double block[6] = {1};
   size_t index = 0;
   int16_t error = 0;
-  EvaluateColumn(xs, block, values, index, error);
+  EvaluateColumn(TheCompiledFormula(), xs, block, values, index, error);
   debug_checks::step_hook = nullptr;
   EXPECT_EQ(steps, 3);
 }

@@ -225,7 +225,7 @@ TEST(FormulaCompiler, NormalisesTheCallersText) {
     std::string text = c.text;
     int16_t count = 0;
     int16_t error = -1;
-    CompileEquationFree(text, count, error);
+    CompileEquationFree(TheCompiledFormula(), text, count, error);
     EXPECT_EQ(text, c.normalised) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
@@ -289,14 +289,14 @@ TEST(CompileEquationXYZ, AcceptsOnlyXYAndZ) {
     std::string text = c.text;
     int16_t count = -7;
     int16_t error = -1;
-    CompileEquationXYZ(text, count, error);
+    CompileEquationXYZ(TheCompiledFormula(), text, count, error);
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_EQ(count, c.count) << c.text;
   }
   std::string text = "Y**-1";
   int16_t count = 3;
   int16_t error = 0;
-  CompileEquationXYZ(text, count, error);
+  CompileEquationXYZ(TheCompiledFormula(), text, count, error);
   EXPECT_EQ(error, 17);
   EXPECT_EQ(count, 3);
 }
@@ -305,7 +305,7 @@ TEST(CompileEquationFree, AcceptsAnyLetterAndLeavesTheCount) {
   std::string text = "g*h+a*x+w";
   int16_t count = 5;
   int16_t error = -1;
-  CompileEquationFree(text, count, error);
+  CompileEquationFree(TheCompiledFormula(), text, count, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(count, 5);
   EXPECT_EQ(TheCompiledFormula().LetterCount, 5);

@@ -119,7 +119,7 @@ void ExpectSameAsReference(const std::string& text, double x, double y, double z
                            const double* block) {
   int16_t fast_error = -1;
   int16_t reference_error = -1;
-  const double fast = EvaluateCompiled(0, x, y, z, block, fast_error);
+  const double fast = EvaluateCompiled(TheCompiledFormula(), 0, x, y, z, block, fast_error);
   const double reference = reference::EvaluateCompiled(0, x, y, z, block, reference_error);
   ASSERT_EQ(fast_error, reference_error) << text << " at x = " << x << ", y = " << y;
   if (fast_error == 0) {
@@ -147,7 +147,7 @@ TEST(EvaluatorEquivalence, RemembersPowersOnlyWithinOneEvaluation) {
   // A power that failed is not remembered as a result.
   ASSERT_EQ(CompileAny("(X**Y)*0+X**Y"), 0);
   int16_t error = 0;
-  EvaluateCompiled(0, 0, 0, 0, block, error);
+  EvaluateCompiled(TheCompiledFormula(), 0, 0, 0, 0, block, error);
   EXPECT_EQ(error, 5);
 }
 

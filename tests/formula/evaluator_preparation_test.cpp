@@ -116,7 +116,7 @@ TEST(EvaluatorPreparation, EndsWithTheStackErrorWhenTwoValuesAreLeft) {
             (std::vector<K>{Plain(StepKind::kPushVariable), Plain(StepKind::kPushVariable),
                             Plain(StepKind::kEnd)}));
   int16_t error = 0;
-  EvaluateCompiled(0, 1, 2, 3, nullptr, error);
+  EvaluateCompiled(TheCompiledFormula(), 0, 1, 2, 3, nullptr, error);
   EXPECT_EQ(error, runtime_error::kStack);
 }
 
@@ -149,7 +149,7 @@ TEST(EvaluatorPreparation, FusedStepsGiveWhatTheCodesGiveOneByOne) {
           const double block[6] = {a, x + 1, -a, 2, 0.5, 3};
           int16_t fast_error = -1;
           int16_t reference_error = -1;
-          const double fast = EvaluateCompiled(0, x, y, a, block, fast_error);
+          const double fast = EvaluateCompiled(TheCompiledFormula(), 0, x, y, a, block, fast_error);
           const double reference = reference::EvaluateCompiled(0, x, y, a, block, reference_error);
           ASSERT_EQ(fast_error, reference_error)
               << formula << " a=" << a << " x=" << x << " y=" << y;

@@ -39,7 +39,7 @@ TEST(Evaluator, RunsTheCodeOfAFunction) {
   ASSERT_EQ(error, 0);
   const double block[6] = {2, 1, 99, 99, 99, 99};
   error = -1;
-  EXPECT_EQ(EvaluateFormula(0, 3, block, error), 7);
+  EXPECT_EQ(EvaluateFormula(TheCompiledFormula(), 0, 3, block, error), 7);
   EXPECT_EQ(error, 0);
 }
 
@@ -51,7 +51,7 @@ TEST(Evaluator, ReadsLettersFromTheBlockAndTheVariables) {
   ASSERT_EQ(CompileAny("X+10*Y+100*Z"), 0);
   EXPECT_EQ(EvaluateAt(1, 2, 3).value, 321);
   int16_t error = -1;
-  EXPECT_EQ(EvaluateFormula(0, 1, block, error), 1);  // y = z = 0
+  EXPECT_EQ(EvaluateFormula(TheCompiledFormula(), 0, 1, block, error), 1);  // y = z = 0
   EXPECT_EQ(error, 0);
 }
 
@@ -60,15 +60,15 @@ TEST(Evaluator, RefusesEveryDerivative) {
   const double block[6] = {};
   for (int16_t selector : std::initializer_list<int16_t>{1, 2, 6, -1, 100}) {
     int16_t error = 0;
-    EvaluateCompiled(selector, 1, 0, 0, block, error);
+    EvaluateCompiled(TheCompiledFormula(), selector, 1, 0, 0, block, error);
     EXPECT_EQ(error, 100) << selector;
     error = 0;
-    EvaluateFormula(selector, 1, block, error);
+    EvaluateFormula(TheCompiledFormula(), selector, 1, block, error);
     EXPECT_EQ(error, 100) << selector;
   }
   LoadCodes({code::kAdd}, {});  // not even run
   int16_t error = 0;
-  EvaluateCompiled(3, 1, 0, 0, block, error);
+  EvaluateCompiled(TheCompiledFormula(), 3, 1, 0, 0, block, error);
   EXPECT_EQ(error, 100);
 }
 

@@ -34,10 +34,10 @@ double CentralDifference(const std::string& text, double x, const double* block,
   const double h = at == 0 ? 1e-6 : 1e-6 * std::fabs(at);
   int16_t error = 0;
   moved = at + h;
-  const double plus = EvaluateFormula(0, x, b, error);
+  const double plus = EvaluateFormula(TheCompiledFormula(), 0, x, b, error);
   EXPECT_EQ(error, 0) << text << " at +h along " << p;
   moved = at - h;
-  const double minus = EvaluateFormula(0, x, b, error);
+  const double minus = EvaluateFormula(TheCompiledFormula(), 0, x, b, error);
   EXPECT_EQ(error, 0) << text << " at -h along " << p;
   return (plus - minus) / (2 * h);
 }
@@ -73,7 +73,8 @@ TEST(FormulaGradient, AgreesWithCentralDifferences) {
     ASSERT_EQ(CompileAny(c.text), 0) << c.text;
     for (double x : c.xs) {
       int16_t error = -1;
-      const FormulaGradient g = EvaluateFormulaGradient(0, x, c.block.data(), error);
+      const FormulaGradient g =
+          EvaluateFormulaGradient(TheCompiledFormula(), 0, x, c.block.data(), error);
       ASSERT_EQ(error, 0) << c.text << " at x = " << x;
       for (int p = 0; p <= 6; ++p) {
         const double expected = CentralDifference(c.text, x, c.block.data(), p);
@@ -93,9 +94,9 @@ TEST(FormulaGradient, ValueAndErrorAreTheEvaluatorsBitForBit) {
       const double* block = block_array.data();
       for (double x : formula_test::EdgeValues()) {
         int16_t expected_error = -1;
-        const double expected = EvaluateFormula(0, x, block, expected_error);
+        const double expected = EvaluateFormula(TheCompiledFormula(), 0, x, block, expected_error);
         int16_t error = -1;
-        const FormulaGradient g = EvaluateFormulaGradient(0, x, block, error);
+        const FormulaGradient g = EvaluateFormulaGradient(TheCompiledFormula(), 0, x, block, error);
         if (expected_error != 0) {
           ASSERT_EQ(error, expected_error) << text << " at x = " << x;
           continue;
@@ -108,7 +109,7 @@ TEST(FormulaGradient, ValueAndErrorAreTheEvaluatorsBitForBit) {
     }
   }
   int16_t error = 0;
-  EvaluateFormulaGradient(3, 1, formula_test::EdgeBlocks()[0].data(), error);
+  EvaluateFormulaGradient(TheCompiledFormula(), 3, 1, formula_test::EdgeBlocks()[0].data(), error);
   EXPECT_EQ(error, 100);
   EXPECT_EQ(RuntimeErrorText(kDerivativeUndefined), "") << "outside the run-time table";
 }
@@ -129,16 +130,17 @@ TEST(FormulaGradient, WantedPartialsAreEachComputedAsAlone) {
       const double* block = block_array.data();
       for (double x : formula_test::EdgeValues()) {
         int16_t value_error = -1;
-        const double value = EvaluateFormula(0, x, block, value_error);
+        const double value = EvaluateFormula(TheCompiledFormula(), 0, x, block, value_error);
         if (value_error != 0) continue;
         FormulaGradient alone[7];
         int16_t alone_error[7];
         for (int p = 0; p < 7; ++p)
-          alone[p] = EvaluateFormulaGradient(0, x, block, static_cast<PartialMask>(1u << p),
-                                             alone_error[p]);
+          alone[p] = EvaluateFormulaGradient(TheCompiledFormula(), 0, x, block,
+                                             static_cast<PartialMask>(1u << p), alone_error[p]);
         for (PartialMask mask : masks) {
           int16_t error = -1;
-          const FormulaGradient g = EvaluateFormulaGradient(0, x, block, mask, error);
+          const FormulaGradient g =
+              EvaluateFormulaGradient(TheCompiledFormula(), 0, x, block, mask, error);
           bool undefined = false;
           for (int p = 0; p < 7; ++p)
             if ((mask >> p & 1) != 0 && alone_error[p] == kDerivativeUndefined) undefined = true;
@@ -200,9 +202,10 @@ TEST(FormulaGradient, CornersJumpsAndConstantRules) {
   for (const Case& c : cases) {
     ASSERT_EQ(CompileAny(c.text), 0) << c.text;
     int16_t error = -1;
-    const FormulaGradient g = EvaluateFormulaGradient(0, c.x, c.block.data(), c.wanted, error);
+    const FormulaGradient g =
+        EvaluateFormulaGradient(TheCompiledFormula(), 0, c.x, c.block.data(), c.wanted, error);
     int16_t value_error = -1;
-    const double value = EvaluateFormula(0, c.x, c.block.data(), value_error);
+    const double value = EvaluateFormula(TheCompiledFormula(), 0, c.x, c.block.data(), value_error);
     ASSERT_EQ(value_error, 0) << c.text;
     EXPECT_EQ(g.value, value) << c.text;
     EXPECT_EQ(error, c.error) << c.text << " at x = " << c.x;

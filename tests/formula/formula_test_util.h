@@ -49,7 +49,7 @@ inline std::string PostfixTokens() {
 inline int16_t CompileAny(std::string text) {
   int16_t count = 0;
   int16_t error = 0;
-  CompileEquationFree(text, count, error);
+  CompileEquationFree(TheCompiledFormula(), text, count, error);
   return error;
 }
 
@@ -62,7 +62,7 @@ struct Evaluation {
 inline Evaluation EvaluateAt(double x, double y = 0, double z = 0, const double* block = nullptr) {
   static const double kOnes[6] = {1, 1, 1, 1, 1, 1};
   Evaluation e;
-  e.value = EvaluateCompiled(0, x, y, z, block ? block : kOnes, e.error);
+  e.value = EvaluateCompiled(TheCompiledFormula(), 0, x, y, z, block ? block : kOnes, e.error);
   return e;
 }
 

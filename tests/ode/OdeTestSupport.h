@@ -64,7 +64,7 @@ class OdeCommandTest : public ::testing::Test {
     EXPECT_EQ(app.FormulaText, "A*X+B");
     EXPECT_EQ(app.CoefficientCount, 2);
     int16_t error = -1;
-    EXPECT_EQ(EvaluateFormula(0, 3, &app.Coefficients[1], error), 7);
+    EXPECT_EQ(EvaluateFormula(TheCompiledFormula(), 0, 3, &app.Coefficients[1], error), 7);
     EXPECT_EQ(error, 0);
   }
 

@@ -206,7 +206,7 @@ void PrintCoverage(const Watch& w) {
     int16_t count = 0, error = 0;
     CompileFunction(formula, count, error);
     const double block[6] = {1, 2, 0, 0, 0, 0};
-    for (;;) sink = sink + EvaluateFormula(0, 1.0, block, error);
+    for (;;) sink = sink + EvaluateFormula(TheCompiledFormula(), 0, 1.0, block, error);
   }
   if (name == "spin")
     for (;;) sink = sink + 1;

@@ -22,13 +22,14 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
   size_t first_error = n;
   int16_t error = 0;
   if (jacobian == nullptr) {
-    EvaluateColumn(xs, &coefficients[1], values, first_error, error);
+    EvaluateColumn(TheCompiledFormula(), xs, &coefficients[1], values, first_error, error);
   } else {
     PartialColumns columns;
     for (int j = 0; j < adjusted.m; ++j)
       columns.column[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] =
           jacobian + static_cast<size_t>(j) * stride;
-    EvaluateGradientColumn(xs, &coefficients[1], columns, values, first_error, error);
+    EvaluateGradientColumn(TheCompiledFormula(), xs, &coefficients[1], columns, values, first_error,
+                           error);
     if (error != 0) return error;
     // A coefficient named twice has its partials in the column named last.
     for (int j = 0; j < adjusted.m; ++j) {
