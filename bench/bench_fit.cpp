@@ -80,17 +80,16 @@ std::vector<double> AloneRounds(const FitModel& model, const strd::Problem& p, i
 
 struct Outcome {
   CoefficientBlock c{};
-  EngineSummary summary;
+  FitSummary summary;
   std::vector<double> rounds;  // microseconds per fit
 };
 
-EngineSummary FitOnce(const FitModel& model, const strd::Problem& p, int method, int start,
-                      CoefficientBlock& c) {
-  int16_t m = 0;
-  const AdjustedList adjusted = strd::AllAdjusted(p, m);
+FitSummary FitOnce(const FitModel& model, const strd::Problem& p, int method, int start,
+                   CoefficientBlock& c) {
+  const FitProblem problem{model, p.points(), strd::AllAdjusted(p)};
   c = strd::StartBlock(p, start);
-  if (method == 0) return LeastSquaresEngine({model, p.points()}, c, {adjusted, m, 20});
-  return LevenbergMarquardtEngine({model, p.points()}, c, {adjusted, m, 100});
+  if (method == 0) return LeastSquaresEngine(problem, c, {kLeastSquaresPassLimit});
+  return LevenbergMarquardtEngine(problem, c, {kLevenbergMarquardtPassLimit});
 }
 
 Outcome Measure(const FitModel& model, const strd::Problem& p, int method, int start, int rounds) {
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto hand = strd::HandModel(name);
-    const CompiledFormulaModel compiled;
+    const CompiledFormulaModel compiled(TheCompiledFormula());
     struct Variant {
       const char* label;
       const FitModel* model;

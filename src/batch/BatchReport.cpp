@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Cp437.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -25,8 +27,17 @@ const char* VerdictWord(Verdict v) {
 }
 
 bool HasStderr(const FitOutcome& o, int k) {
-  return o.has_figures && o.figures.errors_available &&
+  return o.has_statistics && o.statistics.has_correlation &&
          o.coefficients.fixed[static_cast<size_t>(k)] == 0;
+}
+
+double StandardError(const FitOutcome& o, int k) {
+  return o.statistics.coefficient[static_cast<size_t>(k)].standard_error;
+}
+
+// Between the a-th and the b-th adjusted letters.
+double Correlation(const FitStatistics& s, const std::vector<int>& letters, size_t a, size_t b) {
+  return s.correlation[static_cast<size_t>(letters[a])][static_cast<size_t>(letters[b])];
 }
 
 std::vector<int> AdjustedLetters(const FitOutcome& o) {
@@ -44,6 +55,12 @@ std::string FormatNumber(double v) {
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : "nan";
+}
+
+std::string StatisticsNote(const FitStatistics& s) {
+  std::string note;
+  for (const std::string& line : s.messages) note += (note.empty() ? "" : " ") + Cp437ToUtf8(line);
+  return note;
 }
 
 std::string FormatSeventeen(double v) {
@@ -78,49 +95,49 @@ std::string FitReportText(const FitOutcome& o) {
   line("status", VerdictWord(o.verdict));
   line("message", o.message);
   line("points", std::to_string(o.points));
-  line("iterations", std::to_string(o.iterations));
+  line("iterations", std::to_string(o.summary.passes));
   for (int k = 1; k <= o.coefficients.count; ++k) {
     const size_t i = static_cast<size_t>(k);
     std::string value = FormatNumber(o.coefficients.value[i]);
     if (o.coefficients.fixed[i] != 0)
       value += " fixe";
     else
-      value += " " + (HasStderr(o, k) ? FormatNumber(o.figures.stderr_of[i]) : std::string("-"));
+      value += " " + (HasStderr(o, k) ? FormatNumber(StandardError(o, k)) : std::string("-"));
     line(std::string(1, static_cast<char>('A' + k - 1)), value);
   }
-  if (!o.has_figures) return t;
-  const FitFigures& f = o.figures;
+  if (!o.has_statistics) return t;
+  const FitStatistics& f = o.statistics;
   const std::vector<int> letters = AdjustedLetters(o);
-  if (f.errors_available)
+  if (f.has_correlation)
     for (size_t a = 0; a < letters.size(); ++a)
       for (size_t b = a + 1; b < letters.size(); ++b)
         line("correlation", std::string(1, static_cast<char>('A' + letters[a] - 1)) + " " +
                                 std::string(1, static_cast<char>('A' + letters[b] - 1)) + " " +
-                                FormatNumber(f.correlation[a][b]));
-  if (!f.problem.empty()) line("note", f.problem);
+                                FormatNumber(Correlation(f, letters, a, b)));
+  if (const std::string note = StatisticsNote(f); !note.empty()) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
   // Without a degree of freedom these two have no value.
   line("residual_sd", f.ndf > 0 ? FormatNumber(f.residual_sd) : "-");
   line("reduced_chi2", f.ndf > 0 ? FormatNumber(f.reduced_chi2) : "-");
-  line("r2", FormatNumber(f.r2));
+  line("r2", FormatNumber(f.r_squared));
   line("distance", FormatNumber(o.distance));
   return t;
 }
 
 std::string FitReportJson(const FitOutcome& o) {
-  const FitFigures& f = o.figures;
+  const FitStatistics& f = o.statistics;
   std::string j = "{\"method\": " + JsonString(MethodName(o.method)) +
                   ", \"status\": " + JsonString(VerdictWord(o.verdict)) +
                   ", \"message\": " + JsonString(o.message) +
                   ", \"points\": " + std::to_string(o.points) +
-                  ", \"iterations\": " + std::to_string(o.iterations) + ", \"coefficients\": {";
+                  ", \"iterations\": " + std::to_string(o.summary.passes) + ", \"coefficients\": {";
   for (int k = 1; k <= o.coefficients.count; ++k) {
     const size_t i = static_cast<size_t>(k);
     if (k > 1) j += ", ";
     j += "\"" + std::string(1, static_cast<char>('A' + k - 1)) +
-         "\": {\"value\": " + JsonNumber(o.coefficients.value[i]) +
-         ", \"stderr\": " + (HasStderr(o, k) ? JsonNumber(f.stderr_of[i]) : std::string("null")) +
+         "\": {\"value\": " + JsonNumber(o.coefficients.value[i]) + ", \"stderr\": " +
+         (HasStderr(o, k) ? JsonNumber(StandardError(o, k)) : std::string("null")) +
          ", \"fixed\": " + (o.coefficients.fixed[i] != 0 ? "true" : "false") + "}";
   }
   j += "}, \"names\": [";
@@ -128,12 +145,12 @@ std::string FitReportJson(const FitOutcome& o) {
   for (size_t a = 0; a < letters.size(); ++a)
     j += (a ? ", \"" : "\"") + std::string(1, static_cast<char>('A' + letters[a] - 1)) + "\"";
   j += "], \"correlation\": ";
-  if (o.has_figures && f.errors_available) {
+  if (o.has_statistics && f.has_correlation) {
     j += "[";
     for (size_t a = 0; a < letters.size(); ++a) {
       j += a ? ", [" : "[";
       for (size_t b = 0; b < letters.size(); ++b)
-        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : f.correlation[a][b]);
+        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : Correlation(f, letters, a, b));
       j += "]";
     }
     j += "]";
@@ -141,13 +158,13 @@ std::string FitReportJson(const FitOutcome& o) {
     j += "null";
   }
   auto figure = [&](const char* key, double v) {
-    j += std::string(", \"") + key + "\": " + (o.has_figures ? JsonNumber(v) : "null");
+    j += std::string(", \"") + key + "\": " + (o.has_statistics ? JsonNumber(v) : "null");
   };
   figure("rss", f.rss);
-  j += ", \"ndf\": " + (o.has_figures ? std::to_string(f.ndf) : std::string("null"));
+  j += ", \"ndf\": " + (o.has_statistics ? std::to_string(f.ndf) : std::string("null"));
   figure("residual_sd", f.ndf > 0 ? f.residual_sd : NAN);
   figure("reduced_chi2", f.ndf > 0 ? f.reduced_chi2 : NAN);
-  figure("r2", f.r2);
+  figure("r2", f.r_squared);
   figure("distance", o.distance);
   return j + "}\n";
 }

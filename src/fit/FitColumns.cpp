@@ -34,12 +34,12 @@ void FitColumns::EvaluateValues(const FitProblem& problem, const CoefficientBloc
 }
 
 void FitColumns::EvaluateDifferences(const FitProblem& problem,
-                                     const CoefficientBlock& coefficients,
-                                     const AdjustedList& adjusted, int16_t m) {
-  m_ = m;
+                                     const CoefficientBlock& coefficients) {
+  const AdjustedSet& adjusted = problem.adjusted;
+  m_ = adjusted.m;
   CoefficientBlock block = coefficients;
-  for (int k = 0; k < m; ++k) {
-    const int16_t j = adjusted[k + 1];
+  for (int k = 0; k < adjusted.m; ++k) {
+    const int16_t j = adjusted[k];
     const double c0 = coefficients[j];
     const double h = DifferenceStep(c0);
     steps_[k] = h;

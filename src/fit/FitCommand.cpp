@@ -10,6 +10,7 @@
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
 #include "fit/StatisticsPage.h"
+#include "formula/CompiledFormula.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
@@ -22,8 +23,6 @@ namespace korvelan {
 
 namespace {
 
-constexpr int16_t kLeastSquaresLimit = 20;
-constexpr int16_t kLevenbergMarquardtLimit = 100;
 constexpr size_t kMessageWidth = 80;
 
 void WaitForKeyOrClick() {
@@ -59,26 +58,22 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 
   int16_t status = fitstatus::kNotRun;
   const int16_t limit =
-      method == kLevenbergMarquardtMethod ? kLevenbergMarquardtLimit : kLeastSquaresLimit;
+      method == kLevenbergMarquardtMethod ? kLevenbergMarquardtPassLimit : kLeastSquaresPassLimit;
   crt().ClrScr();
   crt().WriteLn("Ajustement des coefficients"_cp);
 
   const int16_t count = std::clamp<int16_t>(app.CoefficientCount, 0, kMaxCoefficients);
   CoefficientBlock working{};
-  AdjustedList adjusted{};
-  int16_t m = 0;
-  for (int k = 1; k <= count; ++k) {
-    working[k] = app.Coefficients[k];
-    if (app.CoefficientFixed[k] == 0) adjusted[++m] = static_cast<int16_t>(k);
-  }
+  for (int k = 1; k <= count; ++k) working[k] = app.Coefficients[k];
   const size_t n = static_cast<size_t>(std::clamp<int>(app.PointCount, 0, kMaxPoints));
   const FitProblem problem{
-      model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)}};
+      model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)},
+      AdjustedFromFixed(app.CoefficientFixed, count)};
 
   // The engines' distance becomes FitDistance in every case; it is shown
   // only while FitState is 0. What they return is always finite.
-  const EngineOptions options{adjusted, m, limit};
-  EngineSummary summary;
+  const EngineOptions options{limit};
+  FitSummary summary;
   if (method == kLevenbergMarquardtMethod) {
     summary = LevenbergMarquardtEngine(problem, working, options);
     if (summary.status == fitstatus::kConverged) WriteCriterionLines(summary);
@@ -101,7 +96,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 
   ShowFitResults(2, working, count, app.CoefficientFixed, app.FitDistance);
   // F2 shows the statistics of the fit where the command waits below.
-  const StatisticsRequest statistics{problem, working, count, adjusted, m, app.FitDistance};
+  const StatisticsRequest statistics{problem, working, count, app.FitDistance};
 
   bool asked = false;
   if (status == fitstatus::kDoubtful) {
@@ -122,7 +117,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 }
 
 void FitCommand(int16_t method) {
-  FitCommandWith(CompiledFormulaModel{}, method);
+  FitCommandWith(CompiledFormulaModel(TheCompiledFormula()), method);
 }
 
 }  // namespace korvelan

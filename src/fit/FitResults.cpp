@@ -52,7 +52,7 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
   }
 }
 
-void WriteCriterionLines(const EngineSummary& summary) {
+void WriteCriterionLines(const FitSummary& summary) {
   crt().WriteLn();
   crt().Write("-- Critère1 = "_cp);
   crt().Write(FormatExponent(summary.criterion1, kCriterionWidth));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan {
 
@@ -25,6 +25,6 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
 // The criterion lines of a converged Levenberg-Marquardt fit, at the cursor:
 // an empty line, "-- Critère1 = " and criterion 1, "-- Critère3 = " and
 // criterion 3, each number in the 17-character exponent form.
-void WriteCriterionLines(const EngineSummary& summary);
+void WriteCriterionLines(const FitSummary& summary);
 
 }  // namespace korvelan

@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/JacobianSource.h"
 
 namespace korvelan {
-
-// The points of the statistics; sigma, when given, holds one standard
-// deviation per point (weights 1/sigma^2).
-struct StatisticsPoints {
-  FitPoints points;
-  std::span<const double> sigma;  // empty: every weight 1
-  // True: sigma are absolute, the covariance is (J^T W J)^-1 unscaled;
-  // false: it is scaled by RSS / ndf.
-  bool absolute_sigma = false;
-};
 
 // What kept figures from being given, the first that applies in this order
 // (every one that applies has its message).
@@ -77,11 +67,13 @@ struct FitStatistics {
   std::array<std::array<double, kMaxCoefficients + 1>, kMaxCoefficients + 1> correlation{};
 };
 
-// The statistics of F with `coefficients` (1..count, adjusted[1..m] the
-// adjusted ones) on the points. reported_distance is passed through.
-FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
-                                   const CoefficientBlock& coefficients, int16_t count,
-                                   const AdjustedList& adjusted, int16_t m,
-                                   double reported_distance, const JacobianSource& jacobian);
+// The statistics of the problem's F with `coefficients` (1..count, the
+// problem's adjusted ones among them) on its points, weighted 1/sigma^2 when
+// the points have sigma (scaled or not as problem.absolute_sigma says). The
+// model's exact derivatives are used when it has them (it is a
+// JacobianSource, as the compiled formula is), the engines' central
+// differences else. reported_distance is passed through.
+FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
+                                   int16_t count, double reported_distance);
 
 }  // namespace korvelan

@@ -17,9 +17,10 @@ constexpr double kSumBound = 1e36;
 // when m > 0, the correction added to them; F and its differences are
 // evaluated in `columns`, whose buffers serve every pass. Returns false when the engine
 // must stop with `status`.
-bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
-             const AdjustedList& adjusted, int16_t m, FitColumns& columns, double& distance,
-             int16_t& status) {
+bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColumns& columns,
+             double& distance, int16_t& status) {
+  const AdjustedSet& adjusted = problem.adjusted;
+  const int16_t m = adjusted.m;
   Matrix6 a{};
   Vector6 b{};
   Vector6 d{};
@@ -31,7 +32,7 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
     return false;
   };
   columns.EvaluateValues(problem, coefficients);
-  if (m > 0) columns.EvaluateDifferences(problem, coefficients, adjusted, m);
+  if (m > 0) columns.EvaluateDifferences(problem, coefficients);
   for (size_t i = 0; i < points.size(); ++i) {
     int16_t error = 0;
     double f = 0;
@@ -57,15 +58,15 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients,
   if (m == 0) return false;
   SolveLdl(a, b, m, status);
   if (status == fitstatus::kSingular) return false;
-  for (int k = 0; k < m; ++k) coefficients[adjusted[k + 1]] += b[k];
+  for (int k = 0; k < m; ++k) coefficients[static_cast<size_t>(adjusted[k])] += b[k];
   return true;
 }
 
 }  // namespace
 
-EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                                 const EngineOptions& options) {
-  EngineSummary summary = BeginEngineRun(options, options.start_distance);
+FitSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                              const EngineOptions& options) {
+  FitSummary summary = BeginEngineRun(problem, options.start_distance);
   if (summary.status != fitstatus::kConverged) return summary;
   const int16_t limit = options.pass_limit;
   if (limit < 1) {
@@ -76,15 +77,13 @@ EngineSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& co
   int16_t& status = summary.status;
   FitColumns columns;
   for (int pass = 1; pass <= limit; ++pass) {
-    summary.passes = static_cast<int16_t>(pass);
+    summary.passes = pass;
     const double previous = distance;
-    if (!RunPass(problem, coefficients, options.adjusted, options.adjusted_count, columns, distance,
-                 status))
-      break;
+    if (!RunPass(problem, coefficients, columns, distance, status)) break;
     if (std::abs(distance - previous) <= kTolerance) break;
     if (pass == limit) status = fitstatus::kDoubtful;
   }
-  SealEngineResult(coefficients, options, summary);
+  SealEngineResult(coefficients, problem.adjusted, summary);
   return summary;
 }
 

@@ -49,22 +49,22 @@ void SolveDamped(NormalEquations& eq, int16_t m, double& lambda, double& lambda_
   }
 }
 
-void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
-                  const Vector6& d, double sign) {
-  for (int k = 0; k < m; ++k) coefficients[adjusted[k + 1]] += sign * d[k];
+void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedSet& adjusted, const Vector6& d,
+                  double sign) {
+  for (int k = 0; k < adjusted.m; ++k)
+    coefficients[static_cast<size_t>(adjusted[k])] += sign * d[k];
 }
 
 }  // namespace
 
-EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                                       const EngineOptions& options,
-                                       const LmPassObserver* observer) {
-  EngineSummary out = BeginEngineRun(options, 0);
+FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                    const EngineOptions& options, const LmPassObserver* observer) {
+  FitSummary out = BeginEngineRun(problem, 0);
   if (out.status != fitstatus::kConverged) return out;
   double& distance = out.distance;
   int16_t& status = out.status;
-  const AdjustedList& adjusted = options.adjusted;
-  const int16_t m = options.adjusted_count;
+  const AdjustedSet& adjusted = problem.adjusted;
+  const int16_t m = adjusted.m;
   const int16_t limit = options.pass_limit;
   double lambda = kInitialDamping;
   double lambda_on_a = 0;
@@ -76,7 +76,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
     return out;
   }
   auto finish = [&] {
-    SealEngineResult(coefficients, options, out);
+    SealEngineResult(coefficients, adjusted, out);
     return out;
   };
 
@@ -85,9 +85,9 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
   double s = 0;
   double s_trial = 0;
   for (int pass = 1; pass <= limit; ++pass) {
-    out.passes = static_cast<int16_t>(pass);
+    out.passes = pass;
     if (rebuild) {
-      s = BuildNormalEquations(problem, coefficients, adjusted, m, eq, columns, status);
+      s = BuildNormalEquations(problem, coefficients, eq, columns, status);
       if (status != 0) return finish();
     } else {
       s = s_trial;
@@ -98,7 +98,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
       SolveDamped(eq, m, lambda, lambda_on_a, d, status);
       if (status != 0) return finish();
     }
-    MoveAdjusted(coefficients, adjusted, m, d, +1);
+    MoveAdjusted(coefficients, adjusted, d, +1);
 
     s_trial = SumOfSquares(problem, coefficients, columns, status);
     if (status != 0) return finish();
@@ -112,7 +112,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
       rebuild = true;
       lambda_on_a = 0;
     } else {
-      MoveAdjusted(coefficients, adjusted, m, d, -1);
+      MoveAdjusted(coefficients, adjusted, d, -1);
       rebuild = false;
       lambda_on_a = lambda;  // a keeps J^T J + lambda for the next pass
     }

@@ -32,19 +32,18 @@ bool Residual(const FitProblem& problem, const FitColumns& columns, size_t i, do
 }  // namespace
 
 double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            int16_t& status) {
+                            NormalEquations& equations, int16_t& status) {
   FitColumns columns;
-  return BuildNormalEquations(problem, coefficients, adjusted, m, equations, columns, status);
+  return BuildNormalEquations(problem, coefficients, equations, columns, status);
 }
 
 double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            FitColumns& columns, int16_t& status) {
+                            NormalEquations& equations, FitColumns& columns, int16_t& status) {
   status = fitstatus::kConverged;
   equations = NormalEquations{};
+  const int16_t m = problem.adjusted.m;
   columns.EvaluateValues(problem, coefficients);
-  if (m > 0) columns.EvaluateDifferences(problem, coefficients, adjusted, m);
+  if (m > 0) columns.EvaluateDifferences(problem, coefficients);
   double s = 0;
   Vector6 d{};
   const size_t n = problem.points.size();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fit/FitColumns.h"
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/LinearSolvers.h"
 
 namespace korvelan {
@@ -22,8 +22,7 @@ struct NormalEquations {
 // failures (also of a perturbed coefficient) leave the evaluator's number in
 // status. Returns the sum of squared residuals; status 0 on success.
 double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            int16_t& status);
+                            NormalEquations& equations, int16_t& status);
 
 // The sum of squared residuals, with the same residual bounds; a sum beyond
 // 1e36 is status 21.
@@ -33,8 +32,7 @@ double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficie
 // The same two, evaluating F in `columns`, which an engine keeps from pass
 // to pass so that its buffers are made once.
 double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            FitColumns& columns, int16_t& status);
+                            NormalEquations& equations, FitColumns& columns, int16_t& status);
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
                     FitColumns& columns, int16_t& status);
 

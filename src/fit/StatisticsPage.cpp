@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "fit/JacobianSource.h"
 #include "platform/Cp437.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
@@ -134,11 +133,8 @@ void WriteHint() {
 }  // namespace
 
 FitStatistics StatisticsOf(const StatisticsRequest& request) {
-  const StatisticsPoints data{request.problem.points, {}, false};
-  const auto* exact = dynamic_cast<const JacobianSource*>(&request.problem.model);
-  const DifferenceJacobian differences(request.problem.model);
-  return ComputeFitStatistics(data, request.coefficients, request.count, request.adjusted,
-                              request.m, request.distance, exact != nullptr ? *exact : differences);
+  return ComputeFitStatistics(request.problem, request.coefficients, request.count,
+                              request.distance);
 }
 
 std::vector<std::string> StatisticsPageLines(const FitStatistics& s) {

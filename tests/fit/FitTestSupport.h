@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan::fittest {
 
@@ -50,11 +50,10 @@ inline CoefficientBlock Block(std::initializer_list<double> values) {
   return c;
 }
 
-// The adjusted list of the given coefficient numbers.
-inline AdjustedList Adjust(std::initializer_list<int16_t> indices) {
-  AdjustedList a{};
-  int k = 1;
-  for (int16_t i : indices) a[k++] = i;
+// The adjusted set of the given coefficient numbers.
+inline AdjustedSet Adjust(std::initializer_list<int16_t> numbers) {
+  AdjustedSet a;
+  for (int16_t i : numbers) a.number[static_cast<size_t>(a.m++)] = i;
   return a;
 }
 

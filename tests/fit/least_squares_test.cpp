@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "FitTestSupport.h"
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/LeastSquaresEngine.h"
+#include "support/FitEngineRun.h"
 
 namespace korvelan {
 namespace {
@@ -21,23 +22,10 @@ using fittest::Block;
 using fittest::LambdaModel;
 using fittest::Table;
 
-// One run of the engine as the fit command makes it (from a start distance
-// of 0).
-struct EngineRun {
-  CoefficientBlock c;
-  EngineSummary summary;
-};
-
-EngineRun RunLeastSquares(const FitModel& model, const Table& table, CoefficientBlock start,
-                          AdjustedList adjusted, int16_t m, int16_t limit = 20) {
-  EngineRun run;
-  run.c = start;
-  run.summary = LeastSquaresEngine({model, table.points()}, run.c, {adjusted, m, limit});
-  return run;
-}
-
-const LambdaModel kLine([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
-const Table kExactLine = Table::Of([](double x) { return 2 * x + 1; }, {1, 2, 3, 4, 5});
+using fittest::EngineRun;
+using fittest::kExactLine;
+using fittest::kLine;
+using fittest::RunLeastSquares;
 
 TEST(CoefficientDerivative, StepIsRelativeWithAFloor) {
   struct Case {
@@ -75,7 +63,7 @@ TEST(CoefficientDerivative, AFailingPerturbationEndsWithItsNumber) {
 }
 
 TEST(LeastSquaresEngine, FitsALineAndStopsWhenTheDistanceSettles) {
-  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({1, 2}), 2);
+  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({1, 2}));
   EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-9);
   EXPECT_NEAR(run.c[2], 1, 1e-9);
@@ -88,7 +76,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
   const Table table = Table::Of([](double x) { return 2 * std::exp(0.3 * x); }, {0, 1, 2, 3, 4, 5});
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
-  EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({1, 2}), 2);
+  EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({1, 2}));
   EXPECT_EQ(run.summary.status, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-6);
   EXPECT_NEAR(run.c[2], 0.3, 1e-7);
@@ -96,7 +84,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
 
 TEST(LeastSquaresEngine, WithoutAdjustedCoefficientsMeasuresOnce) {
   LambdaModel line([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
-  EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}), 0);
+  EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}));
   EXPECT_EQ(run.summary.status, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   EXPECT_EQ(line.calls(), 5) << "one evaluation per point";
@@ -128,7 +116,7 @@ TEST(LeastSquaresEngine, IterationLimit) {
       {"limit 1 fitted", 1, Block({2, 1}), 0, 0, true},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({1, 2}), 2, c.limit);
+    EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({1, 2}), c.limit);
     EXPECT_EQ(run.summary.status, c.status) << c.what;
     EXPECT_NEAR(run.summary.distance, c.distance, 1e-12) << c.what;
     if (c.corrected) {
@@ -146,8 +134,8 @@ TEST(LeastSquaresEngine, DistanceIsTheOneBeforeTheLastCorrection) {
   const Table noisy{{1, 2, 3, 4}, {3.1, 4.9, 7.2, 8.8}};
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
-  EngineRun one = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 2, 1);
-  EngineRun two = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 2, 2);
+  EngineRun one = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 1);
+  EngineRun two = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 2);
   double s = 0, sy = 0;
   for (size_t i = 0; i < noisy.x.size(); ++i) {
     const double r = noisy.y[i] - one.c[1] * std::exp(one.c[2] * noisy.x[i]);
@@ -174,7 +162,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
        Block({1, 5})},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({1, 2}), 2);
+    EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({1, 2}));
     EXPECT_EQ(run.summary.status, 2) << c.what;
     EXPECT_EQ(run.c, c.start) << c.what << ": no correction was added";
   }
@@ -182,7 +170,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
 
 TEST(LeastSquaresEngine, FixedCoefficientsStayAsTheyAre) {
   // B fixed at a wrong value: A alone is adjusted, B and the unused C stay.
-  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({1}), 1);
+  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({1}));
   EXPECT_EQ(run.summary.status, 0);
   EXPECT_EQ(run.c[2], 0.5);
   EXPECT_EQ(run.c[3], 9);
@@ -212,7 +200,7 @@ TEST(LeastSquaresEngine, EvaluationErrorsEndTheEngineWithTheirNumber) {
   };
   const Table with_negative{{1, -2, 3}, {1, 2, 3}};
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({1}), 1);
+    EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({1}));
     EXPECT_EQ(run.summary.status, c.status) << c.what;
   }
 }
@@ -233,7 +221,7 @@ TEST(LeastSquaresEngine, MagnitudeBoundsGiveOverflow) {
        Table{{1}, {1}}},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({1}), 1);
+    EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({1}));
     EXPECT_EQ(run.summary.status, 21) << c.what;
   }
 }
@@ -243,7 +231,8 @@ TEST(LeastSquaresEngine, ZeroOrdinatesOrNoPointAreFatal) {
   const Table empty{};
   for (const Table* table : {&zeros, &empty}) {
     for (int16_t m : std::initializer_list<int16_t>{0, 2}) {
-      EngineRun run = RunLeastSquares(kLine, *table, Block({1, 1}), Adjust({1, 2}), m);
+      EngineRun run =
+          RunLeastSquares(kLine, *table, Block({1, 1}), m == 0 ? Adjust({}) : Adjust({1, 2}));
       EXPECT_EQ(run.summary.status, 22);
       EXPECT_EQ(run.summary.distance, 0);
       EXPECT_EQ(run.c, Block({1, 1}));
@@ -259,7 +248,7 @@ TEST(LeastSquaresEngine, NothingNonFiniteLeavesTheEngine) {
   });
   for (int16_t limit : std::initializer_list<int16_t>{2, 20}) {
     EngineRun run =
-        RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), 1, limit);
+        RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), limit);
     EXPECT_TRUE(std::isfinite(run.summary.distance)) << limit;
     EXPECT_EQ(run.summary.status, 21) << limit;
   }
@@ -274,8 +263,8 @@ TEST(LeastSquaresEngine, TheFirstChangeIsMeasuredFromTheStartDistance) {
   };
   for (const Case& c : {Case{0.5, 2}, Case{0, 1}}) {
     CoefficientBlock block = Block({2, 1});
-    const EngineSummary summary = LeastSquaresEngine({kLine, kExactLine.points()}, block,
-                                                     {Adjust({1, 2}), 2, 20, c.start_distance});
+    const FitSummary summary = LeastSquaresEngine({kLine, kExactLine.points(), Adjust({1, 2})},
+                                                  block, {20, c.start_distance});
     EXPECT_EQ(summary.status, 0) << c.start_distance;
     EXPECT_EQ(summary.passes, c.passes) << c.start_distance;
     EXPECT_EQ(summary.distance, 0) << c.start_distance;

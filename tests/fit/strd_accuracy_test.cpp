@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fit/CompiledFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "support/StrdProblems.h"
@@ -22,10 +23,9 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
   CompileFunction(text, count, error);
   EXPECT_EQ(error, 0) << p.name;
   CoefficientBlock c = strd::StartBlock(p, start);
-  AdjustedSet adjusted;
-  adjusted.m = static_cast<int>(p.parameters.size());
-  for (int k = 0; k < adjusted.m; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
-  const TrustRegionSummary s = TrustRegionFit({p.x, p.y, {}}, c, adjusted, TrustRegionOptions{});
+  const CompiledFormulaModel model(TheCompiledFormula());
+  const TrustRegionSummary s =
+      TrustRegionFit({model, p.points(), strd::AllAdjusted(p)}, model, c, TrustRegionOptions{});
   status = s.status;
   return s.status == fitstatus::kConverged || s.status == fitstatus::kDoubtful
              ? strd::WorstLogRelativeError(p, c)

@@ -22,20 +22,20 @@ namespace {
 
 struct Outcome {
   CoefficientBlock c{};
-  EngineSummary summary;
+  FitSummary summary;
   std::vector<LmPassRecord> passes;
 };
 
 Outcome Fit(const FitModel& model, const strd::Problem& p, int method, int start) {
   Outcome o;
-  int16_t m = 0;
-  const AdjustedList adjusted = strd::AllAdjusted(p, m);
+  const AdjustedSet adjusted = strd::AllAdjusted(p);
   o.c = strd::StartBlock(p, start);
   const LmPassObserver observer = [&o](const LmPassRecord& r) { o.passes.push_back(r); };
   if (method == 0)
-    o.summary = LeastSquaresEngine({model, p.points()}, o.c, {adjusted, m, 20});
+    o.summary = LeastSquaresEngine({model, p.points(), adjusted}, o.c, {kLeastSquaresPassLimit});
   else
-    o.summary = LevenbergMarquardtEngine({model, p.points()}, o.c, {adjusted, m, 100}, &observer);
+    o.summary = LevenbergMarquardtEngine({model, p.points(), adjusted}, o.c,
+                                         {kLevenbergMarquardtPassLimit}, &observer);
   return o;
 }
 
@@ -74,7 +74,7 @@ class StrdReference : public ::testing::Test {
   }
   std::vector<strd::Problem> problems_;
   std::unique_ptr<FitModel> hand_;
-  CompiledFormulaModel compiled_;
+  CompiledFormulaModel compiled_{TheCompiledFormula()};
 };
 
 TEST_F(StrdReference, EnginesKeepTheirOwnRules) {

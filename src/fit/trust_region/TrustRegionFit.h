@@ -23,7 +23,7 @@ struct TrustRegionOptions {
   // A safety net against a fit that does not converge: a slow crawl along a
   // curved valley (NIST MGH17 from its first start) may take several hundred.
   int max_iterations = 1000;
-  std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based
+  std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based, as the block
   bool any_bound = false;
   // More points than this go to ceres::Solver even without bounds.
   size_t large_problem = 30000;
@@ -31,18 +31,21 @@ struct TrustRegionOptions {
   int threads = 0;
 };
 
-struct TrustRegionSummary {
-  // fitstatus::kConverged, kDoubtful (the iteration limit), kOverflow (a
-  // result that is not finite or a solver failure), or the evaluator's
-  // number when F has no value at the start.
-  int16_t status = -1;
-  int iterations = 0;
+// The summary of every engine (status: fitstatus::kConverged, kDoubtful for
+// the iteration limit, kOverflow for a result that is not finite or a
+// solver failure, or the evaluator's number when F has no value at the
+// start; passes: the iterations; the distance and the criteria stay 0), and
+// which solver ran.
+struct TrustRegionSummary : FitSummary {
   bool full_solver = false;  // ceres::Solver rather than TinySolver
 };
 
-// Adjusts coefficients[adjusted] to the points; on a fatal status the
-// coefficients are those of the start.
-TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
-                                  const AdjustedSet& adjusted, const TrustRegionOptions& options);
+// Adjusts the problem's adjusted coefficients to its points, weighted by
+// 1/sigma when they have sigma; `partials` gives the exact derivatives of
+// the problem's model (a CompiledFormulaModel is both). On a fatal status
+// the coefficients are those of the start.
+TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSource& partials,
+                                  CoefficientBlock& coefficients,
+                                  const TrustRegionOptions& options);
 
 }  // namespace korvelan
