@@ -106,8 +106,8 @@ void StrdRuns() {
         std::printf(
             "bench=batch_strd case=%s/start%d/%s status=%d iterations=%d lre=%.2f "
             "fit_us_median=%.1f fit_us_min=%.1f fit_us_max=%.1f\n",
-            name.c_str(), start, kMethods[mi], outcome.summary.status, outcome.summary.passes, lre,
-            t.median, t.min, t.max);
+            name.c_str(), start, kMethods[mi], outcome.summary.status.number,
+            outcome.summary.passes, lre, t.median, t.min, t.max);
       }
     }
   }
@@ -154,8 +154,8 @@ void ScalingRuns() {
         std::printf(
             "bench=batch_scaling case=n%zu/%s/threads%d status=%d iterations=%d "
             "ms_median=%.2f ms_min=%.2f ms_max=%.2f\n",
-            n, full ? "solver" : "tiny", threads, s.status, s.passes, t.median / 1000, t.min / 1000,
-            t.max / 1000);
+            n, full ? "solver" : "tiny", threads, s.status.number, s.passes, t.median / 1000,
+            t.min / 1000, t.max / 1000);
       }
     }
   }

@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
           FitOnce(counting, p, method, start, counted);
           const Spread us = SpreadOf(o.rounds);
           const double ns_per_eval = us.median * 1000 / static_cast<double>(counting.count());
-          int16_t ignored = 0;
+          FitStatus ignored;
           const double rss = SumOfSquares({*v.model, p.points()}, o.c, ignored);
           const std::string case_name = name + "/" + v.label + "/" + (method == 0 ? "LS" : "LM") +
                                         "/start" + std::to_string(start);
           Line("fit", case_name)
-              .Number("status", o.summary.status, "%.0f")
+              .Number("status", o.summary.status.number, "%.0f")
               .Number("passes", o.summary.passes, "%.0f")
               .Number("distance", o.summary.distance, "%.7e")
               .Number("rss", rss, "%.7e")

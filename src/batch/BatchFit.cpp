@@ -42,16 +42,16 @@ BatchError CheckBounds(const FitOptions& options, const CoefficientSetup& start)
   return {};
 }
 
-void SetVerdict(int16_t status, FitOutcome& outcome) {
-  if (status == fitstatus::kConverged) {
+void SetVerdict(FitStatus status, FitOutcome& outcome) {
+  if (IsConverged(status)) {
     outcome.verdict = Verdict::kConverged;
     outcome.message = "AJUSTEMENT REALISE CORRECTEMENT";
-  } else if (status == fitstatus::kDoubtful) {
+  } else if (IsDoubtful(status)) {
     outcome.verdict = Verdict::kDoubtful;
     outcome.message = "AJUSTEMENT REALISE MAIS DOUTEUX";
   } else {
     outcome.verdict = Verdict::kFailed;
-    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status) + " " +
+    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status.number) + " " +
                       Cp437ToUtf8(FitStatusText(status));
   }
 }

@@ -31,9 +31,9 @@ void WaitForKeyOrClick() {
 }
 
 // The screen of a fatal status; the coefficients stay as they were.
-void ShowFatalError(int16_t status) {
+void ShowFatalError(FitStatus status) {
   crt().Write("ERREUR FATALE DE CALCUL de code :"_cp);
-  crt().WriteLn(std::to_string(status));
+  crt().WriteLn(std::to_string(status.number));
   std::string message = FitStatusText(status);
   if (message.size() > kMessageWidth) message.resize(kMessageWidth);
   crt().WriteLn(message);
@@ -56,7 +56,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   SaveState();
   app.FitState = fit_state::kAccepted;
 
-  int16_t status = fitstatus::kNotRun;
+  FitStatus status;
   const int16_t limit =
       method == kLevenbergMarquardtMethod ? kLevenbergMarquardtPassLimit : kLeastSquaresPassLimit;
   crt().ClrScr();
@@ -76,7 +76,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   FitSummary summary;
   if (method == kLevenbergMarquardtMethod) {
     summary = LevenbergMarquardtEngine(problem, working, options);
-    if (summary.status == fitstatus::kConverged) WriteCriterionLines(summary);
+    if (IsConverged(summary.status)) WriteCriterionLines(summary);
   } else {
     summary = LeastSquaresEngine(problem, working, options);
   }
@@ -85,9 +85,9 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 
   crt().ClrScr();
   if (app.BeepAfterCalc) CompletionTones();
-  if (status == fitstatus::kConverged) {
+  if (IsConverged(status)) {
     crt().WriteLn("AJUSTEMENT REALISE CORRECTEMENT"_cp);
-  } else if (status == fitstatus::kDoubtful) {
+  } else if (IsDoubtful(status)) {
     crt().WriteLn("AJUSTEMENT REALISE MAIS DOUTEUX"_cp);
   } else {
     ShowFatalError(status);
@@ -99,15 +99,15 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   const StatisticsRequest statistics{problem, working, count, app.FitDistance};
 
   bool asked = false;
-  if (status == fitstatus::kDoubtful) {
+  if (IsDoubtful(status)) {
     asked = true;
     crt().WriteLn("Voulez vous conserver cet ajustement douteux ? O/N [O] "_cp);
     if (AskYesNoOfferingStatistics(statistics) == 'N')
       app.FitState = fit_state::kFailed;
     else
-      status = fitstatus::kConverged;
+      status = EngineStatus(fitstatus::kConverged);
   }
-  if (status == fitstatus::kConverged)
+  if (IsConverged(status))
     for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
   WayOutReached();  // the verdict is in AppState: what the fit leaves
   if (!asked) {

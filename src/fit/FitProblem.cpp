@@ -48,8 +48,8 @@ double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficien
 FitSummary BeginEngineRun(const FitProblem& problem, double distance) {
   FitSummary summary;
   summary.distance = distance;
-  summary.status =
-      ValidAdjustedSet(problem.adjusted) ? fitstatus::kConverged : fitstatus::kSingular;
+  summary.status = EngineStatus(ValidAdjustedSet(problem.adjusted) ? fitstatus::kConverged
+                                                                   : fitstatus::kSingular);
   return summary;
 }
 
@@ -62,16 +62,15 @@ double SumOfSquaredOrdinates(FitPoints points) {
 void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedSet& adjusted,
                       FitSummary& summary) {
   double& distance = summary.distance;
-  int16_t& status = summary.status;
-  const bool usable = status == fitstatus::kConverged || status == fitstatus::kDoubtful;
+  FitStatus& status = summary.status;
   if (!std::isfinite(distance)) {
     distance = 0;
-    if (usable) status = fitstatus::kOverflow;
+    if (IsUsable(status)) status = EngineStatus(fitstatus::kOverflow);
   }
-  if (status != fitstatus::kConverged && status != fitstatus::kDoubtful) return;
+  if (!IsUsable(status)) return;
   for (int k = 0; k < adjusted.m; ++k)
     if (!WithinReal6Range(coefficients[static_cast<size_t>(adjusted[k])]))
-      status = fitstatus::kOverflow;
+      status = EngineStatus(fitstatus::kOverflow);
 }
 
 }  // namespace korvelan

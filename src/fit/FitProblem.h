@@ -12,6 +12,7 @@
 #include <span>
 
 #include "fit/FitModel.h"
+#include "fit/FitStatus.h"
 
 namespace korvelan {
 
@@ -75,11 +76,11 @@ struct EngineOptions {
 // What one run of an engine gives back besides the coefficients. Every
 // number in it is finite.
 struct FitSummary {
-  int16_t status = fitstatus::kNotRun;  // fitstatus or an evaluator number
-  int passes = 0;                       // passes begun (tr: iterations)
-  double distance = 0;                  // the relative distance (each engine says which)
-  double criterion1 = 0;                // Levenberg-Marquardt: of the last normal equations
-  double criterion3 = 0;                // Levenberg-Marquardt: |S trial - S| of the last pass
+  FitStatus status;       // the engine's, or the evaluator's when F failed
+  int passes = 0;         // passes begun (tr: iterations)
+  double distance = 0;    // the relative distance (each engine says which)
+  double criterion1 = 0;  // Levenberg-Marquardt: of the last normal equations
+  double criterion3 = 0;  // Levenberg-Marquardt: |S trial - S| of the last pass
 };
 
 // The step of the central difference along a coefficient of value c:

@@ -42,7 +42,7 @@ std::string Names(const std::vector<int>& coefficients) {
 class Report {
  public:
   explicit Report(FitStatistics& s) : s_(s) {}
-  void Problem(int16_t status, std::string message) {
+  void Problem(FitStatus status, std::string message) {
     if (s_.status == kComplete) s_.status = status;
     s_.messages.push_back(std::move(message));
   }

@@ -20,15 +20,19 @@ namespace korvelan {
 // What kept figures from being given, the first that applies in this order
 // (every one that applies has its message).
 namespace statstatus {
-inline constexpr int16_t kComplete = 0;
-inline constexpr int16_t kNoPoint = 1;           // no point
-inline constexpr int16_t kInvalidSigma = 2;      // a sigma not finite or not above 0
-inline constexpr int16_t kEvaluationFailed = 3;  // F or a derivative cannot be computed
-inline constexpr int16_t kNothingAdjusted = 4;   // every coefficient fixed
-inline constexpr int16_t kNoEffect = 5;          // a zero column of J
-inline constexpr int16_t kSingular = 6;          // J^T J singular or nearly so
-inline constexpr int16_t kNoDegreesOfFreedom = 7;
-inline constexpr int16_t kOverflow = 8;  // a figure beyond the range of a double
+constexpr FitStatus Statistics(int16_t number) {
+  return {StatusKind::kStatistics, number};
+}
+inline constexpr FitStatus kComplete = Statistics(0);
+inline constexpr FitStatus kNoPoint = Statistics(1);       // no point
+inline constexpr FitStatus kInvalidSigma = Statistics(2);  // a sigma not finite or not above 0
+inline constexpr FitStatus kEvaluationFailed =
+    Statistics(3);  // F or a derivative cannot be computed
+inline constexpr FitStatus kNothingAdjusted = Statistics(4);  // every coefficient fixed
+inline constexpr FitStatus kNoEffect = Statistics(5);         // a zero column of J
+inline constexpr FitStatus kSingular = Statistics(6);         // J^T J singular or nearly so
+inline constexpr FitStatus kNoDegreesOfFreedom = Statistics(7);
+inline constexpr FitStatus kOverflow = Statistics(8);  // a figure beyond the range of a double
 }  // namespace statstatus
 
 struct CoefficientStatistics {
@@ -43,7 +47,7 @@ struct CoefficientStatistics {
 // Every number is finite; a figure whose has_ flag is false is 0 and must
 // not be shown.
 struct FitStatistics {
-  int16_t status = statstatus::kComplete;
+  FitStatus status = statstatus::kComplete;
   std::vector<std::string> messages;  // French, CP437, one line each
   int points = 0;                     // N
   int adjusted = 0;                   // m

@@ -18,7 +18,7 @@ constexpr double kSumBound = 1e36;
 // evaluated in `columns`, whose buffers serve every pass. Returns false when the engine
 // must stop with `status`.
 bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColumns& columns,
-             double& distance, int16_t& status) {
+             double& distance, FitStatus& status) {
   const AdjustedSet& adjusted = problem.adjusted;
   const int16_t m = adjusted.m;
   Matrix6 a{};
@@ -27,7 +27,7 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColum
   double s = 0;
   double sy = 0;
   const FitPoints& points = problem.points;
-  auto stop = [&status](int16_t code) {
+  auto stop = [&status](FitStatus code) {
     status = code;
     return false;
   };
@@ -36,16 +36,16 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColum
   for (size_t i = 0; i < points.size(); ++i) {
     int16_t error = 0;
     double f = 0;
-    if (!columns.Value(i, f, error)) return stop(error);
+    if (!columns.Value(i, f, error)) return stop(EvaluationStatus(error));
     const double r = points.y[i] - f;
-    if (std::abs(r) > kValueBound) return stop(fitstatus::kOverflow);
+    if (std::abs(r) > kValueBound) return stop(EngineStatus(fitstatus::kOverflow));
     s += r * r;
-    if (std::abs(s) > kSumBound) return stop(fitstatus::kOverflow);
+    if (std::abs(s) > kSumBound) return stop(EngineStatus(fitstatus::kOverflow));
     sy += points.y[i] * points.y[i];
     if (m == 0) continue;
     for (int k = 0; k < m; ++k) {
-      if (!columns.Derivative(k, i, d[k], error)) return stop(error);
-      if (std::abs(d[k]) > kValueBound) return stop(fitstatus::kOverflow);
+      if (!columns.Derivative(k, i, d[k], error)) return stop(EvaluationStatus(error));
+      if (std::abs(d[k]) > kValueBound) return stop(EngineStatus(fitstatus::kOverflow));
     }
     for (int k = 0; k < m; ++k) {
       b[k] += d[k] * r;
@@ -53,11 +53,13 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColum
     }
   }
   // A table of zero ordinates has no relative distance.
-  if (sy == 0) return stop(fitstatus::kNoOrdinates);
+  if (sy == 0) return stop(EngineStatus(fitstatus::kNoOrdinates));
   distance = std::sqrt(s / sy);
   if (m == 0) return false;
-  SolveLdl(a, b, m, status);
-  if (status == fitstatus::kSingular) return false;
+  int16_t solved = fitstatus::kConverged;
+  SolveLdl(a, b, m, solved);
+  status = EngineStatus(solved);
+  if (solved == fitstatus::kSingular) return false;
   for (int k = 0; k < m; ++k) coefficients[static_cast<size_t>(adjusted[k])] += b[k];
   return true;
 }
@@ -67,21 +69,21 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColum
 FitSummary LeastSquaresEngine(const FitProblem& problem, CoefficientBlock& coefficients,
                               const EngineOptions& options) {
   FitSummary summary = BeginEngineRun(problem, options.start_distance);
-  if (summary.status != fitstatus::kConverged) return summary;
+  if (!IsConverged(summary.status)) return summary;
   const int16_t limit = options.pass_limit;
   if (limit < 1) {
-    summary.status = fitstatus::kDoubtful;
+    summary.status = EngineStatus(fitstatus::kDoubtful);
     return summary;
   }
   double& distance = summary.distance;
-  int16_t& status = summary.status;
+  FitStatus& status = summary.status;
   FitColumns columns;
   for (int pass = 1; pass <= limit; ++pass) {
     summary.passes = pass;
     const double previous = distance;
     if (!RunPass(problem, coefficients, columns, distance, status)) break;
     if (std::abs(distance - previous) <= kTolerance) break;
-    if (pass == limit) status = fitstatus::kDoubtful;
+    if (pass == limit) status = EngineStatus(fitstatus::kDoubtful);
   }
   SealEngineResult(coefficients, problem.adjusted, summary);
   return summary;

@@ -60,9 +60,9 @@ void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedSet& adjusted, c
 FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
                                     const EngineOptions& options, const LmPassObserver* observer) {
   FitSummary out = BeginEngineRun(problem, 0);
-  if (out.status != fitstatus::kConverged) return out;
+  if (!IsConverged(out.status)) return out;
   double& distance = out.distance;
-  int16_t& status = out.status;
+  FitStatus& status = out.status;
   const AdjustedSet& adjusted = problem.adjusted;
   const int16_t m = adjusted.m;
   const int16_t limit = options.pass_limit;
@@ -72,12 +72,20 @@ FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock&
   const double sy = SumOfSquaredOrdinates(problem.points);
   // A table of zero ordinates has no relative distance.
   if (sy == 0) {
-    status = fitstatus::kNoOrdinates;
+    status = EngineStatus(fitstatus::kNoOrdinates);
     return out;
   }
   auto finish = [&] {
     SealEngineResult(coefficients, adjusted, out);
     return out;
+  };
+  // The damped solution and the predicted reduction report an engine
+  // status of their own.
+  int16_t own = fitstatus::kConverged;
+  auto failed = [&] {
+    if (own == fitstatus::kConverged) return false;
+    status = EngineStatus(own);
+    return true;
   };
 
   NormalEquations eq;
@@ -88,22 +96,22 @@ FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock&
     out.passes = pass;
     if (rebuild) {
       s = BuildNormalEquations(problem, coefficients, eq, columns, status);
-      if (status != 0) return finish();
+      if (!IsConverged(status)) return finish();
     } else {
       s = s_trial;
     }
     Redamp(eq.a, m, lambda, lambda_on_a);
     Vector6 d{};
     if (m > 0) {
-      SolveDamped(eq, m, lambda, lambda_on_a, d, status);
-      if (status != 0) return finish();
+      SolveDamped(eq, m, lambda, lambda_on_a, d, own);
+      if (failed()) return finish();
     }
     MoveAdjusted(coefficients, adjusted, d, +1);
 
     s_trial = SumOfSquares(problem, coefficients, columns, status);
-    if (status != 0) return finish();
-    const double predicted = PredictedReduction(eq.g, d, eq.a, lambda, m, status);
-    if (status != 0) return finish();
+    if (!IsConverged(status)) return finish();
+    const double predicted = PredictedReduction(eq.g, d, eq.a, lambda, m, own);
+    if (failed()) return finish();
 
     double gain_ratio = predicted == 0 ? kRatioWhenNothingPredicted : (s - s_trial) / predicted;
     if (std::abs(gain_ratio) < kNegligibleRatio) gain_ratio = kRatioForNegligible;
@@ -129,10 +137,10 @@ FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock&
       return finish();
     }
   }
-  int16_t ignored = 0;
+  FitStatus ignored;
   s = SumOfSquares(problem, coefficients, columns, ignored);
   distance = std::sqrt(s / sy);
-  status = fitstatus::kDoubtful;
+  status = EngineStatus(fitstatus::kDoubtful);
   return finish();
 }
 

@@ -62,10 +62,10 @@ TEST(FitColumns, TheFirstFailureIsReportedWhereThePointByPointRunMetIt) {
     const LambdaModel model = FailingLine(c.rules);
     CoefficientBlock block = Block({1, 2});
     NormalEquations eq;
-    int16_t status = -1;
+    FitStatus status;
     const double s =
         BuildNormalEquations({model, table.points(), Adjust({1, 2})}, block, eq, status);
-    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(status.number, c.status) << c.name;
     double expected = 0;  // residuals 1 - (x + 2)
     for (int i = 1; i <= c.points_summed; ++i) expected += (i + 1.0) * (i + 1.0);
     EXPECT_EQ(s, expected) << c.name;
@@ -74,7 +74,7 @@ TEST(FitColumns, TheFirstFailureIsReportedWhereThePointByPointRunMetIt) {
     CoefficientBlock start = Block({1, 2});
     const FitSummary summary =
         LeastSquaresEngine({model, table.points(), Adjust({1, 2})}, start, {20});
-    EXPECT_EQ(summary.status, c.status) << c.name;
+    EXPECT_EQ(summary.status.number, c.status) << c.name;
     EXPECT_EQ(summary.passes, 1) << c.name;
     EXPECT_EQ(start, Block({1, 2})) << c.name;
   }

@@ -63,7 +63,7 @@ TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
   CoefficientBlock c = Block({1, 0.1});
   const FitProblem problem{model, FitPoints{kExpX, kExpY}, Adjust({1, 2})};
   const FitSummary summary = LevenbergMarquardtEngine(problem, c, {100});
-  ASSERT_EQ(summary.status, 0);
+  ASSERT_EQ(summary.status.number, 0);
   const double distance = summary.distance;
   const FitStatistics s = ComputeFitStatistics(problem, c, 2, distance);
   EXPECT_EQ(s.status, statstatus::kComplete) << AllMessages(s);
@@ -181,7 +181,7 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
     std::vector<double> x, y, sigma;
     std::vector<double> coefficients;
     std::vector<int16_t> adjusted;
-    int16_t status;
+    FitStatus status;
     const char* message;  // a part of one message, UTF-8
   };
   const std::vector<double> x4 = {1, 2, 3, 4};

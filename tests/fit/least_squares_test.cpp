@@ -64,7 +64,7 @@ TEST(CoefficientDerivative, AFailingPerturbationEndsWithItsNumber) {
 
 TEST(LeastSquaresEngine, FitsALineAndStopsWhenTheDistanceSettles) {
   EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({1, 2}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-9);
   EXPECT_NEAR(run.c[2], 1, 1e-9);
   EXPECT_NEAR(run.summary.distance, 0, 1e-9);
@@ -77,7 +77,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
   EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({1, 2}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_NEAR(run.c[1], 2, 1e-6);
   EXPECT_NEAR(run.c[2], 0.3, 1e-7);
 }
@@ -85,7 +85,7 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
 TEST(LeastSquaresEngine, WithoutAdjustedCoefficientsMeasuresOnce) {
   LambdaModel line([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
   EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   EXPECT_EQ(line.calls(), 5) << "one evaluation per point";
   double s = 0, sy = 0;
@@ -117,7 +117,7 @@ TEST(LeastSquaresEngine, IterationLimit) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({1, 2}), c.limit);
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
     EXPECT_NEAR(run.summary.distance, c.distance, 1e-12) << c.what;
     if (c.corrected) {
       EXPECT_NEAR(run.c[1], 2, 1e-9) << c.what;
@@ -142,7 +142,7 @@ TEST(LeastSquaresEngine, DistanceIsTheOneBeforeTheLastCorrection) {
     s += r * r;
     sy += noisy.y[i] * noisy.y[i];
   }
-  EXPECT_EQ(two.summary.status, 1);
+  EXPECT_EQ(two.summary.status.number, 1);
   EXPECT_DOUBLE_EQ(two.summary.distance, std::sqrt(s / sy));
   EXPECT_NE(two.c, one.c) << "the second correction is in the coefficients";
 }
@@ -163,7 +163,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({1, 2}));
-    EXPECT_EQ(run.summary.status, 2) << c.what;
+    EXPECT_EQ(run.summary.status.number, 2) << c.what;
     EXPECT_EQ(run.c, c.start) << c.what << ": no correction was added";
   }
 }
@@ -171,7 +171,7 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
 TEST(LeastSquaresEngine, FixedCoefficientsStayAsTheyAre) {
   // B fixed at a wrong value: A alone is adjusted, B and the unused C stay.
   EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({1}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_EQ(run.c[2], 0.5);
   EXPECT_EQ(run.c[3], 9);
   EXPECT_NEAR(run.c[1], (2 * 55.0 + 15 - 0.5 * 15) / 55.0, 1e-9);
@@ -201,7 +201,7 @@ TEST(LeastSquaresEngine, EvaluationErrorsEndTheEngineWithTheirNumber) {
   const Table with_negative{{1, -2, 3}, {1, 2, 3}};
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({1}));
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
   }
 }
 
@@ -222,7 +222,7 @@ TEST(LeastSquaresEngine, MagnitudeBoundsGiveOverflow) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({1}));
-    EXPECT_EQ(run.summary.status, 21) << c.what;
+    EXPECT_EQ(run.summary.status.number, 21) << c.what;
   }
 }
 
@@ -233,7 +233,7 @@ TEST(LeastSquaresEngine, ZeroOrdinatesOrNoPointAreFatal) {
     for (int16_t m : std::initializer_list<int16_t>{0, 2}) {
       EngineRun run =
           RunLeastSquares(kLine, *table, Block({1, 1}), m == 0 ? Adjust({}) : Adjust({1, 2}));
-      EXPECT_EQ(run.summary.status, 22);
+      EXPECT_EQ(run.summary.status.number, 22);
       EXPECT_EQ(run.summary.distance, 0);
       EXPECT_EQ(run.c, Block({1, 1}));
     }
@@ -250,7 +250,7 @@ TEST(LeastSquaresEngine, NothingNonFiniteLeavesTheEngine) {
     EngineRun run =
         RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), limit);
     EXPECT_TRUE(std::isfinite(run.summary.distance)) << limit;
-    EXPECT_EQ(run.summary.status, 21) << limit;
+    EXPECT_EQ(run.summary.status.number, 21) << limit;
   }
 }
 
@@ -265,7 +265,7 @@ TEST(LeastSquaresEngine, TheFirstChangeIsMeasuredFromTheStartDistance) {
     CoefficientBlock block = Block({2, 1});
     const FitSummary summary = LeastSquaresEngine({kLine, kExactLine.points(), Adjust({1, 2})},
                                                   block, {20, c.start_distance});
-    EXPECT_EQ(summary.status, 0) << c.start_distance;
+    EXPECT_EQ(summary.status.number, 0) << c.start_distance;
     EXPECT_EQ(summary.passes, c.passes) << c.start_distance;
     EXPECT_EQ(summary.distance, 0) << c.start_distance;
   }

@@ -28,7 +28,7 @@ using fittest::kLine;
 using fittest::RunLm;
 
 double SumOfSquaresAt(const FitModel& model, const Table& table, const CoefficientBlock& c) {
-  int16_t status = 0;
+  FitStatus status;
   return SumOfSquares({model, table.points()}, c, status);
 }
 
@@ -42,9 +42,9 @@ TEST(BuildNormalEquations, SumsJacobianProductsAndTracksTheLargestGradient) {
   const Table table{{1, 2, 3}, {1, -4, 1}};
   NormalEquations eq;
   CoefficientBlock c = Block({0, 0});
-  int16_t status = -1;
+  FitStatus status;
   const double s = BuildNormalEquations({kLine, table.points(), Adjust({1, 2})}, c, eq, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status.number, 0);
   EXPECT_NEAR(s, 18, 1e-12);
   EXPECT_NEAR(eq.a[0][0], 14, 1e-9);
   EXPECT_NEAR(eq.a[0][1], 6, 1e-9);
@@ -60,10 +60,10 @@ TEST(BuildNormalEquations, NegligibleResidualsCountAsZero) {
   const Table table{{1, 2}, {1 + 1e-19, 5e-19}};
   NormalEquations eq;
   CoefficientBlock c = Block({1});
-  int16_t status = -1;
+  FitStatus status;
   // The second residual, 5e-19 - 1, is not negligible; only exact-ish ones are.
   const double s = BuildNormalEquations({near, table.points(), Adjust({1})}, c, eq, status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status.number, 0);
   EXPECT_DOUBLE_EQ(s, 1);
   const Table tiny{{1}, {1e-19}};
   const LambdaModel zero([](double, const double*, int16_t&) { return 0; });
@@ -94,12 +94,12 @@ TEST(PredictedReduction, RemovesTheDampingAndGuardsEveryProduct) {
 
 TEST(LevenbergMarquardtEngine, FitsAnExponentialDecreasingTheSum) {
   EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}));
-  ASSERT_EQ(run.summary.status, 0);
+  ASSERT_EQ(run.summary.status.number, 0);
   // The same minimum as Gauss-Newton from a good start.
   CoefficientBlock gn = Block({2, 0.3});
   const FitSummary gn_summary =
       LeastSquaresEngine({kExponential, kNoisyExponential.points(), Adjust({1, 2})}, gn, {20});
-  ASSERT_EQ(gn_summary.status, 0);
+  ASSERT_EQ(gn_summary.status.number, 0);
   EXPECT_NEAR(run.c[1], gn[1], 1e-4);
   EXPECT_NEAR(run.c[2], gn[2], 1e-5);
   // An accepted step never raises the sum it is compared with.
@@ -134,7 +134,7 @@ TEST(LevenbergMarquardtEngine, DampingFollowsTheGainRatio) {
 
 TEST(LevenbergMarquardtEngine, WithoutAdjustedCoefficientsConvergesAtOnce) {
   EngineRun run = RunLm(kLine, kExactLine, Block({1, 1}), Adjust({}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   ASSERT_EQ(run.passes.size(), 1u);
   EXPECT_EQ(run.passes[0].predicted, 0);
@@ -151,7 +151,7 @@ TEST(LevenbergMarquardtEngine, UnusedCoefficientStillConverges) {
   const LambdaModel a_only([](double x, const double* c, int16_t&) { return c[0] * x; });
   const Table table = Table::Of([](double x) { return 3 * x; }, {1, 2, 3});
   EngineRun run = RunLm(a_only, table, Block({1, 5}), Adjust({1, 2}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_NEAR(run.c[1], 3, 1e-6);
   EXPECT_EQ(run.c[2], 5);
 }
@@ -164,7 +164,7 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
   const LambdaModel sum([](double x, const double* c, int16_t&) { return (c[0] + c[1]) * x; });
   const Table table{{0.01, 0.02, 0.03, 0.04}, {0.029, 0.062, 0.088, 0.121}};
   EngineRun run = RunLm(sum, table, Block({1, 1}), Adjust({1, 2}));
-  EXPECT_EQ(run.summary.status, 0);
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_NEAR(run.c[1] + run.c[2], 0.00901 / 0.003, 1e-4);
   EXPECT_NEAR(run.c[1], run.c[2], 1e-9) << "no step along the null direction";
   bool raised_in_pass = false;
@@ -182,7 +182,7 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
 TEST(LevenbergMarquardtEngine, LimitReachedIsDoubtful) {
   for (int16_t limit : std::initializer_list<int16_t>{0, 1, 3}) {
     EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), limit);
-    EXPECT_EQ(run.summary.status, 1) << limit;
+    EXPECT_EQ(run.summary.status.number, 1) << limit;
     const double s = SumOfSquaresAt(kExponential, kNoisyExponential, run.c);
     const double sy = SumOfSquaredOrdinates(kNoisyExponential.points());
     EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(s / sy)) << limit;
@@ -196,7 +196,7 @@ TEST(LevenbergMarquardtEngine, LargeOrdinatesRarelyMeetTheAbsoluteCriterion) {
     ys.push_back(1e7 * std::exp(0.1 * i) * (1 + 0.01 * ((i * 7) % 5 - 2)));
   }
   EngineRun run = RunLm(kExponential, Table{xs, ys}, Block({1e7, 0.1}), Adjust({1, 2}));
-  EXPECT_EQ(run.summary.status, 1);
+  EXPECT_EQ(run.summary.status.number, 1);
   EXPECT_EQ(run.summary.passes, 100);
 }
 
@@ -209,7 +209,7 @@ TEST(LevenbergMarquardtEngine, FailingTrialEndsTheEngine) {
   });
   const Table table{{1, 2, 3}, {10, 10, 10}};
   EngineRun run = RunLm(bounded, table, Block({1}), Adjust({1}));
-  EXPECT_EQ(run.summary.status, 13);
+  EXPECT_EQ(run.summary.status.number, 13);
   EXPECT_EQ(run.summary.distance, 0);
   EXPECT_TRUE(run.passes.empty()) << "no pass completed";
 }
@@ -243,7 +243,7 @@ TEST(LevenbergMarquardtEngine, FatalStatuses) {
   };
   for (const Case& c : cases) {
     EngineRun run = RunLm(c.model, c.table, c.start, c.m == 0 ? Adjust({}) : Adjust({1}));
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
     EXPECT_EQ(run.summary.distance, 0) << c.what;
   }
 }

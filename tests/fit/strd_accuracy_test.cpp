@@ -26,8 +26,8 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
   const CompiledFormulaModel model(TheCompiledFormula());
   const TrustRegionSummary s =
       TrustRegionFit({model, p.points(), strd::AllAdjusted(p)}, model, c, TrustRegionOptions{});
-  status = s.status;
-  return s.status == fitstatus::kConverged || s.status == fitstatus::kDoubtful
+  status = s.status.number;
+  return s.status.number == fitstatus::kConverged || s.status.number == fitstatus::kDoubtful
              ? strd::WorstLogRelativeError(p, c)
              : 0;
 }

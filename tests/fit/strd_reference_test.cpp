@@ -88,16 +88,16 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
           const std::string what = p.name + " " + source.label + (method ? " LM" : " LS") +
                                    " start " + std::to_string(start);
           const Outcome o = Fit(*model, p, method, start);
-          ASSERT_TRUE(o.summary.status == 0 || o.summary.status == 1)
-              << what << ": status " << o.summary.status;
+          ASSERT_TRUE(o.summary.status.number == 0 || o.summary.status.number == 1)
+              << what << ": status " << o.summary.status.number;
           ASSERT_TRUE(std::isfinite(o.summary.distance)) << what;
           for (size_t k = 1; k <= p.parameters.size(); ++k)
             ASSERT_TRUE(std::isfinite(o.c[k])) << what;
-          int16_t error = 0;
+          FitStatus error;
           const double s = SumOfSquares({*model, p.points()}, o.c, error);
-          ASSERT_EQ(error, 0) << what;
+          ASSERT_EQ(error.number, 0) << what;
           if (method == 0) {
-            if (o.summary.status == 1) {
+            if (o.summary.status.number == 1) {
               EXPECT_EQ(o.summary.passes, 20) << what;
             }
             continue;
@@ -122,7 +122,7 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
             last_kept = r.trial_sum;
             rejected_since = false;
           }
-          if (o.summary.status == 0) {
+          if (o.summary.status.number == 0) {
             EXPECT_LE(o.summary.criterion1, 1e10) << what;
             EXPECT_LE(o.summary.criterion3, 1e-10) << what;
             EXPECT_NEAR(o.summary.distance * o.summary.distance * sy, s, 1e-10 + 1e-12 * s) << what;
@@ -169,10 +169,10 @@ TEST_F(StrdReference, ConvergedFitsAgreeWithTheCertifiedValues) {
       const std::string what = p->name + " " + source.label + (c.method ? " LM" : " LS") +
                                " start " + std::to_string(c.start);
       const Outcome o = Fit(*model, *p, c.method, c.start);
-      EXPECT_EQ(o.summary.status, c.status) << what;
+      EXPECT_EQ(o.summary.status.number, c.status) << what;
       if (c.min_lre <= 0) continue;
       EXPECT_GE(strd::WorstLogRelativeError(*p, o.c), c.min_lre) << what;
-      int16_t error = 0;
+      FitStatus error;
       const double s = SumOfSquares({*model, p->points()}, o.c, error);
       EXPECT_NEAR(s, p->certified_rss, c.rss_tolerance * p->certified_rss) << what;
     }

@@ -53,7 +53,7 @@ TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
     TrustRegionOptions options;
     options.large_problem = large;
     const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
-    EXPECT_EQ(s.status, fitstatus::kConverged);
+    EXPECT_EQ(s.status.number, fitstatus::kConverged);
     EXPECT_NEAR(c[1], 1, 1e-12);
   }
 }
@@ -69,7 +69,7 @@ TEST(TrustRegion, AFitEndingOnAPlateauIsTriedAgainWithSmallerSteps) {
   both.number = {1, 2};
   CoefficientBlock c{0, 1, 1};
   const TrustRegionSummary s = Fit(x, y, c, both, TrustRegionOptions{});
-  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_NEAR(c[1], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
   EXPECT_NEAR(c[2], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
 }
@@ -83,7 +83,7 @@ TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   ASSERT_GT(expected, 2);
   CoefficientBlock c{0, -1};
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
-  EXPECT_EQ(s.status, expected);
+  EXPECT_EQ(s.status.number, expected);
   EXPECT_EQ(s.passes, 0);
   EXPECT_EQ(c[1], -1);
 }
@@ -95,7 +95,7 @@ TEST(TrustRegion, AnExactFitEndsAtOnce) {
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
   CoefficientBlock c{0, 0.5};
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
-  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_EQ(c[1], 2);
   EXPECT_LT(s.passes, 10);
 }
@@ -112,7 +112,7 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
     SCOPED_TRACE(start);
     CoefficientBlock c = strd::StartBlock(p, start);
     const TrustRegionSummary s = Fit(p.x, p.y, c, adjusted, TrustRegionOptions{});
-    EXPECT_EQ(s.status, fitstatus::kConverged);
+    EXPECT_EQ(s.status.number, fitstatus::kConverged);
     EXPECT_GE(strd::WorstLogRelativeError(p, c), 10);
   }
 }
@@ -126,7 +126,7 @@ TEST(TrustRegion, BoundStopsTheCoefficient) {
   options.any_bound = true;
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
   EXPECT_TRUE(s.full_solver);
-  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_EQ(c[1], 1.5);
 }
 
@@ -144,7 +144,7 @@ TEST(TrustRegion, AMillionPoints) {
   CoefficientBlock c{0, 1, 0.1};
   const TrustRegionSummary s = Fit(x, y, c, adjusted, TrustRegionOptions{});
   EXPECT_TRUE(s.full_solver);
-  EXPECT_EQ(s.status, fitstatus::kConverged);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_NEAR(c[1], 2, 1e-10);
   EXPECT_NEAR(c[2], 0.3, 1e-11);
 }

@@ -232,7 +232,7 @@ TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& pa
                                                  options.max_iterations - summary.passes, p);
   }
   for (int j = 0; j < M; ++j) coefficients[static_cast<size_t>(adjusted[j])] = p[j];
-  summary.status = limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged;
+  summary.status = EngineStatus(limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged);
   return summary;
 }
 
@@ -284,8 +284,7 @@ TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& p
   TrustRegionSummary summary =
       SolveTinyOf(tiny, problem, partials, coefficients, options, kFirstRadius, start_error);
   if (start_error != 0) return summary;
-  if (summary.status != fitstatus::kConverged || !OnPlateau(problem, partials, coefficients))
-    return summary;
+  if (!IsConverged(summary.status) || !OnPlateau(problem, partials, coefficients)) return summary;
   int iterations = summary.passes;
   for (double radius = kFirstRadius / kRadiusShrink;
        radius >= kSmallestRadius && iterations < options.max_iterations; radius /= kRadiusShrink) {
@@ -295,7 +294,7 @@ TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& p
     const TrustRegionSummary s =
         SolveTinyOf(tiny, problem, partials, again, left, radius, start_error);
     iterations += s.passes;
-    if (s.status == fitstatus::kConverged && !OnPlateau(problem, partials, again)) {
+    if (IsConverged(s.status) && !OnPlateau(problem, partials, again)) {
       coefficients = again;
       summary = s;
       break;
@@ -409,11 +408,11 @@ TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& pa
   summary.full_solver = true;
   summary.passes = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
   if (s.termination_type == ceres::CONVERGENCE) {
-    summary.status = fitstatus::kConverged;
+    summary.status = EngineStatus(fitstatus::kConverged);
   } else if (s.termination_type == ceres::NO_CONVERGENCE) {
-    summary.status = fitstatus::kDoubtful;
+    summary.status = EngineStatus(fitstatus::kDoubtful);
   } else {
-    summary.status = fitstatus::kOverflow;
+    summary.status = EngineStatus(fitstatus::kOverflow);
     return summary;
   }
   for (int j = 0; j < adjusted.m; ++j) {
@@ -441,7 +440,7 @@ TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSourc
     const int16_t error = EvaluateResiduals(problem, partials, coefficients, 0, points.size(),
                                             residuals.data(), jacobian.data(), points.size());
     if (error != 0 || adjusted.m == 0) {
-      summary.status = error != 0 ? error : fitstatus::kConverged;
+      summary.status = error != 0 ? EvaluationStatus(error) : EngineStatus(fitstatus::kConverged);
       return summary;
     }
   }
@@ -449,7 +448,7 @@ TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSourc
     summary = SolveFull(problem, partials, coefficients, options, false);
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
-    if (summary.status == fitstatus::kOverflow) {
+    if (summary.status == EngineStatus(fitstatus::kOverflow)) {
       coefficients = start;
       summary = SolveFull(problem, partials, coefficients, options, true);
     }
@@ -457,13 +456,13 @@ TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSourc
     int16_t start_error = 0;
     summary = SolveSmall(problem, partials, coefficients, options, start_error);
     if (start_error != 0) {
-      summary.status = start_error;
+      summary.status = EvaluationStatus(start_error);
       return summary;
     }
   }
-  if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
-    summary.status = fitstatus::kOverflow;
-  if (summary.status > fitstatus::kDoubtful) coefficients = start;
+  if (IsUsable(summary.status) && !AllFinite(coefficients, adjusted))
+    summary.status = EngineStatus(fitstatus::kOverflow);
+  if (!IsUsable(summary.status)) coefficients = start;
   return summary;
 }
 
