@@ -50,6 +50,13 @@ Timing Time(const std::function<void()>& work, int repeats) {
   return bench::SpreadOf(rounds);
 }
 
+// The engines' block of a setup, which numbers the letters 1..6.
+CoefficientBlock BlockOf(const CoefficientSetup& setup) {
+  CoefficientBlock c{};
+  std::copy_n(setup.value.begin() + 1, c.size(), c.begin());
+  return c;
+}
+
 const char* kMethods[] = {"tr", "lm", "mc"};
 Method MethodOf(int i) {
   return i == 0   ? Method::kTrustRegion
@@ -72,13 +79,13 @@ void StrdRuns() {
         CoefficientSetup setup;
         if (CompileBatchFormula(p.formula, false, setup).failed()) continue;
         const CoefficientBlock s = strd::StartBlock(p, start);
-        for (int k = 1; k <= setup.count; ++k)
-          setup.value[static_cast<size_t>(k)] = s[static_cast<size_t>(k)];
+        // The setup numbers the letters 1..6.
+        std::copy_n(s.begin(), setup.count, setup.value.begin() + 1);
         FitOptions options;
         options.method = MethodOf(mi);
         FitOutcome outcome;
         RunBatchFit(options, data, setup, outcome);
-        const double lre = strd::WorstLogRelativeError(p, outcome.coefficients.value);
+        const double lre = strd::WorstLogRelativeError(p, BlockOf(outcome.coefficients));
         const Timing t = Time(
             [&] {
               FitOutcome o;
@@ -92,12 +99,12 @@ void StrdRuns() {
                                    AdjustedFromFixed(setup.fixed, setup.count)};
           const Timing e = Time(
               [&] {
-                CoefficientBlock c = setup.value;
+                CoefficientBlock c = BlockOf(setup);
                 TrustRegionFit(problem, model, c, TrustRegionOptions{});
               },
               50);
           const Timing f = Time(
-              [&] { ComputeFitStatistics(problem, outcome.coefficients.value, setup.count, 0); },
+              [&] { ComputeFitStatistics(problem, BlockOf(outcome.coefficients), setup.count, 0); },
               50);
           std::printf(
               "bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
@@ -136,7 +143,7 @@ void ScalingRuns() {
     const CompiledFormulaModel model(TheCompiledFormula());
     AdjustedSet adjusted;
     adjusted.m = 2;
-    adjusted.number = {1, 2};
+    adjusted.index = {0, 1};
     const FitProblem problem{model, FitPoints{x, y}, adjusted};
     for (int threads : {1, cores}) {
       for (bool full : {false, true}) {
@@ -147,7 +154,7 @@ void ScalingRuns() {
         TrustRegionSummary s;
         const Timing t = Time(
             [&] {
-              CoefficientBlock c{0, 1, 0.1};
+              CoefficientBlock c{1, 0.1};
               s = TrustRegionFit(problem, model, c, options);
             },
             n >= 100000 ? 1 : 5);
@@ -223,7 +230,7 @@ void ProcessRuns(const std::string& korvelan) {
       const char* at = printed.c_str();
       for (size_t k = 0; k < p.parameters.size(); ++k) {
         char* end = nullptr;
-        c[k + 1] = std::strtod(at, &end);
+        c[k] = std::strtod(at, &end);
         at = end;
       }
       std::printf(

@@ -67,7 +67,7 @@ std::vector<double> AloneRounds(const FitModel& model, const strd::Problem& p, i
       for (int sweep = 0; sweep < kSweeps; ++sweep) {
         for (double x : p.x) {
           int16_t error = 0;
-          sum += model.Evaluate(x, &c[1], error);
+          sum += model.Evaluate(x, c.data(), error);
         }
       }
       sink = sum;

@@ -103,7 +103,8 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
     return e;
   }
   const CoefficientSetup begin = outcome.coefficients;
-  CoefficientBlock& c = outcome.coefficients.value;
+  CoefficientBlock c{};
+  std::copy_n(outcome.coefficients.value.begin() + 1, c.size(), c.begin());
   // The batch mode fits the one compiled formula, which the exact
   // derivatives of tr and the statistics come from too.
   const CompiledFormulaModel model(TheCompiledFormula());
@@ -122,7 +123,7 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
   } else {
     TrustRegionOptions tr;
     if (options.max_iterations) tr.max_iterations = *options.max_iterations;
-    tr.bounds = options.bounds;
+    std::copy_n(options.bounds.begin() + 1, tr.bounds.size(), tr.bounds.begin());
     tr.any_bound = options.any_bound;
     outcome.summary = TrustRegionFit(problem, model, c, tr);
   }
@@ -132,6 +133,7 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
     outcome.coefficients = begin;
     return {};
   }
+  std::copy_n(c.begin(), c.size(), outcome.coefficients.value.begin() + 1);
   outcome.statistics = ComputeFitStatistics(problem, c, start.count, 0);
   outcome.has_statistics = true;
   if (!program_engine) outcome.distance = outcome.statistics.distance;

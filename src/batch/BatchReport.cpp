@@ -26,25 +26,34 @@ const char* VerdictWord(Verdict v) {
   return "failed";
 }
 
-bool HasStderr(const FitOutcome& o, int k) {
-  return o.has_statistics && o.statistics.has_correlation &&
-         o.coefficients.fixed[static_cast<size_t>(k)] == 0;
+// The coefficient at `index` (0 for A) of the result, whose setup numbers
+// the letters 1..6.
+double ValueAt(const FitOutcome& o, size_t index) {
+  return o.coefficients.value[index + 1];
+}
+bool FixedAt(const FitOutcome& o, size_t index) {
+  return o.coefficients.fixed[index + 1] != 0;
 }
 
-double StandardError(const FitOutcome& o, int k) {
-  return o.statistics.coefficient[static_cast<size_t>(k)].standard_error;
+bool HasStderr(const FitOutcome& o, size_t index) {
+  return o.has_statistics && o.statistics.has_correlation && !FixedAt(o, index);
 }
 
-// Between the a-th and the b-th adjusted letters.
-double Correlation(const FitStatistics& s, const std::vector<int>& letters, size_t a, size_t b) {
-  return s.correlation[static_cast<size_t>(letters[a])][static_cast<size_t>(letters[b])];
+double StandardError(const FitOutcome& o, size_t index) {
+  return o.statistics.coefficient[index].standard_error;
 }
 
-std::vector<int> AdjustedLetters(const FitOutcome& o) {
-  std::vector<int> letters;
-  for (int k = 1; k <= o.coefficients.count; ++k)
-    if (o.coefficients.fixed[static_cast<size_t>(k)] == 0) letters.push_back(k);
-  return letters;
+// Between the a-th and the b-th adjusted coefficients.
+double Correlation(const FitStatistics& s, const AdjustedSet& adjusted, int a, int b) {
+  return s.correlation[adjusted[a]][adjusted[b]];
+}
+
+AdjustedSet AdjustedOf(const FitOutcome& o) {
+  return AdjustedFromFixed(o.coefficients.fixed, o.coefficients.count);
+}
+
+std::string Letter(size_t index) {
+  return std::string(1, CoefficientLetter(index));
 }
 
 }  // namespace
@@ -96,24 +105,23 @@ std::string FitReportText(const FitOutcome& o) {
   line("message", o.message);
   line("points", std::to_string(o.points));
   line("iterations", std::to_string(o.summary.passes));
-  for (int k = 1; k <= o.coefficients.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    std::string value = FormatNumber(o.coefficients.value[i]);
-    if (o.coefficients.fixed[i] != 0)
+  const size_t count = static_cast<size_t>(o.coefficients.count);
+  for (size_t k = 0; k < count; ++k) {
+    std::string value = FormatNumber(ValueAt(o, k));
+    if (FixedAt(o, k))
       value += " fixe";
     else
       value += " " + (HasStderr(o, k) ? FormatNumber(StandardError(o, k)) : std::string("-"));
-    line(std::string(1, static_cast<char>('A' + k - 1)), value);
+    line(Letter(k), value);
   }
   if (!o.has_statistics) return t;
   const FitStatistics& f = o.statistics;
-  const std::vector<int> letters = AdjustedLetters(o);
+  const AdjustedSet adjusted = AdjustedOf(o);
   if (f.has_correlation)
-    for (size_t a = 0; a < letters.size(); ++a)
-      for (size_t b = a + 1; b < letters.size(); ++b)
-        line("correlation", std::string(1, static_cast<char>('A' + letters[a] - 1)) + " " +
-                                std::string(1, static_cast<char>('A' + letters[b] - 1)) + " " +
-                                FormatNumber(Correlation(f, letters, a, b)));
+    for (int a = 0; a < adjusted.m; ++a)
+      for (int b = a + 1; b < adjusted.m; ++b)
+        line("correlation", Letter(adjusted[a]) + " " + Letter(adjusted[b]) + " " +
+                                FormatNumber(Correlation(f, adjusted, a, b)));
   if (const std::string note = StatisticsNote(f); !note.empty()) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
@@ -132,25 +140,23 @@ std::string FitReportJson(const FitOutcome& o) {
                   ", \"message\": " + JsonString(o.message) +
                   ", \"points\": " + std::to_string(o.points) +
                   ", \"iterations\": " + std::to_string(o.summary.passes) + ", \"coefficients\": {";
-  for (int k = 1; k <= o.coefficients.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    if (k > 1) j += ", ";
-    j += "\"" + std::string(1, static_cast<char>('A' + k - 1)) +
-         "\": {\"value\": " + JsonNumber(o.coefficients.value[i]) + ", \"stderr\": " +
+  const size_t count = static_cast<size_t>(o.coefficients.count);
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) j += ", ";
+    j += "\"" + Letter(k) + "\": {\"value\": " + JsonNumber(ValueAt(o, k)) + ", \"stderr\": " +
          (HasStderr(o, k) ? JsonNumber(StandardError(o, k)) : std::string("null")) +
-         ", \"fixed\": " + (o.coefficients.fixed[i] != 0 ? "true" : "false") + "}";
+         ", \"fixed\": " + (FixedAt(o, k) ? "true" : "false") + "}";
   }
   j += "}, \"names\": [";
-  const std::vector<int> letters = AdjustedLetters(o);
-  for (size_t a = 0; a < letters.size(); ++a)
-    j += (a ? ", \"" : "\"") + std::string(1, static_cast<char>('A' + letters[a] - 1)) + "\"";
+  const AdjustedSet adjusted = AdjustedOf(o);
+  for (int a = 0; a < adjusted.m; ++a) j += (a ? ", \"" : "\"") + Letter(adjusted[a]) + "\"";
   j += "], \"correlation\": ";
   if (o.has_statistics && f.has_correlation) {
     j += "[";
-    for (size_t a = 0; a < letters.size(); ++a) {
+    for (int a = 0; a < adjusted.m; ++a) {
       j += a ? ", [" : "[";
-      for (size_t b = 0; b < letters.size(); ++b)
-        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : Correlation(f, letters, a, b));
+      for (int b = 0; b < adjusted.m; ++b)
+        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : Correlation(f, adjusted, a, b));
       j += "]";
     }
     j += "]";

@@ -18,7 +18,7 @@ namespace korvelan {
 
 class FitColumns {
  public:
-  // F at every point for the block (element 0 unused). The column of the
+  // F at every point for the block. The column of the
   // last call is kept when the model, the points and the block are the same
   // to the bit: a Levenberg-Marquardt pass after an accepted trial starts
   // from the trial's coefficients, which the trial has just evaluated.

@@ -63,8 +63,9 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   crt().WriteLn("Ajustement des coefficients"_cp);
 
   const int16_t count = std::clamp<int16_t>(app.CoefficientCount, 0, kMaxCoefficients);
+  // The working state numbers the coefficients 1..6, the engines' block 0..5.
   CoefficientBlock working{};
-  for (int k = 1; k <= count; ++k) working[k] = app.Coefficients[k];
+  std::copy_n(app.Coefficients.begin() + 1, count, working.begin());
   const size_t n = static_cast<size_t>(std::clamp<int>(app.PointCount, 0, kMaxPoints));
   const FitProblem problem{
       model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)},
@@ -107,8 +108,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
     else
       status = EngineStatus(fitstatus::kConverged);
   }
-  if (IsConverged(status))
-    for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
+  if (IsConverged(status)) std::copy_n(working.begin(), count, app.Coefficients.begin() + 1);
   WayOutReached();  // the verdict is in AppState: what the fit leaves
   if (!asked) {
     crt().WriteLn("Taper une touche"_cp);

@@ -18,6 +18,7 @@
 // coefficient block and the engines' status numbers.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -63,8 +64,21 @@ void EvaluateEach(std::span<const double> xs, std::span<double> out, size_t& fir
   first_error_index = xs.size();
 }
 
-// Coefficients as the program numbers them: element 0 unused, 1..6 are A..F.
-using CoefficientBlock = std::array<double, kMaxCoefficients + 1>;
+// The coefficients A..F at 0-based indices 0..5, the layout the evaluator
+// reads (data() is its block); the working state numbers them 1..6, and the
+// commands convert at their edge.
+using CoefficientBlock = std::array<double, kMaxCoefficients>;
+
+// The letter of the coefficient at `index` (0 is A).
+constexpr char CoefficientLetter(size_t index) {
+  return static_cast<char>('A' + index);
+}
+
+// The formula numbers the partial derivatives of its gradient 1..6 for A..F
+// (0 is X): the number of the coefficient at `index`.
+constexpr size_t FormulaPartial(size_t index) {
+  return index + 1;
+}
 
 // Status numbers of the engines. Evaluator numbers (3..16, 20, 21) pass
 // through unchanged.

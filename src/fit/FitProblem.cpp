@@ -1,5 +1,6 @@
 #include "fit/FitProblem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Real6.h"
@@ -9,16 +10,16 @@ namespace korvelan {
 AdjustedSet AdjustedFromFixed(const std::array<int16_t, kMaxCoefficients + 1>& fixed,
                               int16_t count) {
   AdjustedSet adjusted;
-  const int16_t last = count < kMaxCoefficients ? count : kMaxCoefficients;
-  for (int16_t k = 1; k <= last; ++k)
-    if (fixed[static_cast<size_t>(k)] == 0) adjusted.number[static_cast<size_t>(adjusted.m++)] = k;
+  const size_t last = static_cast<size_t>(std::clamp<int16_t>(count, 0, kMaxCoefficients));
+  for (size_t k = 0; k < last; ++k)
+    if (fixed[k + 1] == 0) adjusted.index[static_cast<size_t>(adjusted.m++)] = k;
   return adjusted;
 }
 
 bool ValidAdjustedSet(const AdjustedSet& adjusted) {
   if (adjusted.m < 0 || adjusted.m > kMaxCoefficients) return false;
   for (int k = 0; k < adjusted.m; ++k)
-    if (adjusted[k] < 1 || adjusted[k] > kMaxCoefficients) return false;
+    if (adjusted[k] >= static_cast<size_t>(kMaxCoefficients)) return false;
   return true;
 }
 
@@ -27,19 +28,19 @@ double DifferenceStep(double c) {
   return h < 1e-7 ? 1e-7 : h;
 }
 
-double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, int16_t j,
+double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, size_t j,
                              double x, int16_t& error) {
   const double c0 = coefficients[j];
   const double h = DifferenceStep(c0);
 
   coefficients[j] = c0 + h;
-  const double f_plus = model.Evaluate(x, &coefficients[1], error);
+  const double f_plus = model.Evaluate(x, coefficients.data(), error);
   if (EvaluationFailed(error)) {
     coefficients[j] = c0;
     return 0;
   }
   coefficients[j] = c0 - h;
-  const double f_minus = model.Evaluate(x, &coefficients[1], error);
+  const double f_minus = model.Evaluate(x, coefficients.data(), error);
   coefficients[j] = c0;
   if (EvaluationFailed(error)) return 0;
   return (f_plus - f_minus) * 0.5 / h;
@@ -69,8 +70,7 @@ void SealEngineResult(const CoefficientBlock& coefficients, const AdjustedSet& a
   }
   if (!IsUsable(status)) return;
   for (int k = 0; k < adjusted.m; ++k)
-    if (!WithinReal6Range(coefficients[static_cast<size_t>(adjusted[k])]))
-      status = EngineStatus(fitstatus::kOverflow);
+    if (!WithinReal6Range(coefficients[adjusted[k]])) status = EngineStatus(fitstatus::kOverflow);
 }
 
 }  // namespace korvelan

@@ -30,20 +30,20 @@ struct FitPoints {
   size_t size() const { return x.size() < y.size() ? x.size() : y.size(); }
 };
 
-// The adjusted coefficients: number[0..m) are their numbers in the block
-// (1 for A .. 6 for F), in increasing order.
+// The adjusted coefficients: index[0..m) are their indices in the block
+// (0 for A .. 5 for F), in increasing order.
 struct AdjustedSet {
-  std::array<int16_t, kMaxCoefficients> number{};
+  std::array<size_t, kMaxCoefficients> index{};
   int16_t m = 0;
-  int16_t operator[](int k) const { return number[static_cast<size_t>(k)]; }
+  size_t operator[](int k) const { return index[static_cast<size_t>(k)]; }
 };
 
-// The coefficients 1..count whose fixed flag is 0 (flags 1-based, as the
-// working state and the batch mode hold them).
+// The coefficients A.. of the first `count` whose fixed flag is 0; the flags
+// are numbered 1..6, as the working state and the batch mode hold them.
 AdjustedSet AdjustedFromFixed(const std::array<int16_t, kMaxCoefficients + 1>& fixed,
                               int16_t count);
 
-// True when m is 0..6 and the first m numbers name coefficients 1..6.
+// True when m is 0..6 and the first m indices name coefficients of a block.
 bool ValidAdjustedSet(const AdjustedSet& adjusted);
 
 // The interval a coefficient is held within; an absent side is open.
@@ -91,7 +91,7 @@ double DifferenceStep(double c);
 // on the working coefficients, with the step DifferenceStep(c). The
 // coefficient is put back afterwards, also on failure; a failed evaluation
 // leaves its number in error and gives 0.
-double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, int16_t j,
+double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficients, size_t j,
                              double x, int16_t& error);
 
 // The summary a run starts from: status 0 and `distance`; status 2 instead

@@ -19,10 +19,6 @@ using namespace statstatus;
 // names its coefficient as concerned.
 constexpr double kConcernedShare = 0.1;
 
-char Letter(int k) {
-  return static_cast<char>('A' + k - 1);
-}
-
 std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", v);
@@ -30,11 +26,11 @@ std::string Number(double v) {
 }
 
 // "A", "A et B", "A, B et C".
-std::string Names(const std::vector<int>& coefficients) {
+std::string Names(const std::vector<size_t>& coefficients) {
   std::string out;
   for (size_t i = 0; i < coefficients.size(); ++i) {
     if (i > 0) out += i + 1 == coefficients.size() ? " et " : ", ";
-    out += Letter(coefficients[i]);
+    out += CoefficientLetter(coefficients[i]);
   }
   return out;
 }
@@ -67,10 +63,11 @@ constexpr std::string_view kNoValueText = "F ne peut être calculée en x = "_cp
 std::string EvaluationMessage(const JacobianSource& jacobian, double x, const double* block,
                               const AdjustedSet& adjusted, int16_t error) {
   if (error == kDerivativeUndefined) {
-    std::vector<int> concerned;
+    std::vector<size_t> concerned;
     for (int j = 0; j < adjusted.m; ++j) {
       int16_t e = 0;
-      jacobian.Gradient(x, block, CoefficientPartial(adjusted[j]), e);
+      jacobian.Gradient(x, block, CoefficientPartial(static_cast<int>(FormulaPartial(adjusted[j]))),
+                        e);
       if (e == kDerivativeUndefined) concerned.push_back(adjusted[j]);
     }
     std::string out(kNoDerivativeText);
@@ -121,21 +118,22 @@ bool SumOverPoints(const FitPoints& data, const CoefficientBlock& coefficients,
   // F and its partials a block of points at a time, summed in point order.
   constexpr size_t kBlock = 256;
   std::array<double, kBlock> values;
-  std::array<std::array<double, kBlock>, kMaxCoefficients + 1> partials;
+  std::array<std::array<double, kBlock>, kMaxCoefficients> partials;
   PartialColumns columns;
-  for (int j = 0; j < m; ++j) columns.column[adjusted[j]] = partials[adjusted[j]].data();
+  for (int j = 0; j < m; ++j)
+    columns.column[FormulaPartial(adjusted[j])] = partials[adjusted[j]].data();
   const size_t n = data.size();
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t count = std::min(kBlock, n - begin);
     size_t first_error = count;
     int16_t error = 0;
-    jacobian.GradientColumn(data.x.subspan(begin, count), &coefficients[1], columns, values,
+    jacobian.GradientColumn(data.x.subspan(begin, count), coefficients.data(), columns, values,
                             first_error, error);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = begin + k;
       if (k == first_error) {
-        report.Problem(kEvaluationFailed,
-                       EvaluationMessage(jacobian, data.x[i], &coefficients[1], adjusted, error));
+        report.Problem(kEvaluationFailed, EvaluationMessage(jacobian, data.x[i],
+                                                            coefficients.data(), adjusted, error));
         return false;
       }
       Vector6 row{};
@@ -149,10 +147,10 @@ bool SumOverPoints(const FitPoints& data, const CoefficientBlock& coefficients,
 
 // The coefficients that a (nearly) singular J^T J leaves undetermined: those
 // that take a real share of a singular vector below the threshold.
-std::vector<int> UndeterminedCoefficients(const NormalInverse& inverse,
-                                          const AdjustedSet& adjusted) {
+std::vector<size_t> UndeterminedCoefficients(const NormalInverse& inverse,
+                                             const AdjustedSet& adjusted) {
   const int m = adjusted.m;
-  std::vector<int> concerned;
+  std::vector<size_t> concerned;
   for (int j = inverse.rank; j < inverse.vectors; ++j) {
     double largest = 0;
     for (int k = 0; k < m; ++k) largest = std::max(largest, std::fabs(inverse.v[k][j]));
@@ -205,20 +203,21 @@ void Seal(FitStatistics& s, Report& report) {
     overflow = true;
   }
   bool errors_finite = true;
-  for (int k = 1; k <= s.count; ++k) {
+  const size_t count = static_cast<size_t>(s.count);
+  for (size_t k = 0; k < count; ++k) {
     CoefficientStatistics& c = s.coefficient[k];
     if (!std::isfinite(c.value)) c.value = 0;
     if (c.has_error && !std::isfinite(c.standard_error)) errors_finite = false;
     if (c.has_percent && !std::isfinite(c.percent)) c.has_percent = false;
     if (!c.has_percent) c.percent = 0;
-    for (int l = 1; l <= s.count; ++l)
+    for (size_t l = 0; l < count; ++l)
       if (!std::isfinite(s.correlation[k][l])) errors_finite = false;
   }
   if (!errors_finite) {
     overflow = true;
     s.has_correlation = false;
     for (auto& row : s.correlation) row.fill(0);
-    for (int k = 1; k <= s.count; ++k) {
+    for (size_t k = 0; k < count; ++k) {
       s.coefficient[k].has_error = s.coefficient[k].has_percent = false;
       s.coefficient[k].standard_error = s.coefficient[k].percent = 0;
     }
@@ -241,7 +240,8 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
   const AdjustedSet adjusted =
       ValidAdjustedSet(problem.adjusted) ? problem.adjusted : AdjustedSet{};
   const int m = adjusted.m;
-  for (int k = 1; k <= s.count; ++k) s.coefficient[k].value = coefficients[k];
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k)
+    s.coefficient[k].value = coefficients[k];
   for (int j = 0; j < m; ++j) s.coefficient[adjusted[j]].adjusted = true;
   s.points = static_cast<int>(data.size());
   s.adjusted = m;
@@ -291,17 +291,17 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
                    std::string("Aucun coefficient ajusté : ni écart-type ni corrélation"_cp));
   } else {
     const NormalInverse inverse = InvertNormalMatrix(sums.r, m);
-    std::vector<int> no_effect;
+    std::vector<size_t> no_effect;
     for (int k = 0; k < m; ++k)
       if (inverse.column_norm[k] == 0) no_effect.push_back(adjusted[k]);
     if (no_effect.size() == 1)
-      report.Problem(kNoEffect, std::string(1, Letter(no_effect[0])) +
+      report.Problem(kNoEffect, std::string(1, CoefficientLetter(no_effect[0])) +
                                     std::string(" n'a aucun effet sur F (dérivée nulle en chaque "
                                                 "point)"_cp));
     if (no_effect.size() > 1)
       report.Problem(kNoEffect, std::string("Les coefficients "_cp) + Names(no_effect) +
                                     std::string(" n'ont aucun effet sur F (dérivées nulles)"_cp));
-    const std::vector<int> undetermined = UndeterminedCoefficients(inverse, adjusted);
+    const std::vector<size_t> undetermined = UndeterminedCoefficients(inverse, adjusted);
     if (!undetermined.empty())
       report.Problem(kSingular,
                      std::string("Équations normales singulières ou presque : "_cp) +

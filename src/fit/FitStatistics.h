@@ -64,14 +64,14 @@ struct FitStatistics {
   double reported_distance = 0;  // the distance the fit reported
   bool has_distance = false;
   double distance = 0;  // sqrt(sum (y_i - F(x_i))^2 / sum y_i^2), unweighted
-  int16_t count = 0;    // coefficients 1..count
-  std::array<CoefficientStatistics, kMaxCoefficients + 1> coefficient{};  // [1..count]
+  int16_t count = 0;    // coefficients A.. at indices 0..count-1
+  std::array<CoefficientStatistics, kMaxCoefficients> coefficient{};  // [0..count)
   bool has_correlation = false;
-  // correlation[k][l] for adjusted coefficients k, l (1-based numbers).
-  std::array<std::array<double, kMaxCoefficients + 1>, kMaxCoefficients + 1> correlation{};
+  // correlation[k][l] for adjusted coefficients at indices k, l.
+  std::array<std::array<double, kMaxCoefficients>, kMaxCoefficients> correlation{};
 };
 
-// The statistics of the problem's F with `coefficients` (1..count, the
+// The statistics of the problem's F with `coefficients` (A.. of `count`, the
 // problem's adjusted ones among them) on its points, weighted 1/sigma^2 when
 // the points have sigma (scaled or not as problem.absolute_sigma says). The
 // model's exact derivatives are used when it has them (it is a

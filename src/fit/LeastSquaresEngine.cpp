@@ -60,7 +60,7 @@ bool RunPass(const FitProblem& problem, CoefficientBlock& coefficients, FitColum
   SolveLdl(a, b, m, solved);
   status = EngineStatus(solved);
   if (solved == fitstatus::kSingular) return false;
-  for (int k = 0; k < m; ++k) coefficients[static_cast<size_t>(adjusted[k])] += b[k];
+  for (int k = 0; k < m; ++k) coefficients[adjusted[k]] += b[k];
   return true;
 }
 

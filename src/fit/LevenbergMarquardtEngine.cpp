@@ -51,8 +51,7 @@ void SolveDamped(NormalEquations& eq, int16_t m, double& lambda, double& lambda_
 
 void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedSet& adjusted, const Vector6& d,
                   double sign) {
-  for (int k = 0; k < adjusted.m; ++k)
-    coefficients[static_cast<size_t>(adjusted[k])] += sign * d[k];
+  for (int k = 0; k < adjusted.m; ++k) coefficients[adjusted[k]] += sign * d[k];
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(FitColumns, TheFirstFailureIsReportedWhereThePointByPointRunMetIt) {
     NormalEquations eq;
     FitStatus status;
     const double s =
-        BuildNormalEquations({model, table.points(), Adjust({1, 2})}, block, eq, status);
+        BuildNormalEquations({model, table.points(), Adjust({0, 1})}, block, eq, status);
     EXPECT_EQ(status.number, c.status) << c.name;
     double expected = 0;  // residuals 1 - (x + 2)
     for (int i = 1; i <= c.points_summed; ++i) expected += (i + 1.0) * (i + 1.0);
@@ -73,7 +73,7 @@ TEST(FitColumns, TheFirstFailureIsReportedWhereThePointByPointRunMetIt) {
     // Least squares meets the same failure in its first pass.
     CoefficientBlock start = Block({1, 2});
     const FitSummary summary =
-        LeastSquaresEngine({model, table.points(), Adjust({1, 2})}, start, {20});
+        LeastSquaresEngine({model, table.points(), Adjust({0, 1})}, start, {20});
     EXPECT_EQ(summary.status.number, c.status) << c.name;
     EXPECT_EQ(summary.passes, 1) << c.name;
     EXPECT_EQ(start, Block({1, 2})) << c.name;

@@ -36,7 +36,7 @@ void ExpectAllFinite(const FitStatistics& s, const std::string& what) {
   for (double v :
        {s.rss, s.residual_sd, s.reduced_chi2, s.r_squared, s.reported_distance, s.distance})
     EXPECT_TRUE(std::isfinite(v)) << what;
-  for (int k = 1; k <= s.count; ++k) {
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k) {
     const CoefficientStatistics& c = s.coefficient[k];
     EXPECT_TRUE(std::isfinite(c.value) && std::isfinite(c.standard_error) &&
                 std::isfinite(c.percent))
@@ -44,8 +44,14 @@ void ExpectAllFinite(const FitStatistics& s, const std::string& what) {
     if (!c.has_error) {
       EXPECT_EQ(c.standard_error, 0) << what;
     }
-    for (int l = 1; l <= s.count; ++l) EXPECT_TRUE(std::isfinite(s.correlation[k][l])) << what;
+    for (size_t l = 0; l < static_cast<size_t>(s.count); ++l)
+      EXPECT_TRUE(std::isfinite(s.correlation[k][l])) << what;
   }
+}
+
+// The index of coefficient number n (1 for A).
+size_t Index(int16_t n) {
+  return static_cast<size_t>(n - 1);
 }
 
 std::string AllMessages(const FitStatistics& s) {
@@ -61,20 +67,20 @@ TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
   Compile("A*EXP(B*X)");
   const CompiledFormulaModel model(TheCompiledFormula());
   CoefficientBlock c = Block({1, 0.1});
-  const FitProblem problem{model, FitPoints{kExpX, kExpY}, Adjust({1, 2})};
+  const FitProblem problem{model, FitPoints{kExpX, kExpY}, Adjust({0, 1})};
   const FitSummary summary = LevenbergMarquardtEngine(problem, c, {100});
   ASSERT_EQ(summary.status.number, 0);
   const double distance = summary.distance;
   const FitStatistics s = ComputeFitStatistics(problem, c, 2, distance);
   EXPECT_EQ(s.status, statstatus::kComplete) << AllMessages(s);
-  EXPECT_NEAR(s.coefficient[1].value, 2.000975, 5e-7);
-  EXPECT_NEAR(s.coefficient[1].standard_error, 0.007192, 5e-7);
-  EXPECT_NEAR(s.coefficient[2].value, 0.299820, 5e-7);
-  EXPECT_NEAR(s.coefficient[2].standard_error, 0.0005131, 5e-8);
-  EXPECT_NEAR(s.coefficient[2].percent, 100 * 0.0005131 / 0.299820, 1e-4);
-  EXPECT_NEAR(s.correlation[1][2], -0.978, 5e-4);
-  EXPECT_EQ(s.correlation[1][2], s.correlation[2][1]);
-  EXPECT_DOUBLE_EQ(s.correlation[1][1], 1);
+  EXPECT_NEAR(s.coefficient[0].value, 2.000975, 5e-7);
+  EXPECT_NEAR(s.coefficient[0].standard_error, 0.007192, 5e-7);
+  EXPECT_NEAR(s.coefficient[1].value, 0.299820, 5e-7);
+  EXPECT_NEAR(s.coefficient[1].standard_error, 0.0005131, 5e-8);
+  EXPECT_NEAR(s.coefficient[1].percent, 100 * 0.0005131 / 0.299820, 1e-4);
+  EXPECT_NEAR(s.correlation[0][1], -0.978, 5e-4);
+  EXPECT_EQ(s.correlation[0][1], s.correlation[1][0]);
+  EXPECT_DOUBLE_EQ(s.correlation[0][0], 1);
   EXPECT_NEAR(s.rss, 0.00364328, 5e-9);
   EXPECT_NEAR(s.r_squared, 0.999989, 5e-7);
   EXPECT_EQ(s.ndf, 6);
@@ -97,7 +103,7 @@ TEST(FitStatistics, StrdCertifiedStandardDeviations) {
     ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
     Compile(p.formula);
     CoefficientBlock c{};
-    for (size_t k = 0; k < p.parameters.size(); ++k) c[k + 1] = p.parameters[k].certified;
+    for (size_t k = 0; k < p.parameters.size(); ++k) c[k] = p.parameters[k].certified;
     const AdjustedSet adjusted = strd::AllAdjusted(p);
     const FitStatistics s = ComputeFitStatistics({model, p.points(), adjusted}, c, adjusted.m, 0);
     ASSERT_EQ(s.status, statstatus::kComplete) << name << AllMessages(s);
@@ -105,9 +111,9 @@ TEST(FitStatistics, StrdCertifiedStandardDeviations) {
     EXPECT_GE(strd::LogRelativeError(s.residual_sd, p.certified_residual_sd), 6) << name;
     for (size_t k = 0; k < p.parameters.size(); ++k) {
       const double lre =
-          strd::LogRelativeError(s.coefficient[k + 1].standard_error, p.parameters[k].certified_sd);
+          strd::LogRelativeError(s.coefficient[k].standard_error, p.parameters[k].certified_sd);
       EXPECT_GE(lre, 4) << name << " " << p.parameters[k].letter << ": "
-                        << s.coefficient[k + 1].standard_error << " vs "
+                        << s.coefficient[k].standard_error << " vs "
                         << p.parameters[k].certified_sd;
     }
   }
@@ -126,7 +132,7 @@ TEST(FitStatistics, LineInClosedFormAndItsWeights) {
   for (size_t i = 0; i < x.size(); ++i) sxy += (x[i] - mean) * (y[i] - 7);  // mean y is 7
   const double a = sxy / sxx, b = 7 - a * mean;
   const CoefficientBlock c = Block({a, b});
-  const AdjustedSet adjusted = Adjust({1, 2});
+  const AdjustedSet adjusted = Adjust({0, 1});
   double rss = 0;
   for (size_t i = 0; i < x.size(); ++i) rss += std::pow(y[i] - a * x[i] - b, 2);
   const double s2 = rss / 3;
@@ -162,9 +168,9 @@ TEST(FitStatistics, LineInClosedFormAndItsWeights) {
     const FitStatistics s =
         ComputeFitStatistics({*k.model, k.data, adjusted, k.absolute_sigma}, c, 2, 0.1);
     ASSERT_EQ(s.status, statstatus::kComplete) << k.what << AllMessages(s);
-    EXPECT_NEAR(s.coefficient[1].standard_error, k.se_a, k.tolerance) << k.what;
-    EXPECT_NEAR(s.coefficient[2].standard_error, k.se_b, k.tolerance) << k.what;
-    EXPECT_NEAR(s.correlation[1][2], corr, 1e-8) << k.what;
+    EXPECT_NEAR(s.coefficient[0].standard_error, k.se_a, k.tolerance) << k.what;
+    EXPECT_NEAR(s.coefficient[1].standard_error, k.se_b, k.tolerance) << k.what;
+    EXPECT_NEAR(s.correlation[0][1], corr, 1e-8) << k.what;
     const double expected_rss = k.data.sigma.empty() ? rss : rss / 4;
     EXPECT_NEAR(s.rss, expected_rss, 1e-13) << k.what;
     EXPECT_EQ(s.weighted, !k.data.sigma.empty()) << k.what;
@@ -283,9 +289,10 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
   for (const Case& k : cases) {
     Compile(k.formula);
     CoefficientBlock c{};
-    for (size_t i = 0; i < k.coefficients.size(); ++i) c[i + 1] = k.coefficients[i];
+    for (size_t i = 0; i < k.coefficients.size(); ++i) c[i] = k.coefficients[i];
+    // The table names the adjusted coefficients by their numbers, 1 for A.
     AdjustedSet adjusted;
-    for (int16_t a : k.adjusted) adjusted.number[static_cast<size_t>(adjusted.m++)] = a;
+    for (int16_t a : k.adjusted) adjusted.index[static_cast<size_t>(adjusted.m++)] = Index(a);
     const int16_t count = static_cast<int16_t>(k.coefficients.size());
     const FitStatistics s =
         ComputeFitStatistics({model, FitPoints{k.x, k.y, k.sigma}, adjusted}, c, count, 0.5);
@@ -295,11 +302,12 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
     ExpectAllFinite(s, k.what);
     if (k.status != statstatus::kComplete) {
       EXPECT_FALSE(s.has_correlation) << k.what;
-      for (int j = 1; j <= count; ++j) EXPECT_FALSE(s.coefficient[j].has_error) << k.what;
+      for (size_t j = 0; j < static_cast<size_t>(count); ++j)
+        EXPECT_FALSE(s.coefficient[j].has_error) << k.what;
     }
-    for (int j = 1; j <= count; ++j) {
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
       bool adjusted_j = false;
-      for (int16_t a : k.adjusted) adjusted_j |= a == j;
+      for (int16_t a : k.adjusted) adjusted_j |= Index(a) == j;
       EXPECT_EQ(s.coefficient[j].adjusted, adjusted_j) << k.what << " coefficient " << j;
       EXPECT_EQ(s.coefficient[j].value, c[j]) << k.what;
     }
@@ -321,7 +329,7 @@ TEST(FitStatistics, FiguresWithoutCovariance) {
   EXPECT_EQ(all_fixed.reported_distance, 0.25);
   EXPECT_DOUBLE_EQ(all_fixed.distance, std::sqrt(1.0 / 29));
   const FitStatistics no_freedom =
-      ComputeFitStatistics({model, FitPoints{x, y}, Adjust({1, 2})}, Block({3, -1}), 2, 0);
+      ComputeFitStatistics({model, FitPoints{x, y}, Adjust({0, 1})}, Block({3, -1}), 2, 0);
   EXPECT_FALSE(no_freedom.has_ndf_figures);
   EXPECT_TRUE(no_freedom.has_r_squared);
   EXPECT_DOUBLE_EQ(no_freedom.r_squared, 1);

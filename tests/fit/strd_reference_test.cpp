@@ -91,7 +91,7 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
           ASSERT_TRUE(o.summary.status.number == 0 || o.summary.status.number == 1)
               << what << ": status " << o.summary.status.number;
           ASSERT_TRUE(std::isfinite(o.summary.distance)) << what;
-          for (size_t k = 1; k <= p.parameters.size(); ++k)
+          for (size_t k = 0; k < p.parameters.size(); ++k)
             ASSERT_TRUE(std::isfinite(o.c[k])) << what;
           FitStatus error;
           const double s = SumOfSquares({*model, p.points()}, o.c, error);

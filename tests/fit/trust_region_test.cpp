@@ -26,7 +26,7 @@ void Compile(const char* formula) {
 AdjustedSet OnlyA() {
   AdjustedSet a;
   a.m = 1;
-  a.number[0] = 1;
+  a.index[0] = 0;
   return a;
 }
 
@@ -49,12 +49,12 @@ TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
   ASSERT_LT(5 + step, 0);
   for (size_t large : {size_t{1000}, size_t{0}}) {  // TinySolver, then ceres::Solver
     SCOPED_TRACE(large);
-    CoefficientBlock c{0, 5};
+    CoefficientBlock c{5};
     TrustRegionOptions options;
     options.large_problem = large;
     const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
     EXPECT_EQ(s.status.number, fitstatus::kConverged);
-    EXPECT_NEAR(c[1], 1, 1e-12);
+    EXPECT_NEAR(c[0], 1, 1e-12);
   }
 }
 
@@ -66,12 +66,12 @@ TEST(TrustRegion, AFitEndingOnAPlateauIsTriedAgainWithSmallerSteps) {
   const std::vector<double> x = {1, 2, 3, 5, 7, 10}, y = {109, 149, 149, 191, 213, 224};
   AdjustedSet both;
   both.m = 2;
-  both.number = {1, 2};
-  CoefficientBlock c{0, 1, 1};
+  both.index = {0, 1};
+  CoefficientBlock c{1, 1};
   const TrustRegionSummary s = Fit(x, y, c, both, TrustRegionOptions{});
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
-  EXPECT_NEAR(c[1], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
-  EXPECT_NEAR(c[2], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
+  EXPECT_NEAR(c[0], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
+  EXPECT_NEAR(c[1], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
 }
 
 TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
@@ -81,11 +81,11 @@ TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   int16_t expected = 0;
   EvaluateFormula(TheCompiledFormula(), 0, 1, block, expected);
   ASSERT_GT(expected, 2);
-  CoefficientBlock c{0, -1};
+  CoefficientBlock c{-1};
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
   EXPECT_EQ(s.status.number, expected);
   EXPECT_EQ(s.passes, 0);
-  EXPECT_EQ(c[1], -1);
+  EXPECT_EQ(c[0], -1);
 }
 
 TEST(TrustRegion, AnExactFitEndsAtOnce) {
@@ -93,10 +93,10 @@ TEST(TrustRegion, AnExactFitEndsAtOnce) {
   // spin until its iteration limit.
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
-  CoefficientBlock c{0, 0.5};
+  CoefficientBlock c{0.5};
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
-  EXPECT_EQ(c[1], 2);
+  EXPECT_EQ(c[0], 2);
   EXPECT_LT(s.passes, 10);
 }
 
@@ -120,14 +120,14 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
 TEST(TrustRegion, BoundStopsTheCoefficient) {
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
-  CoefficientBlock c{0, 0.5};
+  CoefficientBlock c{0.5};
   TrustRegionOptions options;
-  options.bounds[1].upper = 1.5;
+  options.bounds[0].upper = 1.5;
   options.any_bound = true;
   const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
   EXPECT_TRUE(s.full_solver);
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
-  EXPECT_EQ(c[1], 1.5);
+  EXPECT_EQ(c[0], 1.5);
 }
 
 TEST(TrustRegion, AMillionPoints) {
@@ -140,13 +140,13 @@ TEST(TrustRegion, AMillionPoints) {
   }
   AdjustedSet adjusted;
   adjusted.m = 2;
-  adjusted.number = {1, 2};
-  CoefficientBlock c{0, 1, 0.1};
+  adjusted.index = {0, 1};
+  CoefficientBlock c{1, 0.1};
   const TrustRegionSummary s = Fit(x, y, c, adjusted, TrustRegionOptions{});
   EXPECT_TRUE(s.full_solver);
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
-  EXPECT_NEAR(c[1], 2, 1e-10);
-  EXPECT_NEAR(c[2], 0.3, 1e-11);
+  EXPECT_NEAR(c[0], 2, 1e-10);
+  EXPECT_NEAR(c[1], 0.3, 1e-11);
 }
 
 }  // namespace

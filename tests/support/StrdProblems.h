@@ -252,7 +252,7 @@ inline double LogRelativeError(double estimate, double certified) {
 inline double WorstLogRelativeError(const Problem& p, const CoefficientBlock& c) {
   double worst = 11;
   for (size_t k = 0; k < p.parameters.size(); ++k)
-    worst = std::min(worst, LogRelativeError(c[k + 1], p.parameters[k].certified));
+    worst = std::min(worst, LogRelativeError(c[k], p.parameters[k].certified));
   return worst;
 }
 
@@ -260,7 +260,7 @@ inline double WorstLogRelativeError(const Problem& p, const CoefficientBlock& c)
 inline CoefficientBlock StartBlock(const Problem& p, int start) {
   CoefficientBlock c{};
   for (size_t k = 0; k < p.parameters.size(); ++k)
-    c[k + 1] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
+    c[k] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
   return c;
 }
 inline AdjustedSet AllAdjusted(const Problem& p) {

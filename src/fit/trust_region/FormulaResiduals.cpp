@@ -23,16 +23,16 @@ int16_t EvaluateResiduals(const FitProblem& problem, const JacobianSource& parti
   size_t first_error = n;
   int16_t error = 0;
   if (jacobian == nullptr) {
-    problem.model.EvaluateAll(xs, &coefficients[1], values, first_error, error);
+    problem.model.EvaluateAll(xs, coefficients.data(), values, first_error, error);
   } else {
     PartialColumns columns;
     for (int j = 0; j < adjusted.m; ++j)
-      columns.column[static_cast<size_t>(adjusted[j])] = jacobian + static_cast<size_t>(j) * stride;
-    partials.GradientColumn(xs, &coefficients[1], columns, values, first_error, error);
+      columns.column[FormulaPartial(adjusted[j])] = jacobian + static_cast<size_t>(j) * stride;
+    partials.GradientColumn(xs, coefficients.data(), columns, values, first_error, error);
     if (error != 0) return error;
     // A coefficient named twice has its partials in the column named last.
     for (int j = 0; j < adjusted.m; ++j) {
-      const double* filled = columns.column[static_cast<size_t>(adjusted[j])];
+      const double* filled = columns.column[FormulaPartial(adjusted[j])];
       double* own = jacobian + static_cast<size_t>(j) * stride;
       if (filled != own) std::copy(filled, filled + n, own);
     }

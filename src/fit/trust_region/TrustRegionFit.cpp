@@ -36,7 +36,7 @@ constexpr double kRadiusShrink = 100;
 
 bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
   for (int j = 0; j < adjusted.m; ++j)
-    if (!std::isfinite(c[static_cast<size_t>(adjusted[j])])) return false;
+    if (!std::isfinite(c[adjusted[j]])) return false;
   return true;
 }
 
@@ -105,7 +105,7 @@ class TinyEvaluation {
  private:
   CoefficientBlock Coefficients(const double* parameters) const {
     CoefficientBlock c = base_;
-    for (int j = 0; j < adjusted_.m; ++j) c[static_cast<size_t>(adjusted_[j])] = parameters[j];
+    for (int j = 0; j < adjusted_.m; ++j) c[adjusted_[j]] = parameters[j];
     return c;
   }
   void Keep(const double* parameters) const {
@@ -213,7 +213,7 @@ TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& pa
   const AdjustedSet& adjusted = problem.adjusted;
   const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
   typename Solver::Parameters p;
-  for (int j = 0; j < M; ++j) p[j] = coefficients[static_cast<size_t>(adjusted[j])];
+  for (int j = 0; j < M; ++j) p[j] = coefficients[adjusted[j]];
   TrustRegionSummary summary;
   start_error = evaluation.Linearise(p.data());
   if (start_error != 0) return summary;
@@ -231,7 +231,7 @@ TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& pa
       summary.passes += FinishWithGaussNewton<M>(evaluation, points.size(),
                                                  options.max_iterations - summary.passes, p);
   }
-  for (int j = 0; j < M; ++j) coefficients[static_cast<size_t>(adjusted[j])] = p[j];
+  for (int j = 0; j < M; ++j) coefficients[adjusted[j]] = p[j];
   summary.status = EngineStatus(limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged);
   return summary;
 }
@@ -312,7 +312,7 @@ TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& p
 class BlockResiduals : public ceres::CostFunction {
  public:
   BlockResiduals(const FitProblem& problem, const JacobianSource& partials,
-                 const CoefficientBlock& base, int count, size_t begin, size_t end,
+                 const CoefficientBlock& base, size_t count, size_t begin, size_t end,
                  bool trial_derivatives)
       : problem_(problem),
         partials_(partials),
@@ -323,12 +323,12 @@ class BlockResiduals : public ceres::CostFunction {
         end_(end),
         trial_derivatives_(trial_derivatives) {
     set_num_residuals(static_cast<int>(end - begin));
-    for (int k = 1; k <= count; ++k) mutable_parameter_block_sizes()->push_back(1);
+    for (size_t k = 0; k < count; ++k) mutable_parameter_block_sizes()->push_back(1);
   }
   bool Evaluate(const double* const* parameters, double* residuals,
                 double** jacobians) const override {
     CoefficientBlock c = base_;
-    for (int k = 1; k <= count_; ++k) c[static_cast<size_t>(k)] = parameters[k - 1][0];
+    for (size_t k = 0; k < count_; ++k) c[k] = parameters[k][0];
     const size_t n = end_ - begin_;
     if (jacobians == nullptr && !trial_derivatives_)
       return EvaluateResiduals(problem_, partials_, c, begin_, end_, residuals, nullptr, n) == 0;
@@ -337,7 +337,7 @@ class BlockResiduals : public ceres::CostFunction {
       return false;
     if (jacobians == nullptr) return true;
     for (int j = 0; j < adjusted_.m; ++j) {
-      double* column = jacobians[adjusted_[j] - 1];
+      double* column = jacobians[adjusted_[j]];
       if (column != nullptr)
         std::copy_n(jacobian.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(j) * n), n,
                     column);
@@ -350,7 +350,7 @@ class BlockResiduals : public ceres::CostFunction {
   const JacobianSource& partials_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
-  int count_;
+  size_t count_;
   size_t begin_, end_;
   bool trial_derivatives_;
 };
@@ -360,29 +360,30 @@ TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& pa
                              bool trial_derivatives) {
   const FitPoints& points = problem.points;
   const AdjustedSet& adjusted = problem.adjusted;
-  int count = 0;
-  for (int j = 0; j < adjusted.m; ++j) count = std::max(count, static_cast<int>(adjusted[j]));
+  // The coefficients A.. up to the last adjusted one.
+  size_t count = 0;
+  for (int j = 0; j < adjusted.m; ++j) count = std::max(count, adjusted[j] + 1);
 
-  std::array<double, kMaxCoefficients + 1> values = coefficients;
+  CoefficientBlock values = coefficients;
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
   ceres::Problem solver_problem(problem_options);
   std::vector<double*> blocks;
-  for (int k = 1; k <= count; ++k) blocks.push_back(&values[static_cast<size_t>(k)]);
+  for (size_t k = 0; k < count; ++k) blocks.push_back(&values[k]);
   for (size_t begin = 0; begin < points.size(); begin += kBlockPoints)
     solver_problem.AddResidualBlock(
         new BlockResiduals(problem, partials, coefficients, count, begin,
                            std::min(points.size(), begin + kBlockPoints), trial_derivatives),
         nullptr, blocks);
-  std::array<bool, kMaxCoefficients + 1> moving{};
-  for (int j = 0; j < adjusted.m; ++j) moving[static_cast<size_t>(adjusted[j])] = true;
-  for (int k = 1; k <= count; ++k) {
-    double* block = blocks[static_cast<size_t>(k) - 1];
-    if (!moving[static_cast<size_t>(k)]) {
+  std::array<bool, kMaxCoefficients> moving{};
+  for (int j = 0; j < adjusted.m; ++j) moving[adjusted[j]] = true;
+  for (size_t k = 0; k < count; ++k) {
+    double* block = blocks[k];
+    if (!moving[k]) {
       solver_problem.SetParameterBlockConstant(block);
       continue;
     }
-    const Bound& b = options.bounds[static_cast<size_t>(k)];
+    const Bound& b = options.bounds[k];
     if (b.lower) solver_problem.SetParameterLowerBound(block, 0, *b.lower);
     if (b.upper) solver_problem.SetParameterUpperBound(block, 0, *b.upper);
   }
@@ -416,7 +417,7 @@ TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& pa
     return summary;
   }
   for (int j = 0; j < adjusted.m; ++j) {
-    const size_t k = static_cast<size_t>(adjusted[j]);
+    const size_t k = adjusted[j];
     coefficients[k] = values[k];
   }
   return summary;

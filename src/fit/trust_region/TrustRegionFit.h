@@ -23,7 +23,7 @@ struct TrustRegionOptions {
   // A safety net against a fit that does not converge: a slow crawl along a
   // curved valley (NIST MGH17 from its first start) may take several hundred.
   int max_iterations = 1000;
-  std::array<Bound, kMaxCoefficients + 1> bounds{};  // 1-based, as the block
+  std::array<Bound, kMaxCoefficients> bounds{};  // by index in the block
   bool any_bound = false;
   // More points than this go to ceres::Solver even without bounds.
   size_t large_problem = 30000;
