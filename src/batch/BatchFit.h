@@ -25,7 +25,7 @@ struct FitOutcome {
   FitSummary summary;             // the engine's
   CoefficientSetup coefficients;  // the result (the start after a failure)
   bool has_statistics = false;    // false after a failure
-  FitStatistics statistics;       // at the result, unscaled distance 0
+  FitStatistics statistics;       // at the result (no reported distance)
   double distance = 0;            // the engine's distance (mc, lm) or sqrt(S / SY) (tr)
   // The points as fitted (rounded to 6-byte reals for mc and lm).
   std::vector<double> x, y, sigma;

@@ -14,8 +14,8 @@
 // What they all work on is described in FitProblem.h.
 //
 // This header: the function F to fit, behind a small interface so that the
-// engines run without the formula compiler in tests, the 1-based
-// coefficient block and the engines' status numbers.
+// engines run without the formula compiler in tests, the coefficient
+// block and the engines' status numbers.
 
 #include <array>
 #include <cstddef>

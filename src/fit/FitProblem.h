@@ -95,8 +95,8 @@ double CoefficientDerivative(const FitModel& model, CoefficientBlock& coefficien
                              double x, int16_t& error);
 
 // The summary a run starts from: status 0 and `distance`; status 2 instead
-// when the problem's adjusted set does not name coefficients 1..6 (the run
-// then ends at once).
+// when the problem's adjusted set does not name coefficients of a block (the
+// run then ends at once).
 FitSummary BeginEngineRun(const FitProblem& problem, double distance);
 
 // The sum of the squared ordinates.
