@@ -23,13 +23,13 @@
 #include "BenchStats.h"
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
 #include "output/PrintCommand.h"
 #include "output/PrinterSetup.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
 #include "state/AppState.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "batch/BatchFiles.h"
-#include "batch/PngFile.h"
-#include "batch/VectorPlot.h"
 #include "frontend/headless/Headless.h"
-#include "graph/GraphicsMode.h"
-#include "graph/PlotDrawing.h"
-#include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
+#include "output/PngFile.h"
+#include "output/VectorPlot.h"
 #include "platform/Machine.h"
+#include "plot/GraphicsMode.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotScale.h"
 #include "state/AppState.h"
 
 namespace korvelan::batch {

@@ -1,8 +1,4 @@
 #pragma once
-// calc/: the calculations on f (value, derivative, F(x)=Y by Newton or
-// bisection, the Simpson integral), their dialogs, and the pure numerical
-// parts they run on F.
-//
 // F as the calculations on f see it: a function of x that gives a value and
 // an evaluation status (0, or a run-time error number of the evaluator). The
 // numerical parts take one of these, so they run on F as well as on any

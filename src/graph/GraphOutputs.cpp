@@ -1,12 +1,12 @@
 #include "graph/GraphOutputs.h"
 
 #include "graph/GraphDialogs.h"
-#include "graph/GraphicsMode.h"
-#include "graph/PlotterSpace.h"
 #include "output/BitmapExport.h"
 #include "output/PrintCommand.h"
 #include "platform/Graph.h"
 #include "platform/Machine.h"
+#include "plot/GraphicsMode.h"
+#include "plot/PlotterSpace.h"
 
 namespace korvelan {
 

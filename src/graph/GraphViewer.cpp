@@ -2,12 +2,12 @@
 
 #include "graph/GraphMenu.h"
 #include "graph/GraphOutputs.h"
-#include "graph/GraphicsMode.h"
-#include "graph/PlotDrawing.h"
-#include "graph/PlotScale.h"
 #include "graph/ScaleDialog.h"
 #include "graph/ZoomSelect.h"
 #include "platform/Machine.h"
+#include "plot/GraphicsMode.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 

@@ -1,7 +1,4 @@
 #pragma once
-// graph/: graphics mode and its drivers, the plot scale and the drawing of a
-// plot, and the interactive graph viewer with its zoom and scale commands.
-//
 // The graph viewer: the point table with F (or the smoothing curve) on the
 // graphics screen, and its menu: automatic scale, zoom, typed scale, the
 // printed and bitmap outputs, and the way out.

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "graph/PlotScale.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
+#include "plot/PlotScale.h"
 #include "ui/FieldInput.h"
 #include "ui/NumberDisplay.h"
 

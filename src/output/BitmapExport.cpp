@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
 #include "output/BitmapProgress.h"
 #include "output/OutputScreens.h"
 #include "output/PageImage.h"
 #include "output/PageRaster.h"
 #include "output/RasterHeap.h"
 #include "platform/Machine.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
 #include "state/AppState.h"
 
 namespace korvelan {

@@ -1,7 +1,7 @@
 #include "output/OutputScreens.h"
 
-#include "graph/GraphicsMode.h"
 #include "platform/Machine.h"
+#include "plot/GraphicsMode.h"
 #include "ui/Input.h"
 
 namespace korvelan {

@@ -1,7 +1,4 @@
 #pragma once
-// output/: the printed page computed cell by cell, its printing on a
-// dot-matrix printer, its export as a bitmap file, and the printer set-up.
-//
 // The page the printer dump and the bitmap export both produce, computed
 // cell by cell rather than copied from the screen. It is made for a
 // dot-matrix head: 97 bands from the top of the paper, each 800 dot columns
@@ -21,9 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graph/PlotDrawing.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 

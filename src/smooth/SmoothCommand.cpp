@@ -6,7 +6,7 @@
 #include "platform/Cp437.h"
 #include "platform/Crt.h"
 #include "platform/Machine.h"
-#include "smooth/SmoothingCurve.h"
+#include "plot/SmoothingCurve.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 
@@ -59,10 +59,6 @@ void SmoothCommand() {
     ReportRefusal(status);
   }
   app.PlotFunctionMode = 1;
-}
-
-double EvaluateLastSmoothing(double x, int16_t& error) {
-  return EvaluateSmoothing(TheSmoothingCurve(), App().PointCount, x, error);
 }
 
 }  // namespace korvelan

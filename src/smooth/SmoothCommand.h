@@ -11,8 +11,4 @@ namespace korvelan {
 // 0 only while that viewer runs, so later plots show F again.
 void SmoothCommand();
 
-// What a plot in smoothing mode draws: the last smoothing curve at x, over
-// the current PointCount knots (error 0 when the value is usable).
-double EvaluateLastSmoothing(double x, int16_t& error);
-
 }  // namespace korvelan

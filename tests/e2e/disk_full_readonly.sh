@@ -6,70 +6,35 @@
 # standard error once the terminal is back, and the exit status is not 0.
 # A temporary file left by a crash is removed at start-up.
 # Needs root (to mount) and tmux; without them it says so and exits 77,
-# which ctest counts as skipped. Every wait is bounded (10 s).
+# which ctest counts as skipped. Every wait is bounded (20 s).
 # Usage: disk_full_readonly.sh path/to/korvelan
 set -u
 
-SKIP=77
+BIN=${1:?usage: disk_full_readonly.sh path/to/korvelan}
+SKIP_STATUS=77
+STDERR_TO_FILE=1
+. "$(dirname "$0")/lib/tmux_pane.bash"
 skip() {
   echo "SKIP: $*; the disk-full and read-only checks do not run"
-  exit $SKIP
+  exit $SKIP_STATUS
 }
-BIN=${1:?usage: disk_full_readonly.sh path/to/korvelan}
-case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
-[ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
-command -v tmux >/dev/null 2>&1 || skip "tmux is not installed"
 [ "$(id -u)" = 0 ] || skip "not running as root"
 
-WORK=$(mktemp -d)
 DISK=$WORK/disque
 mkdir "$DISK"
-SOCKET=kvdisk$$
-tm() { tmux -u -L "$SOCKET" "$@"; }
 cleanup() {
-  tm kill-server >/dev/null 2>&1
+  end_server
   umount -l "$DISK" >/dev/null 2>&1
   rm -rf "$WORK"
 }
-trap cleanup EXIT
 mount -t tmpfs -o size=256k tmpfs "$DISK" 2>/dev/null || skip "mounting a tmpfs is refused here"
 
-screen() { tm capture-pane -p; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  screen 2>/dev/null
-  echo "--- standard error ---"
-  cat "$WORK/err" 2>/dev/null
-  exit 1
-}
-# Polls until `grep -E PATTERN` matches the screen, at most 10 s.
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_dead() {
-  for _ in $(seq 100); do
-    [ -s "$WORK/status" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The program in a fresh 80x25 pane, in the mounted folder; its status and
 # standard error go to files outside it.
-start() {
-  tm kill-server >/dev/null 2>&1
-  rm -f "$WORK/status" "$WORK/err"
-  tm -f /dev/null new-session -d -x 80 -y 25 -c "$DISK" \
-    "env LANG=C.UTF-8 TERM=xterm-256color '$BIN' 2>'$WORK/err'; echo \$? > '$WORK/status'" ||
-    fail "tmux could not start"
-  tm set-option -g remain-on-exit on >/dev/null
+start_on_disk() {
+  start 80 25 xterm-256color "$DISK"
   wait_for 'FICHIERS +APPROXIMATION' || fail "no menu bar"
 }
-program_pid() { ps -o pid= --ppid "$(tm display -p '#{pane_pid}')" | tr -d ' '; }
 # The files of an earlier run, to be kept whole.
 old_files() {
   head -c 1404 /dev/zero | tr '\0' 'f' >"$DISK/FONC-DE.F"
@@ -89,7 +54,7 @@ STATE_MESSAGE="Erreur d'ecriture : etat du travail non sauvegarde"
 # 1. A temporary file left by a crashed run goes at start-up; a normal end.
 old_files
 : >"$DISK/.korvelan-9999999-1.tmp"
-start
+start_on_disk
 [ -e "$DISK/.korvelan-9999999-1.tmp" ] && fail "the leftover of a crash is still there"
 tm send-keys M-F4
 wait_dead || fail "Alt+F4 did not end the program"
@@ -100,7 +65,7 @@ echo "ok: leftover removed at start-up, a normal end gives 0"
 old_files
 dd if=/dev/zero of="$DISK/plein" bs=4k >/dev/null 2>&1
 dd if=/dev/zero of="$DISK/plein" bs=1 oflag=append conv=notrunc >/dev/null 2>&1
-start
+start_on_disk
 tm send-keys M-F4
 wait_for "$STATE_MESSAGE" || fail "disk full: no message at the end"
 screen | grep -q 'Taper une touche' || fail "disk full: no 'Taper une touche'"
@@ -115,20 +80,20 @@ echo "ok: disk full, the state kept, the message shown, status 1"
 rm -f "$DISK/plein"
 old_files
 mount -o remount,ro "$DISK" || fail "the tmpfs cannot be made read-only"
-start
+start_on_disk
 PID=$(program_pid)
 [ -n "$PID" ] || fail "no program process under the pane"
 kill -TERM "$PID"
 wait_dead || fail "read-only: SIGTERM did not end the program"
 [ "$(cat "$WORK/status")" = 1 ] || fail "read-only: SIGTERM gives status $(cat "$WORK/status")"
 grep -q "n'a pas pu être sauvegardé" "$WORK/err" || fail "read-only: nothing on standard error"
-[ "$(tm display -p '#{alternate_on}#{mouse_any_flag}')" = 00 ] ||
+[ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 00 ] ||
   fail "read-only: the terminal was not restored"
 expect_old_files "read-only, SIGTERM"
 echo "ok: read-only and SIGTERM, the reason on standard error, status 1"
 
 # 4. Read-only, Alt+F4: the message on the screen, status 1.
-start
+start_on_disk
 tm send-keys M-F4
 wait_for "$STATE_MESSAGE" || fail "read-only: no message at the end"
 tm send-keys Enter

@@ -22,8 +22,9 @@ screen | grep -q '▲' && fail "the mouse pointer shows though the mouse was nev
 echo "ok: no mouse pointer before the mouse is used"
 
 # 2. A mouse click (SGR report) on the second title opens APPROXIMATION.
+# The pointer shows once the press is read; the release follows it then.
 tm send-keys -l $'\e[<0;20;1M'
-sleep 0.2
+wait_for '▲' || fail "the press on the title was not read"
 tm send-keys -l $'\e[<0;20;1m'
 wait_for '╔' || fail "the click did not open a menu"
 screen | grep -q 'FONCTION' || fail "the click did not open APPROXIMATION"

@@ -65,18 +65,21 @@ size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w 
 [ "$size" = 1280x960 ] || fail "the window is $size, not 1280x960 (twice 640x480)"
 echo "ok: the window opens at 1280x960 on a 1280x1024 display"
 
-# A digest of what the window shows.
-look() { import -window "$WID" rgb:- | md5sum; }
-# Types KEY, then waits until the window shows something else and has
-# stopped changing (a menu flushes the keys typed while it opens).
+# A digest of what the window shows, without the cell the menus park the
+# blinking text cursor in (column 1 of row 25): only the program changes it.
+look() {
+  import -window "$WID" miff:- | convert miff:- -fill black -draw 'rectangle 0,912 31,959' rgb:- |
+    md5sum
+}
+# Types KEY, then waits until the window answers it: the key has then been
+# read, and the next one cannot join it (two keys waiting at once are read as
+# one code that no menu knows).
 key() {
-  local before last
+  local before
   before=$(look)
   xdotool key "$1"
-  changed() { last=$(look); [ "$last" != "$before" ]; }
-  settled() { local now; now=$(look); [ "$now" = "$last" ] || { last=$now; false; }; }
+  changed() { [ "$(look)" != "$before" ]; }
   poll changed || fail "the window did not answer the key $1"
-  poll settled || fail "the window keeps changing after the key $1"
 }
 # The menu loop, after the title page: the grey bar across the top.
 menu_bar() {
@@ -87,19 +90,20 @@ xdotool windowfocus --sync "$WID" || fail "the window cannot take the keyboard"
 # RESULTATS: the fifth item of APPROXIMATION.
 for k in Return Right Down Down Down Down Return; do key $k; done
 # The graph is drawn when its menu (right, half-way down) holds light pixels;
-# the screenshot is taken once it does.
-if [ -n "$SHOTS" ]; then
-  shot() {
-    import -window "$WID" "$SHOTS/window-graph-1280x960.png" &&
-      [ "$(convert "$SHOTS/window-graph-1280x960.png" -crop 80x110+1188+424 -format '%[fx:maxima]' info:)" != 0 ]
-  }
-  poll shot || fail "no graph in the window"
-  echo "ok: screenshot $SHOTS/window-graph-1280x960.png"
-fi
+# the viewer then reads keys. The screenshot is one that shows it.
+SHOT=$WORK/graph.png
+[ -n "$SHOTS" ] && SHOT=$SHOTS/window-graph-1280x960.png
+shot() {
+  import -window "$WID" "$SHOT" &&
+    [ "$(convert "$SHOT" -crop 80x110+1188+424 -format '%[fx:maxima]' info:)" != 0 ]
+}
+poll shot || fail "no graph in the window"
+echo "ok: the graph viewer draws the fitted state"
+[ -n "$SHOTS" ] && echo "ok: screenshot $SHOT"
 key Escape
 kill -TERM "$KPID"
-for _ in $(seq 200); do kill -0 "$KPID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$KPID" 2>/dev/null && fail "SIGTERM did not end the program"
+ended() { ! kill -0 "$KPID"; }
+poll ended || fail "SIGTERM did not end the program"
 wait "$KPID"
 status=$?
 KPID=

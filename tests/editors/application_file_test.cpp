@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,10 @@ namespace {
 
 using editor_test::HostFileBytes;
 using editor_test::SetPoints;
+using editor_test::WriteHostFile;
+using test_support::Bytes;
+using test_support::Word;
 
-std::string Word(int16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
 // Real6 values worked out by hand (exponent byte 129 + e, fraction below
 // the hidden bit, sign in the top bit of the last byte).
 const std::string kOne = Bytes({0x81, 0, 0, 0, 0, 0});
@@ -66,9 +60,6 @@ class ApplicationFileTest : public ::testing::Test {
     app.PointsMissing = 0;
     app.FitState = 0;
     app.FitDistance = 0.5;
-  }
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;
   }
   // A drive letter mapped to a fresh folder of the test directory.
   std::string MapDrive(char letter) {
@@ -171,7 +162,7 @@ TEST_F(ApplicationFileTest, FlagsComeFromTheFileAndTheCountFromTheFormula) {
   bytes.replace(8, 2, Word(0));   // ReservedFlag 0 in the file
   bytes.replace(10, 2, Word(3));  // three coefficients for A+B*X
   bytes.replace(1214 + 12, 6, kTen);
-  WriteHostFile("TROIS.GEN", bytes);
+  WriteHostFile(pc, "TROIS.GEN", bytes);
   App().ReservedFlag = 1;
   App().Coefficients[3] = 4;
   EXPECT_TRUE(RunScript([] { LoadApplicationFileNamed("trois"); }));
@@ -216,7 +207,7 @@ TEST_F(ApplicationFileTest, RefusedFilesChangeNothing) {
     SetFunction("A*X", {5}, {1});
     SetPoints({{4, 4}, {5, 5}});
     App().FitState = 0;
-    if (c.file != nullptr) WriteHostFile(c.file, c.bytes);
+    if (c.file != nullptr) WriteHostFile(pc, c.file, c.bytes);
     pc.fe().Key("Enter");
     EXPECT_TRUE(RunScript([&] { LoadApplicationFileNamed(c.answer); })) << c.name;
     EXPECT_EQ(ScreenLine(textScreen(), 1), c.message) << c.name;

@@ -15,6 +15,7 @@
 namespace korvelan {
 namespace {
 
+using editor_test::Cells;
 using editor_test::Script;
 
 // Sets F and its coefficients: values and flags from A on.
@@ -38,12 +39,6 @@ class CoefficientEditorTest : public ::testing::Test {
   bool Run(const std::vector<std::string>& items) {
     Script(pc.fe(), items);
     return RunScript(CoefficientEditor);
-  }
-  static std::string Cells(int row, int column, int count) {
-    std::string text;
-    for (int c = column; c < column + count; ++c)
-      text += static_cast<char>(textScreen().Char(row, c));
-    return text;
   }
   std::pair<int, int> Cursor() const {  // 1-based (column, row), as on the screen
     return {textScreen().CursorColumn() + 1, textScreen().CursorRow() + 1};

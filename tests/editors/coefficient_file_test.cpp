@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@ namespace korvelan {
 namespace {
 
 using editor_test::HostFileBytes;
+using editor_test::WriteHostFile;
+using test_support::Word;
 
 class CoefficientFileTest : public ::testing::Test {
  protected:
@@ -32,9 +33,6 @@ class CoefficientFileTest : public ::testing::Test {
       app.CoefficientFixed[k + 1] = fixed[k];
     }
   }
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;
-  }
   // A load whose message (if any) a key answers, and whose editor Esc ends.
   bool Load(const std::string& name) {
     pc.fe().Key("Esc");
@@ -44,9 +42,6 @@ class CoefficientFileTest : public ::testing::Test {
   HeadlessPc pc;
 };
 
-std::string Word(int16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
 std::string Real(double x) {
   const Real6Bytes b = EncodeReal6(x);
   return std::string(b.begin(), b.end());
@@ -134,7 +129,7 @@ TEST_F(CoefficientFileTest, RefusedFiles) {
       {"a flag of 2", "DRAPEAU.COE", bad_flag, "Erreur chargement"},
   };
   for (const auto& c : cases) {
-    if (std::string(c.file) != "ABSENT") WriteHostFile(c.file, c.bytes);
+    if (std::string(c.file) != "ABSENT") WriteHostFile(pc, c.file, c.bytes);
     App().FitState = 0;
     pc.fe().Key("Enter");
     EXPECT_TRUE(RunScript([&] { LoadCoefficientFileNamed(c.file); })) << c.name;
@@ -151,7 +146,7 @@ TEST_F(CoefficientFileTest, RefusedFiles) {
   other[2] = 0;  // another value in the second record
   for (const std::string& bytes : {two, two + "x", two + other}) {
     SetCoefficients({1, 2}, {0, 0});
-    WriteHostFile("BON.COE", bytes);
+    WriteHostFile(pc, "BON.COE", bytes);
     EXPECT_TRUE(Load("bon")) << bytes.size();
     EXPECT_EQ(App().Coefficients[1], 5) << bytes.size();
     EXPECT_EQ(App().Coefficients[2], 6) << bytes.size();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,10 @@ namespace {
 
 using editor_test::HostFileBytes;
 using editor_test::Script;
+using editor_test::WriteHostFile;
+using test_support::Bytes;
+using test_support::Word;
 
-std::string Word(int16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
 // Real6 values worked out by hand: exponent byte 129 + e, then the fraction
 // below the hidden bit, the sign in the top bit of the last byte.
 const std::string kOneAndHalf = Bytes({0x81, 0, 0, 0, 0, 0x40});  // 1.5 = 2^0 * 1.1b
@@ -76,9 +70,6 @@ class FunctionFileTest : public ::testing::Test {
     const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &App().Coefficients[1], error);
     EXPECT_EQ(error, 0);
     return y;
-  }
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;
   }
 
   HeadlessPc pc;
@@ -203,7 +194,8 @@ TEST_F(FunctionFileTest, TheLoadedFunctionEndsInTheCoefficientEditor) {
 
 TEST_F(FunctionFileTest, TheFlagsComeFromTheFileAndTheTextIsNormalised) {
   SetFunction("A*X", {5});
-  WriteHostFile("MINUS.FON", FunctionFileBytes("a * x + b", 2, {kTen, kOneAndHalf}, {1, 0}, 0, 1));
+  WriteHostFile(pc, "MINUS.FON",
+                FunctionFileBytes("a * x + b", 2, {kTen, kOneAndHalf}, {1, 0}, 0, 1));
   Script(pc.fe(), {"Esc"});
   EXPECT_TRUE(RunScript([] { LoadFunctionFileNamed("minus"); }));
   EXPECT_EQ(App().FormulaText, "A*X+B");
@@ -244,7 +236,7 @@ TEST_F(FunctionFileTest, RefusedFilesLeaveTheCurrentFunctionWorking) {
   for (const auto& c : cases) {
     SetFunction("A*X*X+B*X+C", {1, 2, 3}, {0, 1, 0});
     App().FitState = 0;
-    if (std::string(c.file) != "ABSENT") WriteHostFile(c.file, c.bytes);
+    if (std::string(c.file) != "ABSENT") WriteHostFile(pc, c.file, c.bytes);
     pc.fe().Key("Enter");
     EXPECT_TRUE(RunScript([&] { LoadFunctionFileNamed(c.file); })) << c.name;
     EXPECT_EQ(ScreenLine(textScreen(), 1), c.message) << c.name;
@@ -262,7 +254,8 @@ TEST_F(FunctionFileTest, RefusedFilesLeaveTheCurrentFunctionWorking) {
 TEST_F(FunctionFileTest, ARefusedFileWithoutCurrentFormulaKeepsTheCount) {
   // Nothing to compile again: the count of the refused file's formula must
   // not stay behind.
-  WriteHostFile("TROIS.FON", FunctionFileBytes("A*X+B", 3, {kTen, kTen, kTen}, {0, 0, 0}, 0, 0));
+  WriteHostFile(pc, "TROIS.FON",
+                FunctionFileBytes("A*X+B", 3, {kTen, kTen, kTen}, {0, 0, 0}, 0, 0));
   pc.fe().Key("Enter");
   EXPECT_TRUE(RunScript([] { LoadFunctionFileNamed("trois"); }));
   EXPECT_EQ(ScreenLine(textScreen(), 1), "Les coefficients ne correspondent pas a F");

@@ -17,6 +17,7 @@
 namespace korvelan {
 namespace {
 
+using editor_test::Cells;
 using editor_test::Points;
 using editor_test::Script;
 using editor_test::SetPoints;
@@ -37,13 +38,6 @@ class PointEditorTest : public ::testing::Test {
     return {textScreen().CursorRow(), textScreen().CursorColumn()};
   }
   std::string Line(int row1) const { return ScreenLine(textScreen(), row1); }
-  // The CP437 characters of `count` cells from (row, column), from 0.
-  static std::string Cells(int row, int column, int count) {
-    std::string text;
-    for (int c = column; c < column + count; ++c)
-      text += static_cast<char>(textScreen().Char(row, c));
-    return text;
-  }
   static int FirstShown() { return std::stoi(Cells(3, 5, 3)); }
 
   HeadlessPc pc;

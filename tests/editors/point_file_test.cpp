@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "EditorTestSupport.h"
 #include "frontend/headless/Headless.h"
 #include "platform/Machine.h"
 #include "platform/Real6.h"
@@ -16,29 +15,15 @@
 namespace korvelan {
 namespace {
 
+using editor_test::HostFileBytes;
+using editor_test::SetPoints;
+using editor_test::WriteHostFile;
+
 class PointFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetProgramState(); }
   void TearDown() override { ResetProgramState(); }
 
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;
-  }
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream in(pc.HostFile(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void SetPoints(const std::vector<std::pair<double, double>>& points) {
-    AppState& app = App();
-    app.PointCount = 0;
-    for (const auto& [x, y] : points) {
-      ++app.PointCount;
-      app.PointX[app.PointCount] = x;
-      app.PointY[app.PointCount] = y;
-    }
-  }
   // Loads through the named entry; a key answers the message if one comes.
   void Load(const std::string& name) {
     pc.fe().Key("Enter");
@@ -51,7 +36,7 @@ class PointFileTest : public ::testing::Test {
 TEST_F(PointFileTest, SavedTwoPointTableIsExact) {
   SetPoints({{1, 2}, {3.5, -4}});
   SavePointFileNamed("essai");
-  EXPECT_EQ(ReadHostFile("ESSAI.DAT"),
+  EXPECT_EQ(HostFileBytes(pc, "ESSAI.DAT"),
             "  2\r\n"
             "     1.000000      2.000000\r\n"
             "     3.500000     -4.000000\r\n");
@@ -61,7 +46,7 @@ TEST_F(PointFileTest, SaveFollowsTheExponentSetting) {
   SetPoints({{1, 2}});
   App().ExponentDisplay = true;
   SavePointFileNamed("C:EXPO.DAT");
-  EXPECT_EQ(ReadHostFile("EXPO.DAT"), "  1\r\n 1.000000E+00  2.000000E+00\r\n");
+  EXPECT_EQ(HostFileBytes(pc, "EXPO.DAT"), "  1\r\n 1.000000E+00  2.000000E+00\r\n");
 }
 
 TEST_F(PointFileTest, SaveRoundTripKeepsTheShownDigits) {
@@ -83,12 +68,12 @@ TEST_F(PointFileTest, NameRules) {
   SetPoints({{1, 2}});
   App().DefaultDrive = 'C';
   SavePointFileNamed("mesure");  // upper case on save, ".DAT" added
-  EXPECT_FALSE(ReadHostFile("MESURE.DAT").empty());
+  EXPECT_FALSE(HostFileBytes(pc, "MESURE.DAT").empty());
   SavePointFileNamed("c:autre.txt");
-  EXPECT_FALSE(ReadHostFile("AUTRE.TXT").empty());
+  EXPECT_FALSE(HostFileBytes(pc, "AUTRE.TXT").empty());
 
   // A load keeps the name as typed: DosFs finds the file whatever its case.
-  WriteHostFile("lower.dat", "1\n5 6\n");
+  WriteHostFile(pc, "lower.dat", "1\n5 6\n");
   Load("lower");
   EXPECT_EQ(App().PointCount, 1);
   EXPECT_EQ(App().PointX[1], 5);
@@ -107,7 +92,7 @@ TEST_F(PointFileTest, SaveOnADriveThatIsNotThere) {
 
 TEST_F(PointFileTest, LiberalReading) {
   const std::string long_tail(200, 'z');
-  WriteHostFile("LIBRE.DAT",
+  WriteHostFile(pc, "LIBRE.DAT",
                 "   5   points\n"  // LF line ends, text after the count
                 "1 2\n"            // short numbers
                 "\n"               // blank: (0, 0)
@@ -152,7 +137,7 @@ TEST_F(PointFileTest, BadFilesGiveTheirMessageAndLeaveATableThatHolds) {
   };
   for (const auto& c : cases) {
     SetPoints({{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}});
-    WriteHostFile("BAD.DAT", c.content);
+    WriteHostFile(pc, "BAD.DAT", c.content);
     Load("BAD");
     EXPECT_EQ(ScreenLine(textScreen(), 1), c.message) << c.name;
     EXPECT_EQ(ScreenLine(textScreen(), 2), "Taper une touche") << c.name;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "frontend/headless/Headless.h"
-#include "graph/GraphicsMode.h"
+#include "graph_pixels.h"
 #include "platform/Cp437.h"
+#include "plot/GraphicsMode.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 
@@ -50,9 +51,23 @@ TEST_F(GraphicsModeTest, TextIsInHighIntensityAfterwardsAndAClosedScreenClosesAg
 
 TEST_F(GraphicsModeTest, WithoutAnAdapterTheProgramGoesOn) {
   graph().SetAdapterPresent(false);
+  crt().SetTextAttr(0x07);
+  const std::string first_row = ScreenLine(textScreen(), 1);
   OpenGraphics();
+  // Still running: no message, graphics mode never entered, the failure left
+  // for whoever asks, and what is drawn next lands nowhere.
+  EXPECT_EQ(ScreenLine(textScreen(), 1), first_row);
+  EXPECT_FALSE(graph().Active());
+  EXPECT_EQ(TheGraphicsState().GraphDriver, bgi::grNotDetected);
+  EXPECT_EQ(graph().GraphResult(), bgi::grNotDetected);
+  graph().Line(0, 0, Graph::kWidth - 1, Graph::kHeight - 1);
+  graph().OutTextXY(8, 8, "KORVELAN");
+  EXPECT_EQ(LitPixels(graph(), 0, 0, Graph::kWidth - 1, Graph::kHeight - 1), 0);
   CloseGraphics();
-  SUCCEED();
+  EXPECT_FALSE(graph().Active());
+  EXPECT_EQ(crt().TextAttr(), 0x0F);
+  EXPECT_EQ(mouse().SpaceWidth(), 640);
+  EXPECT_EQ(mouse().SpaceHeight(), 200);
 }
 
 // The screen's first row on the standard error as the program ends, for the

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frontend/headless/Headless.h"
-#include "graph/PlotScale.h"
 #include "graph/ScaleDialog.h"
+#include "plot/PlotScale.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/NumberDisplay.h"

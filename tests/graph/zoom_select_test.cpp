@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frontend/headless/Headless.h"
-#include "graph/GraphicsMode.h"
 #include "graph/ZoomSelect.h"
+#include "plot/GraphicsMode.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/Input.h"

@@ -15,13 +15,13 @@
 #include <iterator>
 #include <string>
 
-#include "graph/GraphicsMode.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
 #include "output/PageImage.h"
 #include "output/PageRaster.h"
 #include "output_fixture.h"
 #include "page_pixels.h"
+#include "plot/GraphicsMode.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
 
 namespace korvelan {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
-#include "graph/PlotScale.h"
 #include "output/PrinterSetup.h"
 #include "output/RasterHeap.h"
+#include "plot/PlotScale.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "support/ReferencePlot.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "formula/Compiler.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
 #include "output/PageImage.h"
 #include "page_pixels.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
 #include "state/AppState.h"
 #include "support/Golden.h"
 #include "support/ReferencePlot.h"

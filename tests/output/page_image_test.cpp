@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/PlotInput.h"
 #include "output/PageBanner.h"
 #include "output/PageFont.h"
+#include "plot/PlotInput.h"
 #include "state/AppState.h"
 
 namespace korvelan {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "graph/GraphicsMode.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
 #include "output/PageImage.h"
 #include "output_fixture.h"
+#include "plot/GraphicsMode.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
 
 namespace korvelan {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "graph/GraphViewer.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
 #include "output/BitmapExport.h"
 #include "output/PageImage.h"
 #include "output_fixture.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
 
 namespace korvelan {
 namespace {

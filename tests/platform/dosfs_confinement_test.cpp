@@ -17,11 +17,13 @@
 
 #include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
 
 using dosfs_test::TempTree;
+using test_support::ByteVector;
 namespace fsys = std::filesystem;
 
 // Everything under `dir` except the folders named in `skip`: each entry's
@@ -42,16 +44,11 @@ std::map<std::string, std::string> Snapshot(const std::string& dir,
     if (it->is_symlink()) {
       what += " -> " + fsys::read_symlink(it->path()).string();
     } else if (it->is_regular_file()) {
-      std::ifstream in(path, std::ios::binary);
-      what += " " + std::string(std::istreambuf_iterator<char>(in), {});
+      what += " " + test_support::ReadFileBytes(path);
     }
     seen[path] = what;
   }
   return seen;
-}
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
 }
 
 class DosConfinementTest : public ::testing::Test {
@@ -123,7 +120,7 @@ class DosConfinementTest : public ::testing::Test {
       text.Close();
     }
     if (typed.Create(fs_, name, 6) == 0) {
-      typed.Write(Bytes("pirate"));
+      typed.Write(ByteVector("pirate"));
       typed.Close();
     }
     if (text.Create(fs_, name) == 0) {
@@ -239,7 +236,7 @@ TEST_F(DosConfinementTest, LinksThatStayInsideKeepWorking) {
   file.Close();
   // Written through the link: the file it leads to changes, the link stays.
   ASSERT_EQ(file.Create(fs_, "INSIDE.DAT", 7), 0);
-  ASSERT_EQ(file.Write(Bytes("nouveau")), 0);
+  ASSERT_EQ(file.Write(ByteVector("nouveau")), 0);
   ASSERT_EQ(file.Close(), 0);
   EXPECT_TRUE(fsys::is_symlink(base_.Path("c/INSIDE.DAT")));
   EXPECT_EQ(base_.Read("c/data/real.dat"), "nouveau");

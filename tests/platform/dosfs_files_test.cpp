@@ -13,19 +13,17 @@
 
 #include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
 
 using dosfs_test::TempTree;
 using dosfs_test::TwoDrivesTest;
+using test_support::ByteVector;
 namespace fsys = std::filesystem;
 
 using DosFilesTest = TwoDrivesTest;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
 
 TEST_F(DosFilesTest, TypedRecordsAreWrittenAndReadExactly) {
   const std::vector<uint8_t> record = {1, 0, 0xFF, 0x80, 0, 42};
@@ -68,9 +66,9 @@ TEST_F(DosFilesTest, AShortOrMissingRecordLeavesTheBufferAlone) {
     std::vector<uint8_t> buffer(4, '-');
     EXPECT_EQ(file.Read(buffer), c.read_error) << c.content;
     if (c.read_error == 0)
-      EXPECT_EQ(buffer, Bytes(c.content.substr(0, 4))) << c.content;
+      EXPECT_EQ(buffer, ByteVector(c.content.substr(0, 4))) << c.content;
     else
-      EXPECT_EQ(buffer, Bytes("----")) << c.content;
+      EXPECT_EQ(buffer, ByteVector("----")) << c.content;
   }
   TypedFile missing;
   EXPECT_EQ(missing.Open(fs_, "ABSENT.BIN", 4), dos_error::kFileNotFound);
@@ -84,15 +82,15 @@ TEST_F(DosFilesTest, BuffersOfAnotherSizeAreNeverOverrun) {
   ASSERT_EQ(file.Open(fs_, "BIG.BIN", 6), 0);
   std::vector<uint8_t> small(3, '-');
   EXPECT_EQ(file.Read(small), 0);  // one whole record is taken, 3 bytes kept
-  EXPECT_EQ(small, Bytes("012"));
+  EXPECT_EQ(small, ByteVector("012"));
   std::vector<uint8_t> large(8, '-');
   EXPECT_EQ(file.Read(large), dos_error::kReadPastEnd);  // only "6789" left
-  EXPECT_EQ(large, Bytes("--------"));
+  EXPECT_EQ(large, ByteVector("--------"));
 
   TypedFile out;
   ASSERT_EQ(out.Create(fs_, "PAD.BIN", 4), 0);
-  EXPECT_EQ(out.Write(Bytes("ab")), 0);
-  EXPECT_EQ(out.Write(Bytes("cdefgh")), 0);
+  EXPECT_EQ(out.Write(ByteVector("ab")), 0);
+  EXPECT_EQ(out.Write(ByteVector("cdefgh")), 0);
   EXPECT_EQ(out.Close(), 0);
   EXPECT_EQ(c_.Read("PAD.BIN"), std::string("ab\0\0cdef", 8));
 }
@@ -105,7 +103,7 @@ TEST_F(DosFilesTest, OpeningAndCreatingRespectTheHostEntry) {
   TypedFile file;
   // A read-only file can be read, not written over, even by root.
   EXPECT_EQ(file.Open(fs_, "LECTURE.DAT", 4), 0);
-  EXPECT_EQ(file.Write(Bytes("wxyz")), dos_error::kFileNotOpenForOutput);
+  EXPECT_EQ(file.Write(ByteVector("wxyz")), dos_error::kFileNotOpenForOutput);
   EXPECT_EQ(file.Create(fs_, "LECTURE.DAT", 4), dos_error::kAccessDenied);
   EXPECT_EQ(c_.Read("lecture.dat"), "abcd");
   EXPECT_EQ(file.Open(fs_, "REPERT", 4), dos_error::kAccessDenied);
@@ -121,7 +119,7 @@ TEST_F(DosFilesTest, OpeningAndCreatingRespectTheHostEntry) {
   // Create truncates what was there.
   c_.File("old.dat", "0123456789");
   ASSERT_EQ(file.Create(fs_, "OLD.DAT", 2), 0);
-  ASSERT_EQ(file.Write(Bytes("ok")), 0);
+  ASSERT_EQ(file.Write(ByteVector("ok")), 0);
   ASSERT_EQ(file.Close(), 0);
   EXPECT_EQ(c_.Read("old.dat"), "ok");
   EXPECT_FALSE(fsys::exists(c_.Path("OLD.DAT")));

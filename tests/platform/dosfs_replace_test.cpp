@@ -14,16 +14,14 @@
 
 #include "dosfs_test_tree.h"
 #include "platform/DosFs.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
 
 using dosfs_test::TempTree;
+using test_support::ByteVector;
 namespace fsys = std::filesystem;
-
-std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
 
 // The hidden temporary files of this program in a host folder.
 std::vector<std::string> TemporaryFiles(const std::string& dir) {
@@ -55,7 +53,7 @@ const Writer kWriters[] = {
      [](DosFs& fs, std::string_view path) -> uint16_t {
        TypedFile file;
        if (uint16_t error = file.Create(fs, path, 7)) return error;
-       const uint16_t write_error = file.Write(Bytes("nouveau"));
+       const uint16_t write_error = file.Write(ByteVector("nouveau"));
        const uint16_t close_error = file.Close();
        return write_error != 0 ? write_error : close_error;
      },
@@ -77,7 +75,7 @@ TEST_F(DosReplaceTest, TheOldFileStaysUntilTheNewOneIsClosed) {
   c_.File("fonc.dat", "ancien");
   TypedFile file;
   ASSERT_EQ(file.Create(fs_, "FONC.DAT", 7), 0);
-  ASSERT_EQ(file.Write(Bytes("nouveau")), 0);
+  ASSERT_EQ(file.Write(ByteVector("nouveau")), 0);
   EXPECT_EQ(c_.Read("fonc.dat"), "ancien");
   ASSERT_EQ(TemporaryFiles(c_.root()).size(), 1u);
   // The temporary file is not shown by a search, even for every attribute.
@@ -181,7 +179,7 @@ TEST_F(DosReplaceTest, AFileNotClosedReplacesNothing) {
   {
     TypedFile typed;
     ASSERT_EQ(typed.Create(fs_, "X.DAT", 7), 0);
-    ASSERT_EQ(typed.Write(Bytes("nouveau")), 0);
+    ASSERT_EQ(typed.Write(ByteVector("nouveau")), 0);
     typed.Discard();
     EXPECT_FALSE(typed.IsOpen());
     TextFile text;
@@ -233,7 +231,7 @@ TEST_F(DosReplaceTest, AReadOnlyTargetIsRefusedBeforeAndAfterTheWriting) {
   c_.File("x.dat", "ancien");
   TypedFile file;
   ASSERT_EQ(file.Create(fs_, "X.DAT", 7), 0);
-  ASSERT_EQ(file.Write(Bytes("nouveau")), 0);
+  ASSERT_EQ(file.Write(ByteVector("nouveau")), 0);
   ASSERT_EQ(::chmod(c_.Path("x.dat").c_str(), 0444), 0);
   EXPECT_EQ(file.Close(), dos_error::kAccessDenied);
   EXPECT_EQ(c_.Read("x.dat"), "ancien");

@@ -3,14 +3,17 @@
 
 #include "platform/Printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/TempTree.h"
 
 namespace korvelan {
 namespace {
@@ -19,23 +22,10 @@ namespace fsys = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/korvelan-printer-XXXXXX";
-    dir_ = ::mkdtemp(templ);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fsys::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string Path(const std::string& name) const { return tree_.Path(name); }
+  std::string Read(const std::string& name) const { return tree_.Read(name); }
 
-  std::string dir_;
+  test_support::TempTree tree_;
 };
 
 // Every byte value, and more than one write buffer of them.
@@ -74,16 +64,20 @@ TEST_F(PrinterTest, PipesAJobIntoACommand) {
 }
 
 TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
+  // The command closes its input, then says so through a FIFO: from then on
+  // nobody reads the pipe, and the next write must fail.
+  const std::string closed = Path("closed");
+  ASSERT_EQ(::mkfifo(closed.c_str(), 0600), 0);
+  const int told = ::open(closed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(told, 0);
   Printer printer;
-  printer.SetTarget("|exit 0");
-  bool all_sent = true;
-  // The command is gone before the pipe fills: some write must fail.
-  for (int i = 0; i < 64 && all_sent; ++i) {
-    all_sent = printer.Send(AllBytesTwice());
-    if (all_sent) ::usleep(10000);
-  }
-  EXPECT_FALSE(all_sent);
+  printer.SetTarget("|exec 0<&-; echo > '" + closed + "'");
+  (void)printer.Send(AllBytesTwice());  // starts the command, which may be quick to close
+  pollfd heard{told, POLLIN, 0};
+  EXPECT_EQ(::poll(&heard, 1, 20000), 1) << "the command never closed its input";
+  EXPECT_FALSE(printer.Send(AllBytesTwice()));
   printer.EndJob();
+  ::close(told);  // only now: the command must never wait for a reader
   // The next job works again.
   printer.SetTarget(Path("after.prn"));
   EXPECT_TRUE(printer.Send("ok"));
@@ -92,7 +86,7 @@ TEST_F(PrinterTest, ACommandThatStopsReadingFailsTheJobNotTheProgram) {
 }
 
 TEST_F(PrinterTest, ASinkThatCannotBeOpenedMakesSendFail) {
-  const std::string targets[] = {Path("no/such/dir/out.prn"), "|", "|   ", dir_};
+  const std::string targets[] = {Path("no/such/dir/out.prn"), "|", "|   ", tree_.root()};
   for (const std::string& target : targets) {
     Printer printer;
     printer.SetRecording(true);
@@ -127,7 +121,7 @@ TEST_F(PrinterTest, RecordsEveryByteAndCanKeepThemFromTheSink) {
 
 TEST_F(PrinterTest, DefaultsToKorvelanPrnInTheProcessDirectory) {
   const fsys::path here = fsys::current_path();
-  fsys::current_path(dir_);
+  fsys::current_path(tree_.root());
   ::setenv("KORVELAN_PRINTER", "", 1);
   {
     Printer printer;

@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +23,13 @@
 #include "editors/PointFile.h"
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
-#include "graph/PlotScale.h"
 #include "output/BitmapExport.h"
 #include "output/RasterHeap.h"
 #include "platform/Machine.h"
+#include "plot/PlotScale.h"
 #include "shell/StartUp.h"
 #include "state/AppState.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
@@ -98,14 +97,9 @@ class RealDiskTest : public ::testing::Test {
 
   std::string Path(const std::string& name) { return mount_point_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    test_support::WriteFileBytes(Path(name), bytes);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string Read(const std::string& name) { return test_support::ReadFileBytes(Path(name)); }
   // Fills the disk to its last byte with one file.
   void FillUp() {
     const int fd = ::open(Path("plein").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

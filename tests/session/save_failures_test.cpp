@@ -8,9 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "platform/Machine.h"
 #include "shell/StartUp.h"
 #include "state/AppState.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
@@ -71,13 +70,10 @@ class SaveFailureTest : public ::testing::Test {
   void TearDown() override { ResetAppState(); }
 
   std::string Read(const std::string& name) {
-    std::ifstream in(pc.HostFile(name), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return test_support::ReadFileBytes(pc.HostFile(name));
   }
   void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(pc.HostFile(name), std::ios::binary) << bytes;
+    test_support::WriteFileBytes(pc.HostFile(name), bytes);
   }
   bool Exists(const std::string& name) { return std::filesystem::exists(pc.HostFile(name)); }
   bool NoTemporaryFile() {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 #include "state/StateRecord.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
@@ -56,8 +56,8 @@ void WriteStateFile(const HeadlessPc& pc, AppState state) {
 
 // The state file the run left, taken as the next start-up would take it.
 AppState SavedState(const HeadlessPc& pc) {
-  std::ifstream in(pc.HostFile("FONC-DE.F"), std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<uint8_t> bytes =
+      test_support::ByteVector(test_support::ReadFileBytes(pc.HostFile("FONC-DE.F")));
   AppState s;
   EXPECT_EQ(bytes.size(), kStateRecordSize);
   if (bytes.size() != kStateRecordSize) return s;

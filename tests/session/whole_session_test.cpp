@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,14 +14,13 @@
 #include "shell/StartUp.h"
 #include "state/AppState.h"
 #include "state/StateRecord.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
 
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ByteVector;
+using test_support::ReadFileBytes;
 
 // From the bar with no menu open: APPROXIMATION / ENTRER LA FONCTION, then
 // the point table, then the fit with the given method item, then the end.
@@ -52,7 +49,7 @@ TEST(WholeSession, FunctionPointsAndAFitByEachMethodReachTheStateFile) {
     EXPECT_TRUE(pc.fe().ScriptEmpty());
     EXPECT_EQ(pc.fe().Bells(), 0) << "no command was refused";
 
-    const std::vector<uint8_t> state = ReadHostFile(pc.HostFile("FONC-DE.F"));
+    const std::vector<uint8_t> state = ByteVector(ReadFileBytes(pc.HostFile("FONC-DE.F")));
     ASSERT_EQ(state.size(), kStateRecordSize);
     EXPECT_EQ(GetInt16(state, state_offset::kFunctionMissing), 0);
     EXPECT_EQ(GetInt16(state, state_offset::kPointsMissing), 0);
@@ -67,7 +64,7 @@ TEST(WholeSession, FunctionPointsAndAFitByEachMethodReachTheStateFile) {
     const double distance = GetReal6(state, state_offset::kFitDistance);
     EXPECT_GT(distance, 0.0);
     EXPECT_LT(distance, 0.02);
-    EXPECT_EQ(ReadHostFile(pc.HostFile("EQUADIF.DEF")).size(), 770u);
+    EXPECT_EQ(ReadFileBytes(pc.HostFile("EQUADIF.DEF")).size(), 770u);
   }
 }
 

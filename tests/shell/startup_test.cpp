@@ -8,8 +8,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +18,15 @@
 #include "state/AppState.h"
 #include "state/StateFiles.h"
 #include "state/StateRecord.h"
+#include "support/Bytes.h"
 
 namespace korvelan {
 namespace {
 
 using Bytes = std::string;
 
-Bytes ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteHostFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
 
 // A state record as an earlier run left it: three points, F = A*X+B,
 // ReservedFlag 0, drive B:, and something in every reserved byte.
@@ -112,14 +103,14 @@ TEST_F(StartUpTest, AFirstRunCreatesCompleteFilesAndEndsWithCodeZero) {
   EXPECT_EQ(textScreen().CursorStart(), 6);
   EXPECT_EQ(textScreen().CursorEnd(), 7);
 
-  const Bytes state = ReadHostFile(File("FONC-DE.F"));
+  const Bytes state = ReadFileBytes(File("FONC-DE.F"));
   ASSERT_EQ(state.size(), 1404u);
   EXPECT_EQ(state[0], 1);  // FunctionMissing
   EXPECT_EQ(state[8], 1);  // ReservedFlag
   EXPECT_EQ(state[state_offset::kDefaultDrive], 'C');
   EXPECT_EQ(Bytes(state.begin() + 14, state.begin() + 18), Bytes(4, '\0'));
-  EXPECT_EQ(ReadHostFile(File("EQUADIF.DEF")), Bytes(770, '\0'));
-  EXPECT_EQ(ReadHostFile(File("confprin.def")),
+  EXPECT_EQ(ReadFileBytes(File("EQUADIF.DEF")), Bytes(770, '\0'));
+  EXPECT_EQ(ReadFileBytes(File("confprin.def")),
             "\x1b@\x1b"
             "A\x07\x1bl\x04\r\n\x1bZ@\x06\r\n\x1b@\x1b"
             "A\x06\x1bl\x06\r\nY \x03\r\n");
@@ -136,8 +127,8 @@ TEST_F(StartUpTest, WithoutTheSwitchTheTonesStayOff) {
 
 TEST_F(StartUpTest, TheStateFileIsRestoredAndWrittenBackWithItsReservedBytes) {
   const Bytes before = SampleStateFile();
-  WriteHostFile(File("FONC-DE.F"), before);
-  WriteHostFile(File("EQUADIF.DEF"), EquationFile("X+Y", "-Y", "-A", 3));
+  WriteFileBytes(File("FONC-DE.F"), before);
+  WriteFileBytes(File("EQUADIF.DEF"), EquationFile("X+Y", "-Y", "-A", 3));
   EXPECT_EQ(StartAndQuit(), 0);
 
   const AppState& s = App();
@@ -164,14 +155,14 @@ TEST_F(StartUpTest, TheStateFileIsRestoredAndWrittenBackWithItsReservedBytes) {
   Bytes expected = before;
   expected[8] = 1;
   expected[9] = 0;
-  EXPECT_EQ(ReadHostFile(File("FONC-DE.F")), expected);
-  EXPECT_EQ(ReadHostFile(File("EQUADIF.DEF")), EquationFile("X+Y", "-Y", "-A", 3));
+  EXPECT_EQ(ReadFileBytes(File("FONC-DE.F")), expected);
+  EXPECT_EQ(ReadFileBytes(File("EQUADIF.DEF")), EquationFile("X+Y", "-Y", "-A", 3));
 
   // A save with one point less leaves the third point's bytes as they were.
   App().PointCount = 2;
   App().PointX[3] = 99;
   SaveState();
-  const Bytes after = ReadHostFile(File("FONC-DE.F"));
+  const Bytes after = ReadFileBytes(File("FONC-DE.F"));
   ASSERT_EQ(after.size(), 1404u);
   EXPECT_EQ(after.substr(state_offset::kPointX + 12, 6),
             before.substr(state_offset::kPointX + 12, 6));
@@ -192,7 +183,7 @@ TEST_F(StartUpTest, UnreadableStateFilesGiveTheEmptyState) {
   for (const Case& c : cases) {
     HeadlessPc run;
     ResetAppState();
-    WriteHostFile(run.HostFile("FONC-DE.F"), c.file);
+    WriteFileBytes(run.HostFile("FONC-DE.F"), c.file);
     run.fe().Key("Alt+F4");
     EXPECT_TRUE(RunScript([] { StartUp({}); })) << c.what;
     EXPECT_EQ(App().FunctionMissing, 1) << c.what;
@@ -202,14 +193,14 @@ TEST_F(StartUpTest, UnreadableStateFilesGiveTheEmptyState) {
     EXPECT_EQ(App().DefaultDrive, 'C') << c.what;
     EXPECT_TRUE(App().FormulaText.empty()) << c.what;
     // The next save writes a complete file with zero reserved bytes.
-    const Bytes saved = ReadHostFile(run.HostFile("FONC-DE.F"));
+    const Bytes saved = ReadFileBytes(run.HostFile("FONC-DE.F"));
     ASSERT_EQ(saved.size(), 1404u) << c.what;
     EXPECT_EQ(saved.substr(1369, 27), Bytes(27, '\0')) << c.what;
   }
 }
 
 TEST_F(StartUpTest, AFormulaThatDoesNotCompileIsAcceptedSilently) {
-  WriteHostFile(File("FONC-DE.F"), SampleStateFile(3, 2, "a*x+c"));
+  WriteFileBytes(File("FONC-DE.F"), SampleStateFile(3, 2, "a*x+c"));
   EXPECT_EQ(StartAndQuit(), 0);
   EXPECT_EQ(App().FunctionMissing, 0);  // the flags say what the file says
   EXPECT_EQ(App().FormulaText, "A*X+C");
@@ -217,34 +208,34 @@ TEST_F(StartUpTest, AFormulaThatDoesNotCompileIsAcceptedSilently) {
 }
 
 TEST_F(StartUpTest, AShortEquationFileGivesEmptyEquations) {
-  WriteHostFile(File("EQUADIF.DEF"), EquationFile("X", "Y", "A", 4).substr(0, 500));
+  WriteFileBytes(File("EQUADIF.DEF"), EquationFile("X", "Y", "A", 4).substr(0, 500));
   EXPECT_EQ(StartAndQuit(), 0);
   EXPECT_TRUE(App().OdeText1.empty());
   EXPECT_TRUE(App().OdeTextN.empty());
   EXPECT_EQ(App().OdeOrder, 0);
-  EXPECT_EQ(ReadHostFile(File("EQUADIF.DEF")).size(), 770u);
+  EXPECT_EQ(ReadFileBytes(File("EQUADIF.DEF")).size(), 770u);
 }
 
 TEST_F(StartUpTest, AnExistingPrinterSetUpIsReadAndKept) {
   const Bytes custom = "\x1b@\r\n" + std::string(90, 'p') + "\r\nL3\r\n";
-  WriteHostFile(File("confprin.def"), custom);
+  WriteFileBytes(File("confprin.def"), custom);
   EXPECT_EQ(StartAndQuit(), 0);
   EXPECT_EQ(App().PrinterSetup[0], "\x1b@");
   EXPECT_EQ(App().PrinterSetup[1], std::string(80, 'p'));
   EXPECT_EQ(App().PrinterSetup[2], "L3");
   EXPECT_EQ(App().PrinterSetup[3], "");
-  EXPECT_EQ(ReadHostFile(File("confprin.def")), custom);
+  EXPECT_EQ(ReadFileBytes(File("confprin.def")), custom);
 }
 
 TEST_F(StartUpTest, AFailedSaveLeavesTheOldStateFileWhole) {
   const Bytes before = SampleStateFile();
-  WriteHostFile(File("FONC-DE.F"), before);
+  WriteFileBytes(File("FONC-DE.F"), before);
   // The disk fills up in the middle of the record.
   dosFs().SetWriteFaults({.bytes_left = 700});
   App().PointCount = 1;
   App().FormulaText = "X";
   EXPECT_NE(SaveState(), 0);
-  EXPECT_EQ(ReadHostFile(File("FONC-DE.F")), before);
+  EXPECT_EQ(ReadFileBytes(File("FONC-DE.F")), before);
 }
 
 }  // namespace

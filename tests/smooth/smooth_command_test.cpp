@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "frontend/headless/Headless.h"
-#include "graph/PlotDrawing.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
-#include "graph/PlotterSpace.h"
 #include "platform/Graph.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
+#include "plot/SmoothingCurve.h"
 #include "shell/ProgramState.h"
 #include "smooth/SmoothCommand.h"
-#include "smooth/SmoothingCurve.h"
 #include "state/AppState.h"
 #include "ui/Input.h"
 

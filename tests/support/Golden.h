@@ -7,20 +7,15 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/Bytes.h"
 
 namespace korvelan::test_support {
 
 // The path of a file in tests/golden/.
 inline std::string GoldenPath(const std::string& name) {
   return std::string(KORVELAN_GOLDEN_DIR) + "/" + name;
-}
-
-// The bytes of a host file, empty when it cannot be read.
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline bool UpdatingGolden() {

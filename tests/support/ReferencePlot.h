@@ -10,7 +10,7 @@
 #include <string>
 
 #include "formula/Compiler.h"
-#include "graph/PlotScale.h"
+#include "plot/PlotScale.h"
 #include "state/AppState.h"
 
 namespace korvelan::test_support {

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "support/Bytes.h"
 
 namespace korvelan::test_support {
 
@@ -36,14 +36,9 @@ class TempTree {
     std::filesystem::create_directories(Path(relative));
   }
   void File(const std::string& relative, const std::string& content = "x") const {
-    std::ofstream(Path(relative), std::ios::binary) << content;
+    WriteFileBytes(Path(relative), content);
   }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
   // True when the entry exists, a dangling link included.
   bool Exists(const std::string& relative) const {
     std::error_code ec;

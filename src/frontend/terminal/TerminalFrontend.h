@@ -1,12 +1,16 @@
 #pragma once
-// frontend/terminal/: the default front-end, in the terminal (ncursesw cells,
-// the key and mouse decoder, libchafa pictures, signals).
+// frontend/terminal/: the default front-end, in the terminal (the diffed
+// painter of the text cells, the key and mouse decoder, libchafa pictures,
+// signals; ncursesw sets the terminal up).
 //
 // The terminal front-end: the virtual PC shown in the terminal the program
-// was started in. ncurses draws the 80 x 25 text cells, our own decoder reads
-// the keys and the xterm mouse from standard input, libchafa draws the
-// graphics screen. Created once by main, which calls Shutdown on every way
-// out; signals are handled here (see Signals.h).
+// was started in. ncursesw only sets the terminal up and gives it back
+// (terminfo, raw modes, colours, size) and writes the too-small notice; our
+// own painter (TextPainter.h) sends the 80 x 25 text cells that changed since
+// the last painting, our own decoder reads the keys and the xterm mouse from
+// standard input, libchafa draws the graphics screen with its strings printed
+// over it as text (TextLayer.h). Created once by main, which calls Shutdown on
+// every way out; signals are handled here (see Signals.h).
 
 #include <cstdint>
 #include <deque>

@@ -1,12 +1,13 @@
 # Helpers of the end-to-end tests: the real program in a tmux pane of its own
 # server; keys typed with send-keys, the screen read with capture-pane. Every
 # wait polls the pane a bounded number of times (no sleep decides a result).
-# The caller sets BIN (the program) and sources this file; the tmux server and
-# the work directory go away when the script ends.
+# The caller sets BIN (the program), and SKIP_STATUS when a skip is to exit
+# with something else than 0, then sources this file; the tmux server and the
+# work directory go away when the script ends.
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed, $(basename "$0") does not run"
-  exit 0
+  exit "${SKIP_STATUS:-0}"
 fi
 case $BIN in /*) ;; *) BIN=$PWD/$BIN ;; esac
 [ -x "$BIN" ] || { echo "FAIL: no program at $BIN"; exit 1; }
@@ -15,8 +16,20 @@ SOCKET=kv$$
 WORK=$(mktemp -d)
 # -u: the pane is UTF-8 whatever the locale of the caller.
 tm() { tmux -u -L "$SOCKET" "$@"; }
-cleanup() {
+# Ends the tmux server and waits (bounded) for a program still running in it,
+# which saves its state as it goes: its folder is removed only after that.
+end_server() {
+  local pid
+  pid=$(program_pid 2>/dev/null)
   tm kill-server >/dev/null 2>&1
+  [ -n "$pid" ] || return 0
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+cleanup() {
+  end_server
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -29,6 +42,10 @@ fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
   screen 2>/dev/null
+  if [ -s "$WORK/err" ]; then
+    echo "--- standard error ---"
+    cat "$WORK/err"
+  fi
   exit 1
 }
 # Polls the screen until `grep -E PATTERN` matches (or, with "!", stops
@@ -58,13 +75,17 @@ wait_dead() {
 }
 exit_status() { cat "$WORK/status"; }
 program_pid() { ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' '; }
-# Starts the program in a fresh pane of WIDTH x HEIGHT with terminal type TERM.
+# Starts the program in a fresh pane of WIDTH x HEIGHT with terminal type TERM,
+# in folder DIR (the work directory unless given). With STDERR_TO_FILE=1 its
+# standard error goes to $WORK/err rather than to the pane.
 start() {
-  local width=$1 height=$2 term=$3
+  local width=$1 height=$2 term=$3 dir=${4:-$WORK} errors=
   tm kill-server >/dev/null 2>&1
-  rm -f "$WORK/status"
-  tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$WORK" \
-    "env LANG=C.UTF-8 TERM=$term '$BIN'; echo \$? > '$WORK/status'" || fail "tmux could not start"
+  rm -f "$WORK/status" "$WORK/err"
+  [ "${STDERR_TO_FILE:-0}" = 1 ] && errors="2>'$WORK/err'"
+  tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$dir" \
+    "env LANG=C.UTF-8 TERM=$term '$BIN' $errors; echo \$? > '$WORK/status'" ||
+    fail "tmux could not start"
   tm set-option -g remain-on-exit on >/dev/null
 }
 # The bar and the status line of the menu loop.

@@ -1,11 +1,11 @@
-#include "batch/PngFile.h"
+#include "output/PngFile.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
-namespace korvelan::batch {
+namespace korvelan {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool WriteScreenPng(const std::string& path, int width, int height,
   return std::fflush(file.get()) == 0;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

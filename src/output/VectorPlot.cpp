@@ -1,4 +1,4 @@
-#include "batch/VectorPlot.h"
+#include "output/VectorPlot.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/BatchFiles.h"
 #include "platform/Cp437.h"
 #include "platform/Graph.h"
 #include "platform/GraphRecorder.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 
 namespace {
 
@@ -197,7 +196,11 @@ bool WriteSvgPlot(const std::string& path, const GraphRecorder& recorder) {
   SvgCanvas canvas;
   Replay(recorder, canvas);
   const std::string document = canvas.Document();
-  return WriteHostFile(path, document.data(), document.size());
+  // Written whole or reported as not written, like the PNG picture.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
+  return std::fclose(file) == 0 && written;
 }
 
 bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
@@ -219,4 +222,4 @@ bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
   return ok;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

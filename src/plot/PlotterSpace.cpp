@@ -1,11 +1,11 @@
-#include "graph/PlotterSpace.h"
+#include "plot/PlotterSpace.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "graph/PlotScale.h"
 #include "platform/Graph.h"
 #include "platform/Machine.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 

@@ -8,13 +8,11 @@
 #include <string>
 
 namespace korvelan {
-class GraphRecorder;
-}
 
-namespace korvelan::batch {
+class GraphRecorder;
 
 // False when the file cannot be written.
 bool WriteSvgPlot(const std::string& path, const GraphRecorder& recorder);
 bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder);
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

@@ -1,4 +1,4 @@
-#include "graph/PlotInput.h"
+#include "plot/PlotInput.h"
 
 #include <algorithm>
 

@@ -10,4 +10,8 @@ namespace korvelan {
 // curve at x. The value is usable only when `error` comes back 0.
 double EvaluatePlotFunction(double x, int16_t& error);
 
+// What a plot in smoothing mode draws: the last smoothing curve at x, over
+// the current PointCount knots (error 0 when the value is usable).
+double EvaluateLastSmoothing(double x, int16_t& error);
+
 }  // namespace korvelan

@@ -1,4 +1,4 @@
-#include "graph/GraphicsMode.h"
+#include "plot/GraphicsMode.h"
 
 #include <string_view>
 

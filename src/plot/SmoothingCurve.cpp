@@ -1,4 +1,4 @@
-#include "smooth/SmoothingCurve.h"
+#include "plot/SmoothingCurve.h"
 
 #include <algorithm>
 #include <cmath>

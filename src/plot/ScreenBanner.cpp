@@ -1,4 +1,4 @@
-#include "graph/ScreenBanner.h"
+#include "plot/ScreenBanner.h"
 
 #include <string_view>
 

@@ -7,14 +7,14 @@
 #include <limits>
 #include <string>
 
+#include "../graph/graph_pixels.h"
 #include "formula/Compiler.h"
-#include "graph/PlotDrawing.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
-#include "graph/PlotterSpace.h"
-#include "graph/ScreenBanner.h"
-#include "graph_pixels.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
+#include "plot/ScreenBanner.h"
 #include "shell/ProgramState.h"
 #include "state/AppState.h"
 #include "ui/NumberDisplay.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "graph/PlotScale.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 namespace {

@@ -1,7 +1,4 @@
 #pragma once
-// smooth/: the smoothing command and the piecewise quadratic curve it draws
-// through the point table in place of F.
-//
 // The smoothing curve through the point table: the points sorted by
 // abscissa are its knots, and on each interval between neighbouring knots it
 // is a quadratic in the absolute abscissa x. The first and the last interval

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "smooth/SmoothingCurve.h"
+#include "plot/SmoothingCurve.h"
 
 namespace korvelan {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace korvelan::batch {
+namespace korvelan {
 
 // `pixels` holds width * height screen colours (0 black, 15 white), row
 // after row. False when the file cannot be written.
 bool WriteScreenPng(const std::string& path, int width, int height,
                     const std::vector<uint8_t>& pixels);
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

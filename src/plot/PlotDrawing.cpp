@@ -1,15 +1,15 @@
-#include "graph/PlotDrawing.h"
+#include "plot/PlotDrawing.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
-#include "graph/PlotterSpace.h"
-#include "graph/ScreenBanner.h"
 #include "platform/Graph.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
+#include "plot/ScreenBanner.h"
 #include "ui/NumberDisplay.h"
 
 namespace korvelan {

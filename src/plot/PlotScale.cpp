@@ -1,4 +1,4 @@
-#include "graph/PlotScale.h"
+#include "plot/PlotScale.h"
 
 #include <algorithm>
 #include <cmath>

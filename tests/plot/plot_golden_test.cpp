@@ -9,14 +9,14 @@
 #include <iterator>
 #include <string>
 
+#include "../graph/graph_pixels.h"
 #include "formula/Compiler.h"
-#include "graph/PlotDrawing.h"
-#include "graph/PlotFunction.h"
-#include "graph/PlotInput.h"
-#include "graph/PlotScale.h"
-#include "graph/PlotterSpace.h"
-#include "graph_pixels.h"
 #include "platform/GraphDump.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotFunction.h"
+#include "plot/PlotInput.h"
+#include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
 #include "state/AppState.h"
 #include "support/Golden.h"
 #include "support/ReferencePlot.h"

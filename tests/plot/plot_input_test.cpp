@@ -2,7 +2,7 @@
 // the coefficients and the points as views into the state, cut to their
 // limits.
 
-#include "graph/PlotInput.h"
+#include "plot/PlotInput.h"
 
 #include <gtest/gtest.h>
 

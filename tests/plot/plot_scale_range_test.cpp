@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/PlotScale.h"
 #include "platform/Real6.h"
+#include "plot/PlotScale.h"
 
 namespace korvelan {
 namespace {
