@@ -103,6 +103,8 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
     return e;
   }
   const CoefficientSetup begin = outcome.coefficients;
+  // The setup and the options number the letters 1..6, the engines' block
+  // holds A..F at 0..5.
   CoefficientBlock c{};
   std::copy_n(outcome.coefficients.value.begin() + 1, c.size(), c.begin());
   // The batch mode fits the one compiled formula, which the exact
