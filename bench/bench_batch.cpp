@@ -23,7 +23,10 @@
 #include "BenchStats.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
-#include "batch/TrustRegionFit.h"
+#include "fit/CompiledFormulaModel.h"
+#include "fit/FitStatistics.h"
+#include "fit/trust_region/TrustRegionFit.h"
+#include "formula/CompiledFormula.h"
 #include "support/StrdProblems.h"
 
 namespace {
@@ -45,6 +48,13 @@ Timing Time(const std::function<void()>& work, int repeats) {
     rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
   }
   return bench::SpreadOf(rounds);
+}
+
+// The engines' block of a setup, which numbers the letters 1..6.
+CoefficientBlock BlockOf(const CoefficientSetup& setup) {
+  CoefficientBlock c{};
+  std::copy_n(setup.value.begin() + 1, c.size(), c.begin());
+  return c;
 }
 
 const char* kMethods[] = {"tr", "lm", "mc"};
@@ -69,13 +79,13 @@ void StrdRuns() {
         CoefficientSetup setup;
         if (CompileBatchFormula(p.formula, false, setup).failed()) continue;
         const CoefficientBlock s = strd::StartBlock(p, start);
-        for (int k = 1; k <= setup.count; ++k)
-          setup.value[static_cast<size_t>(k)] = s[static_cast<size_t>(k)];
+        // The setup numbers the letters 1..6.
+        std::copy_n(s.begin(), setup.count, setup.value.begin() + 1);
         FitOptions options;
         options.method = MethodOf(mi);
         FitOutcome outcome;
         RunBatchFit(options, data, setup, outcome);
-        const double lre = strd::WorstLogRelativeError(p, outcome.coefficients.value);
+        const double lre = strd::WorstLogRelativeError(p, BlockOf(outcome.coefficients));
         const Timing t = Time(
             [&] {
               FitOutcome o;
@@ -84,20 +94,17 @@ void StrdRuns() {
             mi == 0 ? 50 : 5);
         if (mi == 0) {
           // The engine alone, without the statistics.
-          AdjustedSet adjusted;
-          adjusted.m = setup.count;
-          for (int k = 0; k < setup.count; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
-          const WeightedPoints points{data.x, data.y, {}};
+          const CompiledFormulaModel model(TheCompiledFormula());
+          const FitProblem problem{model, FitPoints{data.x, data.y},
+                                   AdjustedFromFixed(setup.fixed, setup.count)};
           const Timing e = Time(
               [&] {
-                CoefficientBlock c = setup.value;
-                TrustRegionFit(points, c, adjusted, TrustRegionOptions{});
+                CoefficientBlock c = BlockOf(setup);
+                TrustRegionFit(problem, model, c, TrustRegionOptions{});
               },
               50);
           const Timing f = Time(
-              [&] {
-                ComputeFitFigures(points, outcome.coefficients.value, setup.count, adjusted, false);
-              },
+              [&] { ComputeFitStatistics(problem, BlockOf(outcome.coefficients), setup.count, 0); },
               50);
           std::printf(
               "bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
@@ -106,8 +113,8 @@ void StrdRuns() {
         std::printf(
             "bench=batch_strd case=%s/start%d/%s status=%d iterations=%d lre=%.2f "
             "fit_us_median=%.1f fit_us_min=%.1f fit_us_max=%.1f\n",
-            name.c_str(), start, kMethods[mi], outcome.status, outcome.iterations, lre, t.median,
-            t.min, t.max);
+            name.c_str(), start, kMethods[mi], outcome.summary.status.number,
+            outcome.summary.passes, lre, t.median, t.min, t.max);
       }
     }
   }
@@ -133,10 +140,11 @@ void ScalingRuns() {
   for (size_t n : {size_t{1000}, size_t{10000}, size_t{100000}, size_t{1000000}}) {
     std::vector<double> x, y;
     Synthetic(n, x, y);
-    const WeightedPoints points{x, y, {}};
+    const CompiledFormulaModel model(TheCompiledFormula());
     AdjustedSet adjusted;
     adjusted.m = 2;
-    adjusted.index = {1, 2};
+    adjusted.index = {0, 1};
+    const FitProblem problem{model, FitPoints{x, y}, adjusted};
     for (int threads : {1, cores}) {
       for (bool full : {false, true}) {
         TrustRegionOptions options;
@@ -146,14 +154,14 @@ void ScalingRuns() {
         TrustRegionSummary s;
         const Timing t = Time(
             [&] {
-              CoefficientBlock c{0, 1, 0.1};
-              s = TrustRegionFit(points, c, adjusted, options);
+              CoefficientBlock c{1, 0.1};
+              s = TrustRegionFit(problem, model, c, options);
             },
             n >= 100000 ? 1 : 5);
         std::printf(
             "bench=batch_scaling case=n%zu/%s/threads%d status=%d iterations=%d "
             "ms_median=%.2f ms_min=%.2f ms_max=%.2f\n",
-            n, full ? "solver" : "tiny", threads, s.status, s.iterations, t.median / 1000,
+            n, full ? "solver" : "tiny", threads, s.status.number, s.passes, t.median / 1000,
             t.min / 1000, t.max / 1000);
       }
     }
@@ -222,7 +230,7 @@ void ProcessRuns(const std::string& korvelan) {
       const char* at = printed.c_str();
       for (size_t k = 0; k < p.parameters.size(); ++k) {
         char* end = nullptr;
-        c[k + 1] = std::strtod(at, &end);
+        c[k] = std::strtod(at, &end);
         at = end;
       }
       std::printf(

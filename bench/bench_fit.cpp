@@ -67,7 +67,7 @@ std::vector<double> AloneRounds(const FitModel& model, const strd::Problem& p, i
       for (int sweep = 0; sweep < kSweeps; ++sweep) {
         for (double x : p.x) {
           int16_t error = 0;
-          sum += model.Evaluate(x, &c[1], error);
+          sum += model.Evaluate(x, c.data(), error);
         }
       }
       sink = sum;
@@ -80,17 +80,16 @@ std::vector<double> AloneRounds(const FitModel& model, const strd::Problem& p, i
 
 struct Outcome {
   CoefficientBlock c{};
-  EngineSummary summary;
+  FitSummary summary;
   std::vector<double> rounds;  // microseconds per fit
 };
 
-EngineSummary FitOnce(const FitModel& model, const strd::Problem& p, int method, int start,
-                      CoefficientBlock& c) {
-  int16_t m = 0;
-  const AdjustedList adjusted = strd::AllAdjusted(p, m);
+FitSummary FitOnce(const FitModel& model, const strd::Problem& p, int method, int start,
+                   CoefficientBlock& c) {
+  const FitProblem problem{model, p.points(), strd::AllAdjusted(p)};
   c = strd::StartBlock(p, start);
-  if (method == 0) return LeastSquaresEngine({model, p.points()}, c, {adjusted, m, 20});
-  return LevenbergMarquardtEngine({model, p.points()}, c, {adjusted, m, 100});
+  if (method == 0) return LeastSquaresEngine(problem, c, {kLeastSquaresPassLimit});
+  return LevenbergMarquardtEngine(problem, c, {kLevenbergMarquardtPassLimit});
 }
 
 Outcome Measure(const FitModel& model, const strd::Problem& p, int method, int start, int rounds) {
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto hand = strd::HandModel(name);
-    const CompiledFormulaModel compiled;
+    const CompiledFormulaModel compiled(TheCompiledFormula());
     struct Variant {
       const char* label;
       const FitModel* model;
@@ -150,12 +149,12 @@ int main(int argc, char** argv) {
           FitOnce(counting, p, method, start, counted);
           const Spread us = SpreadOf(o.rounds);
           const double ns_per_eval = us.median * 1000 / static_cast<double>(counting.count());
-          int16_t ignored = 0;
+          FitStatus ignored;
           const double rss = SumOfSquares({*v.model, p.points()}, o.c, ignored);
           const std::string case_name = name + "/" + v.label + "/" + (method == 0 ? "LS" : "LM") +
                                         "/start" + std::to_string(start);
           Line("fit", case_name)
-              .Number("status", o.summary.status, "%.0f")
+              .Number("status", o.summary.status.number, "%.0f")
               .Number("passes", o.summary.passes, "%.0f")
               .Number("distance", o.summary.distance, "%.7e")
               .Number("rss", rss, "%.7e")

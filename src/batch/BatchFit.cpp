@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
-#include "batch/ProgramEngines.h"
-#include "batch/TrustRegionFit.h"
+#include "fit/CompiledFormulaModel.h"
 #include "fit/FitMessages.h"
+#include "fit/LeastSquaresEngine.h"
+#include "fit/LevenbergMarquardtEngine.h"
+#include "fit/trust_region/TrustRegionFit.h"
+#include "formula/CompiledFormula.h"
 #include "platform/Cp437.h"
 #include "platform/Real6.h"
 
 namespace korvelan::batch {
 
 namespace {
-
-AdjustedSet AdjustedOf(const CoefficientSetup& setup) {
-  AdjustedSet a;
-  for (int k = 1; k <= setup.count; ++k)
-    if (setup.fixed[static_cast<size_t>(k)] == 0) a.index[static_cast<size_t>(a.m++)] = k;
-  return a;
-}
 
 BatchError CheckProgramEngineLimits(const FitOptions& options, const BatchData& data) {
   const std::string name = MethodName(options.method);
@@ -46,19 +42,18 @@ BatchError CheckBounds(const FitOptions& options, const CoefficientSetup& start)
   return {};
 }
 
-void SetVerdict(int16_t status, FitOutcome& outcome) {
-  if (status == fitstatus::kConverged) {
+void SetVerdict(FitStatus status, FitOutcome& outcome) {
+  if (IsConverged(status)) {
     outcome.verdict = Verdict::kConverged;
     outcome.message = "AJUSTEMENT REALISE CORRECTEMENT";
-  } else if (status == fitstatus::kDoubtful) {
+  } else if (IsDoubtful(status)) {
     outcome.verdict = Verdict::kDoubtful;
     outcome.message = "AJUSTEMENT REALISE MAIS DOUTEUX";
   } else {
     outcome.verdict = Verdict::kFailed;
-    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status) + " " +
+    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status.number) + " " +
                       Cp437ToUtf8(FitStatusText(status));
   }
-  outcome.status = status;
 }
 
 }  // namespace
@@ -108,40 +103,42 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
     return e;
   }
   const CoefficientSetup begin = outcome.coefficients;
-  CoefficientBlock& c = outcome.coefficients.value;
-  const AdjustedSet adjusted = AdjustedOf(start);
-  const WeightedPoints points{outcome.x, outcome.y, outcome.sigma};
+  // The setup and the options number the letters 1..6, the engines' block
+  // holds A..F at 0..5.
+  CoefficientBlock c{};
+  std::copy_n(outcome.coefficients.value.begin() + 1, c.size(), c.begin());
+  // The batch mode fits the one compiled formula, which the exact
+  // derivatives of tr and the statistics come from too.
+  const CompiledFormulaModel model(TheCompiledFormula());
+  const FitProblem problem{model, FitPoints{outcome.x, outcome.y, outcome.sigma},
+                           AdjustedFromFixed(start.fixed, start.count), options.absolute_sigma};
 
-  int16_t status = 0;
   if (program_engine) {
     const bool lm = options.method == Method::kLevenbergMarquardt;
     const int16_t limit = options.max_iterations
                               ? static_cast<int16_t>(std::min(*options.max_iterations, 32767))
-                          : lm ? kLevenbergMarquardtPasses
-                               : kLeastSquaresPasses;
-    const ProgramEngineRun run =
-        RunProgramEngine(lm, FitPoints{outcome.x, outcome.y}, c, start.count, start.fixed, limit);
-    status = run.status;
-    outcome.iterations = run.passes;
-    outcome.distance = run.distance;
+                          : lm ? kLevenbergMarquardtPassLimit
+                               : kLeastSquaresPassLimit;
+    outcome.summary = lm ? LevenbergMarquardtEngine(problem, c, EngineOptions{limit})
+                         : LeastSquaresEngine(problem, c, EngineOptions{limit});
+    outcome.distance = outcome.summary.distance;
   } else {
     TrustRegionOptions tr;
     if (options.max_iterations) tr.max_iterations = *options.max_iterations;
-    tr.bounds = options.bounds;
+    std::copy_n(options.bounds.begin() + 1, tr.bounds.size(), tr.bounds.begin());
     tr.any_bound = options.any_bound;
-    const TrustRegionSummary s = TrustRegionFit(points, c, adjusted, tr);
-    status = s.status;
-    outcome.iterations = s.iterations;
+    outcome.summary = TrustRegionFit(problem, model, c, tr);
   }
-  SetVerdict(status, outcome);
+  SetVerdict(outcome.summary.status, outcome);
   if (outcome.verdict == Verdict::kFailed) {
     // The fit command keeps the coefficients it had; so does the batch fit.
     outcome.coefficients = begin;
     return {};
   }
-  outcome.figures = ComputeFitFigures(points, c, start.count, adjusted, options.absolute_sigma);
-  outcome.has_figures = true;
-  if (!program_engine) outcome.distance = outcome.figures.distance;
+  std::copy_n(c.begin(), c.size(), outcome.coefficients.value.begin() + 1);
+  outcome.statistics = ComputeFitStatistics(problem, c, start.count, 0);
+  outcome.has_statistics = true;
+  if (!program_engine) outcome.distance = outcome.statistics.distance;
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A batch fit from start to verdict: the method's own rules (the limits of
-// the program's engines for mc and lm), the engine, the statistics.
+// the program's engines for mc and lm), one of fit/'s three engines, the
+// statistics.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,8 @@
 #include "batch/BatchExit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchRequest.h"
-#include "batch/FitFigures.h"
+#include "fit/FitProblem.h"
+#include "fit/FitStatistics.h"
 
 namespace korvelan::batch {
 
@@ -18,14 +20,13 @@ enum class Verdict { kConverged, kDoubtful, kFailed };
 struct FitOutcome {
   Method method = Method::kTrustRegion;
   Verdict verdict = Verdict::kFailed;
-  int16_t status = 0;   // the engine's status number
   std::string message;  // UTF-8: the fit command's verdict line
   size_t points = 0;
-  int iterations = 0;
+  FitSummary summary;             // the engine's
   CoefficientSetup coefficients;  // the result (the start after a failure)
-  bool has_figures = false;
-  FitFigures figures;
-  double distance = 0;  // the engine's distance (mc, lm) or sqrt(S / SY) (tr)
+  bool has_statistics = false;    // false after a failure
+  FitStatistics statistics;       // at the result (no reported distance)
+  double distance = 0;            // the engine's distance (mc, lm) or sqrt(S / SY) (tr)
   // The points as fitted (rounded to 6-byte reals for mc and lm).
   std::vector<double> x, y, sigma;
 };

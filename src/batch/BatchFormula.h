@@ -12,9 +12,11 @@
 
 namespace korvelan::batch {
 
+// The letters numbered 1..6, as the files and the working state number them
+// (element 0 unused); the engines' CoefficientBlock is 0-based.
 struct CoefficientSetup {
   int16_t count = 0;
-  CoefficientBlock value{};                           // 1-based
+  std::array<double, kMaxCoefficients + 1> value{};   // 1-based
   std::array<int16_t, kMaxCoefficients + 1> fixed{};  // 1-based, 1 fixed
   std::string formula;                                // normalised, CP437
 };

@@ -43,8 +43,9 @@ BatchError SetUpFormula(const Request& r, const BatchData& data, CoefficientSetu
 int VerdictExit(const FitOutcome& outcome, std::string& err) {
   const int code = ExitCodeOf(outcome.verdict);
   if (code != kExitOk) err += kPrefix + outcome.message + "\n";
-  if (outcome.has_figures && !outcome.figures.problem.empty())
-    err += kPrefix + outcome.figures.problem + "\n";
+  if (outcome.has_statistics)
+    if (const std::string note = StatisticsNote(outcome.statistics); !note.empty())
+      err += kPrefix + note + "\n";
   return code;
 }
 

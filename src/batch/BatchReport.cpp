@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Cp437.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -24,16 +26,34 @@ const char* VerdictWord(Verdict v) {
   return "failed";
 }
 
-bool HasStderr(const FitOutcome& o, int k) {
-  return o.has_figures && o.figures.errors_available &&
-         o.coefficients.fixed[static_cast<size_t>(k)] == 0;
+// The coefficient at `index` (0 for A) of the result, whose setup numbers
+// the letters 1..6.
+double ValueAt(const FitOutcome& o, size_t index) {
+  return o.coefficients.value[index + 1];
+}
+bool FixedAt(const FitOutcome& o, size_t index) {
+  return o.coefficients.fixed[index + 1] != 0;
 }
 
-std::vector<int> AdjustedLetters(const FitOutcome& o) {
-  std::vector<int> letters;
-  for (int k = 1; k <= o.coefficients.count; ++k)
-    if (o.coefficients.fixed[static_cast<size_t>(k)] == 0) letters.push_back(k);
-  return letters;
+bool HasStderr(const FitOutcome& o, size_t index) {
+  return o.has_statistics && o.statistics.has_correlation && !FixedAt(o, index);
+}
+
+double StandardError(const FitOutcome& o, size_t index) {
+  return o.statistics.coefficient[index].standard_error;
+}
+
+// Between the a-th and the b-th adjusted coefficients.
+double Correlation(const FitStatistics& s, const AdjustedSet& adjusted, int a, int b) {
+  return s.correlation[adjusted[a]][adjusted[b]];
+}
+
+AdjustedSet AdjustedOf(const FitOutcome& o) {
+  return AdjustedFromFixed(o.coefficients.fixed, o.coefficients.count);
+}
+
+std::string Letter(size_t index) {
+  return std::string(1, CoefficientLetter(index));
 }
 
 }  // namespace
@@ -44,6 +64,12 @@ std::string FormatNumber(double v) {
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : "nan";
+}
+
+std::string StatisticsNote(const FitStatistics& s) {
+  std::string note;
+  for (const std::string& line : s.messages) note += (note.empty() ? "" : " ") + Cp437ToUtf8(line);
+  return note;
 }
 
 std::string FormatSeventeen(double v) {
@@ -78,62 +104,59 @@ std::string FitReportText(const FitOutcome& o) {
   line("status", VerdictWord(o.verdict));
   line("message", o.message);
   line("points", std::to_string(o.points));
-  line("iterations", std::to_string(o.iterations));
-  for (int k = 1; k <= o.coefficients.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    std::string value = FormatNumber(o.coefficients.value[i]);
-    if (o.coefficients.fixed[i] != 0)
+  line("iterations", std::to_string(o.summary.passes));
+  const size_t count = static_cast<size_t>(o.coefficients.count);
+  for (size_t k = 0; k < count; ++k) {
+    std::string value = FormatNumber(ValueAt(o, k));
+    if (FixedAt(o, k))
       value += " fixe";
     else
-      value += " " + (HasStderr(o, k) ? FormatNumber(o.figures.stderr_of[i]) : std::string("-"));
-    line(std::string(1, static_cast<char>('A' + k - 1)), value);
+      value += " " + (HasStderr(o, k) ? FormatNumber(StandardError(o, k)) : std::string("-"));
+    line(Letter(k), value);
   }
-  if (!o.has_figures) return t;
-  const FitFigures& f = o.figures;
-  const std::vector<int> letters = AdjustedLetters(o);
-  if (f.errors_available)
-    for (size_t a = 0; a < letters.size(); ++a)
-      for (size_t b = a + 1; b < letters.size(); ++b)
-        line("correlation", std::string(1, static_cast<char>('A' + letters[a] - 1)) + " " +
-                                std::string(1, static_cast<char>('A' + letters[b] - 1)) + " " +
-                                FormatNumber(f.correlation[a][b]));
-  if (!f.problem.empty()) line("note", f.problem);
+  if (!o.has_statistics) return t;
+  const FitStatistics& f = o.statistics;
+  const AdjustedSet adjusted = AdjustedOf(o);
+  if (f.has_correlation)
+    for (int a = 0; a < adjusted.m; ++a)
+      for (int b = a + 1; b < adjusted.m; ++b)
+        line("correlation", Letter(adjusted[a]) + " " + Letter(adjusted[b]) + " " +
+                                FormatNumber(Correlation(f, adjusted, a, b)));
+  if (const std::string note = StatisticsNote(f); !note.empty()) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
   // Without a degree of freedom these two have no value.
   line("residual_sd", f.ndf > 0 ? FormatNumber(f.residual_sd) : "-");
   line("reduced_chi2", f.ndf > 0 ? FormatNumber(f.reduced_chi2) : "-");
-  line("r2", FormatNumber(f.r2));
+  line("r2", FormatNumber(f.r_squared));
   line("distance", FormatNumber(o.distance));
   return t;
 }
 
 std::string FitReportJson(const FitOutcome& o) {
-  const FitFigures& f = o.figures;
+  const FitStatistics& f = o.statistics;
   std::string j = "{\"method\": " + JsonString(MethodName(o.method)) +
                   ", \"status\": " + JsonString(VerdictWord(o.verdict)) +
                   ", \"message\": " + JsonString(o.message) +
                   ", \"points\": " + std::to_string(o.points) +
-                  ", \"iterations\": " + std::to_string(o.iterations) + ", \"coefficients\": {";
-  for (int k = 1; k <= o.coefficients.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    if (k > 1) j += ", ";
-    j += "\"" + std::string(1, static_cast<char>('A' + k - 1)) +
-         "\": {\"value\": " + JsonNumber(o.coefficients.value[i]) +
-         ", \"stderr\": " + (HasStderr(o, k) ? JsonNumber(f.stderr_of[i]) : std::string("null")) +
-         ", \"fixed\": " + (o.coefficients.fixed[i] != 0 ? "true" : "false") + "}";
+                  ", \"iterations\": " + std::to_string(o.summary.passes) + ", \"coefficients\": {";
+  const size_t count = static_cast<size_t>(o.coefficients.count);
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) j += ", ";
+    j += "\"" + Letter(k) + "\": {\"value\": " + JsonNumber(ValueAt(o, k)) + ", \"stderr\": " +
+         (HasStderr(o, k) ? JsonNumber(StandardError(o, k)) : std::string("null")) +
+         ", \"fixed\": " + (FixedAt(o, k) ? "true" : "false") + "}";
   }
   j += "}, \"names\": [";
-  const std::vector<int> letters = AdjustedLetters(o);
-  for (size_t a = 0; a < letters.size(); ++a)
-    j += (a ? ", \"" : "\"") + std::string(1, static_cast<char>('A' + letters[a] - 1)) + "\"";
+  const AdjustedSet adjusted = AdjustedOf(o);
+  for (int a = 0; a < adjusted.m; ++a) j += (a ? ", \"" : "\"") + Letter(adjusted[a]) + "\"";
   j += "], \"correlation\": ";
-  if (o.has_figures && f.errors_available) {
+  if (o.has_statistics && f.has_correlation) {
     j += "[";
-    for (size_t a = 0; a < letters.size(); ++a) {
+    for (int a = 0; a < adjusted.m; ++a) {
       j += a ? ", [" : "[";
-      for (size_t b = 0; b < letters.size(); ++b)
-        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : f.correlation[a][b]);
+      for (int b = 0; b < adjusted.m; ++b)
+        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : Correlation(f, adjusted, a, b));
       j += "]";
     }
     j += "]";
@@ -141,13 +164,13 @@ std::string FitReportJson(const FitOutcome& o) {
     j += "null";
   }
   auto figure = [&](const char* key, double v) {
-    j += std::string(", \"") + key + "\": " + (o.has_figures ? JsonNumber(v) : "null");
+    j += std::string(", \"") + key + "\": " + (o.has_statistics ? JsonNumber(v) : "null");
   };
   figure("rss", f.rss);
-  j += ", \"ndf\": " + (o.has_figures ? std::to_string(f.ndf) : std::string("null"));
+  j += ", \"ndf\": " + (o.has_statistics ? std::to_string(f.ndf) : std::string("null"));
   figure("residual_sd", f.ndf > 0 ? f.residual_sd : NAN);
   figure("reduced_chi2", f.ndf > 0 ? f.reduced_chi2 : NAN);
-  figure("r2", f.r2);
+  figure("r2", f.r_squared);
   figure("distance", o.distance);
   return j + "}\n";
 }

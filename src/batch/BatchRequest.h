@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/FitProblem.h"
 #include "limits/Limits.h"
 
 namespace korvelan::batch {
@@ -17,10 +18,6 @@ enum class Method { kTrustRegion, kLevenbergMarquardt, kLeastSquares };
 // A value given on the command line for a letter A..F (index 1..6).
 struct LetterValues {
   std::array<std::optional<double>, kMaxCoefficients + 1> value{};
-};
-
-struct Bound {
-  std::optional<double> lower, upper;
 };
 
 // The fit part, shared by fit and by plot --fit.

@@ -6,18 +6,18 @@
 namespace korvelan {
 
 double CompiledFormulaModel::Evaluate(double x, const double* coefficients, int16_t& error) const {
-  return EvaluateFormula(TheCompiledFormula(), 0, x, coefficients, error);
+  return EvaluateFormula(formula_, 0, x, coefficients, error);
 }
 
 void CompiledFormulaModel::EvaluateAll(std::span<const double> xs, const double* coefficients,
                                        std::span<double> out, size_t& first_error_index,
                                        int16_t& error) const {
-  EvaluateColumn(TheCompiledFormula(), xs, coefficients, out, first_error_index, error);
+  EvaluateColumn(formula_, xs, coefficients, out, first_error_index, error);
 }
 
 FormulaGradient CompiledFormulaModel::Gradient(double x, const double* coefficients,
                                                PartialMask wanted, int16_t& error) const {
-  return EvaluateFormulaGradient(TheCompiledFormula(), 0, x, coefficients, wanted, error);
+  return EvaluateFormulaGradient(formula_, 0, x, coefficients, wanted, error);
 }
 
 void CompiledFormulaModel::GradientColumn(std::span<const double> xs, const double* coefficients,
@@ -25,8 +25,8 @@ void CompiledFormulaModel::GradientColumn(std::span<const double> xs, const doub
                                           size_t& first_error_index, int16_t& error) const {
   PartialColumns coefficients_only = partials;
   coefficients_only.column[0] = nullptr;
-  EvaluateGradientColumn(TheCompiledFormula(), xs, coefficients, coefficients_only, values,
-                         first_error_index, error);
+  EvaluateGradientColumn(formula_, xs, coefficients, coefficients_only, values, first_error_index,
+                         error);
 }
 
 }  // namespace korvelan

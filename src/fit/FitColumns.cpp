@@ -6,7 +6,7 @@ namespace korvelan {
 
 void FitColumns::Fill(Column& column, const FitProblem& problem, const CoefficientBlock& block) {
   column.f.resize(needed_);
-  problem.model.EvaluateAll(problem.points.x.first(needed_), &block[1], column.f,
+  problem.model.EvaluateAll(problem.points.x.first(needed_), block.data(), column.f,
                             column.first_error, column.error);
   // A reader stops at the first failure: later points need no evaluation.
   if (column.first_error < needed_) needed_ = column.first_error + 1;
@@ -17,7 +17,7 @@ bool FitColumns::SameValueInputs(const FitProblem& problem,
   const std::span<const double> xs = problem.points.x.first(problem.points.size());
   return values_model_ == &problem.model && values_x_.data() == xs.data() &&
          values_x_.size() == xs.size() &&
-         std::memcmp(&values_block_[1], &coefficients[1], kMaxCoefficients * sizeof(double)) == 0;
+         std::memcmp(values_block_.data(), coefficients.data(), sizeof coefficients) == 0;
 }
 
 void FitColumns::EvaluateValues(const FitProblem& problem, const CoefficientBlock& coefficients) {
@@ -34,12 +34,12 @@ void FitColumns::EvaluateValues(const FitProblem& problem, const CoefficientBloc
 }
 
 void FitColumns::EvaluateDifferences(const FitProblem& problem,
-                                     const CoefficientBlock& coefficients,
-                                     const AdjustedList& adjusted, int16_t m) {
-  m_ = m;
+                                     const CoefficientBlock& coefficients) {
+  const AdjustedSet& adjusted = problem.adjusted;
+  m_ = adjusted.m;
   CoefficientBlock block = coefficients;
-  for (int k = 0; k < m; ++k) {
-    const int16_t j = adjusted[k + 1];
+  for (int k = 0; k < adjusted.m; ++k) {
+    const size_t j = adjusted[k];
     const double c0 = coefficients[j];
     const double h = DifferenceStep(c0);
     steps_[k] = h;

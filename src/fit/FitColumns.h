@@ -12,21 +12,20 @@
 #include <span>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan {
 
 class FitColumns {
  public:
-  // F at every point for the block (element 0 unused). The column of the
+  // F at every point for the block. The column of the
   // last call is kept when the model, the points and the block are the same
   // to the bit: a Levenberg-Marquardt pass after an accepted trial starts
   // from the trial's coefficients, which the trial has just evaluated.
   void EvaluateValues(const FitProblem& problem, const CoefficientBlock& coefficients);
-  // The two perturbed columns of each of the m adjusted coefficients, after
-  // EvaluateValues for the same block.
-  void EvaluateDifferences(const FitProblem& problem, const CoefficientBlock& coefficients,
-                           const AdjustedList& adjusted, int16_t m);
+  // The two perturbed columns of each of the problem's adjusted
+  // coefficients, after EvaluateValues for the same block.
+  void EvaluateDifferences(const FitProblem& problem, const CoefficientBlock& coefficients);
 
   // F at point i; false, with its number in error, when it failed there.
   bool Value(size_t i, double& f, int16_t& error) const {

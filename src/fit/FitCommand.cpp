@@ -10,6 +10,7 @@
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
 #include "fit/StatisticsPage.h"
+#include "formula/CompiledFormula.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "state/AppState.h"
@@ -22,8 +23,6 @@ namespace korvelan {
 
 namespace {
 
-constexpr int16_t kLeastSquaresLimit = 20;
-constexpr int16_t kLevenbergMarquardtLimit = 100;
 constexpr size_t kMessageWidth = 80;
 
 void WaitForKeyOrClick() {
@@ -32,9 +31,9 @@ void WaitForKeyOrClick() {
 }
 
 // The screen of a fatal status; the coefficients stay as they were.
-void ShowFatalError(int16_t status) {
+void ShowFatalError(FitStatus status) {
   crt().Write("ERREUR FATALE DE CALCUL de code :"_cp);
-  crt().WriteLn(std::to_string(status));
+  crt().WriteLn(std::to_string(status.number));
   std::string message = FitStatusText(status);
   if (message.size() > kMessageWidth) message.resize(kMessageWidth);
   crt().WriteLn(message);
@@ -57,31 +56,28 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   SaveState();
   app.FitState = fit_state::kAccepted;
 
-  int16_t status = fitstatus::kNotRun;
+  FitStatus status;
   const int16_t limit =
-      method == kLevenbergMarquardtMethod ? kLevenbergMarquardtLimit : kLeastSquaresLimit;
+      method == kLevenbergMarquardtMethod ? kLevenbergMarquardtPassLimit : kLeastSquaresPassLimit;
   crt().ClrScr();
   crt().WriteLn("Ajustement des coefficients"_cp);
 
   const int16_t count = std::clamp<int16_t>(app.CoefficientCount, 0, kMaxCoefficients);
+  // The working state numbers the coefficients 1..6, the engines' block 0..5.
   CoefficientBlock working{};
-  AdjustedList adjusted{};
-  int16_t m = 0;
-  for (int k = 1; k <= count; ++k) {
-    working[k] = app.Coefficients[k];
-    if (app.CoefficientFixed[k] == 0) adjusted[++m] = static_cast<int16_t>(k);
-  }
+  std::copy_n(app.Coefficients.begin() + 1, count, working.begin());
   const size_t n = static_cast<size_t>(std::clamp<int>(app.PointCount, 0, kMaxPoints));
   const FitProblem problem{
-      model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)}};
+      model, FitPoints{std::span(app.PointX).subspan(1, n), std::span(app.PointY).subspan(1, n)},
+      AdjustedFromFixed(app.CoefficientFixed, count)};
 
   // The engines' distance becomes FitDistance in every case; it is shown
   // only while FitState is 0. What they return is always finite.
-  const EngineOptions options{adjusted, m, limit};
-  EngineSummary summary;
+  const EngineOptions options{limit};
+  FitSummary summary;
   if (method == kLevenbergMarquardtMethod) {
     summary = LevenbergMarquardtEngine(problem, working, options);
-    if (summary.status == fitstatus::kConverged) WriteCriterionLines(summary);
+    if (IsConverged(summary.status)) WriteCriterionLines(summary);
   } else {
     summary = LeastSquaresEngine(problem, working, options);
   }
@@ -90,9 +86,9 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 
   crt().ClrScr();
   if (app.BeepAfterCalc) CompletionTones();
-  if (status == fitstatus::kConverged) {
+  if (IsConverged(status)) {
     crt().WriteLn("AJUSTEMENT REALISE CORRECTEMENT"_cp);
-  } else if (status == fitstatus::kDoubtful) {
+  } else if (IsDoubtful(status)) {
     crt().WriteLn("AJUSTEMENT REALISE MAIS DOUTEUX"_cp);
   } else {
     ShowFatalError(status);
@@ -101,19 +97,18 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 
   ShowFitResults(2, working, count, app.CoefficientFixed, app.FitDistance);
   // F2 shows the statistics of the fit where the command waits below.
-  const StatisticsRequest statistics{problem, working, count, adjusted, m, app.FitDistance};
+  const StatisticsRequest statistics{problem, working, count, app.FitDistance};
 
   bool asked = false;
-  if (status == fitstatus::kDoubtful) {
+  if (IsDoubtful(status)) {
     asked = true;
     crt().WriteLn("Voulez vous conserver cet ajustement douteux ? O/N [O] "_cp);
     if (AskYesNoOfferingStatistics(statistics) == 'N')
       app.FitState = fit_state::kFailed;
     else
-      status = fitstatus::kConverged;
+      status = EngineStatus(fitstatus::kConverged);
   }
-  if (status == fitstatus::kConverged)
-    for (int k = 1; k <= count; ++k) app.Coefficients[k] = working[k];
+  if (IsConverged(status)) std::copy_n(working.begin(), count, app.Coefficients.begin() + 1);
   WayOutReached();  // the verdict is in AppState: what the fit leaves
   if (!asked) {
     crt().WriteLn("Taper une touche"_cp);
@@ -122,7 +117,7 @@ void FitCommandWith(const FitModel& model, int16_t method) {
 }
 
 void FitCommand(int16_t method) {
-  FitCommandWith(CompiledFormulaModel{}, method);
+  FitCommandWith(CompiledFormulaModel(TheCompiledFormula()), method);
 }
 
 }  // namespace korvelan

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan {
 

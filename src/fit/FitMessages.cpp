@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "fit/FitModel.h"
 #include "formula/Evaluator.h"
 #include "platform/Cp437.h"
 
@@ -11,21 +10,23 @@ namespace korvelan {
 namespace {
 
 struct FitMessage {
-  int16_t status;
+  FitStatus status;
   std::string_view text;  // CP437
 };
 
-// Statuses the fit raises itself and the evaluator's table does not know.
+// Statuses the engines raise themselves and the evaluator's table does not
+// know; the engines' others share the evaluator's text of their number.
 constexpr FitMessage kFitMessages[] = {
-    {fitstatus::kNoOrdinates, "Toutes les ordonnees sont nulles : distance relative indefinie"_cp},
+    {EngineStatus(fitstatus::kNoOrdinates),
+     "Toutes les ordonnees sont nulles : distance relative indefinie"_cp},
 };
 
 }  // namespace
 
-std::string FitStatusText(int16_t status) {
+std::string FitStatusText(FitStatus status) {
   for (const FitMessage& m : kFitMessages)
     if (m.status == status) return std::string(m.text);
-  return RuntimeErrorText(status);
+  return RuntimeErrorText(status.number);
 }
 
 }  // namespace korvelan

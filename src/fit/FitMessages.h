@@ -3,11 +3,12 @@
 // status: the fit's own statuses first, then the evaluator's run-time
 // messages (empty for a number that has none, such as 87).
 
-#include <cstdint>
 #include <string>
+
+#include "fit/FitStatus.h"
 
 namespace korvelan {
 
-std::string FitStatusText(int16_t status);
+std::string FitStatusText(FitStatus status);
 
 }  // namespace korvelan

@@ -37,13 +37,13 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
   }
 
   crt().GotoXY(1, row + 4);
-  const int shown = std::clamp<int>(count, 0, kMaxCoefficients);
-  for (int k = 1; k <= shown; ++k) {
-    crt().Write(static_cast<char>(64 + k));
+  const size_t shown = static_cast<size_t>(std::clamp<int16_t>(count, 0, kMaxCoefficients));
+  for (size_t k = 0; k < shown; ++k) {
+    crt().Write(CoefficientLetter(k));
     crt().Write('=');
     crt().Write(FormatReal(coefficients[k]));
     crt().Write("     "_cp);
-    crt().WriteLn(FlagText(flags[k]));
+    crt().WriteLn(FlagText(flags[k + 1]));
   }
   crt().WriteLn();
   if (App().FitState == fit_state::kAccepted) {
@@ -52,7 +52,7 @@ void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
   }
 }
 
-void WriteCriterionLines(const EngineSummary& summary) {
+void WriteCriterionLines(const FitSummary& summary) {
   crt().WriteLn();
   crt().Write("-- Critère1 = "_cp);
   crt().Write(FormatExponent(summary.criterion1, kCriterionWidth));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan {
 
@@ -17,14 +17,15 @@ std::string_view FlagText(int16_t flag);
 
 // Writes from line row + 1 on (columns from 1): "F(x)=" and FormulaText (its
 // characters from the 76th on at line row + 2), the coefficients A.. from
-// line row + 4, an empty line, then "La distance Euclidienne est :" with the
-// distance when FitState is 0. Reads FormulaText and FitState.
+// line row + 4 (their flags numbered 1..6, as the working state's), an empty
+// line, then "La distance Euclidienne est :" with the distance when FitState
+// is 0. Reads FormulaText and FitState.
 void ShowFitResults(int16_t row, CoefficientBlock coefficients, int16_t count,
                     CoefficientFlags flags, double distance);
 
 // The criterion lines of a converged Levenberg-Marquardt fit, at the cursor:
 // an empty line, "-- Critère1 = " and criterion 1, "-- Critère3 = " and
 // criterion 3, each number in the 17-character exponent form.
-void WriteCriterionLines(const EngineSummary& summary);
+void WriteCriterionLines(const FitSummary& summary);
 
 }  // namespace korvelan

@@ -19,10 +19,6 @@ using namespace statstatus;
 // names its coefficient as concerned.
 constexpr double kConcernedShare = 0.1;
 
-char Letter(int k) {
-  return static_cast<char>('A' + k - 1);
-}
-
 std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", v);
@@ -30,11 +26,11 @@ std::string Number(double v) {
 }
 
 // "A", "A et B", "A, B et C".
-std::string Names(const std::vector<int>& coefficients) {
+std::string Names(const std::vector<size_t>& coefficients) {
   std::string out;
   for (size_t i = 0; i < coefficients.size(); ++i) {
     if (i > 0) out += i + 1 == coefficients.size() ? " et " : ", ";
-    out += Letter(coefficients[i]);
+    out += CoefficientLetter(coefficients[i]);
   }
   return out;
 }
@@ -42,7 +38,7 @@ std::string Names(const std::vector<int>& coefficients) {
 class Report {
  public:
   explicit Report(FitStatistics& s) : s_(s) {}
-  void Problem(int16_t status, std::string message) {
+  void Problem(FitStatus status, std::string message) {
     if (s_.status == kComplete) s_.status = status;
     s_.messages.push_back(std::move(message));
   }
@@ -65,12 +61,13 @@ constexpr std::string_view kNoValueText = "F ne peut être calculée en x = "_cp
 // Why F or a derivative has no value at x: which coefficient's derivative
 // fails, or the evaluator's message.
 std::string EvaluationMessage(const JacobianSource& jacobian, double x, const double* block,
-                              const AdjustedList& adjusted, int m, int16_t error) {
+                              const AdjustedSet& adjusted, int16_t error) {
   if (error == kDerivativeUndefined) {
-    std::vector<int> concerned;
-    for (int j = 1; j <= m; ++j) {
+    std::vector<size_t> concerned;
+    for (int j = 0; j < adjusted.m; ++j) {
       int16_t e = 0;
-      jacobian.Gradient(x, block, CoefficientPartial(adjusted[j]), e);
+      jacobian.Gradient(x, block, CoefficientPartial(static_cast<int>(FormulaPartial(adjusted[j]))),
+                        e);
       if (e == kDerivativeUndefined) concerned.push_back(adjusted[j]);
     }
     std::string out(kNoDerivativeText);
@@ -114,33 +111,35 @@ void SumPoint(double y, double w, double f, const Vector6& row, int m, Sums& sum
   FoldJacobianRow(sums.r, weighted_row, m);
 }
 
-bool SumOverPoints(const StatisticsPoints& data, const CoefficientBlock& coefficients,
-                   const AdjustedList& adjusted, int m, const JacobianSource& jacobian, Sums& sums,
+bool SumOverPoints(const FitPoints& data, const CoefficientBlock& coefficients,
+                   const AdjustedSet& adjusted, const JacobianSource& jacobian, Sums& sums,
                    Report& report) {
+  const int m = adjusted.m;
   // F and its partials a block of points at a time, summed in point order.
   constexpr size_t kBlock = 256;
   std::array<double, kBlock> values;
-  std::array<std::array<double, kBlock>, kMaxCoefficients + 1> partials;
+  std::array<std::array<double, kBlock>, kMaxCoefficients> partials;
   PartialColumns columns;
-  for (int j = 1; j <= m; ++j) columns.column[adjusted[j]] = partials[adjusted[j]].data();
-  const size_t n = data.points.size();
+  for (int j = 0; j < m; ++j)
+    columns.column[FormulaPartial(adjusted[j])] = partials[adjusted[j]].data();
+  const size_t n = data.size();
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t count = std::min(kBlock, n - begin);
     size_t first_error = count;
     int16_t error = 0;
-    jacobian.GradientColumn(data.points.x.subspan(begin, count), &coefficients[1], columns, values,
+    jacobian.GradientColumn(data.x.subspan(begin, count), coefficients.data(), columns, values,
                             first_error, error);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = begin + k;
       if (k == first_error) {
-        report.Problem(kEvaluationFailed, EvaluationMessage(jacobian, data.points.x[i],
-                                                            &coefficients[1], adjusted, m, error));
+        report.Problem(kEvaluationFailed, EvaluationMessage(jacobian, data.x[i],
+                                                            coefficients.data(), adjusted, error));
         return false;
       }
       Vector6 row{};
-      for (int j = 1; j <= m; ++j) row[j - 1] = partials[adjusted[j]][k];
+      for (int j = 0; j < m; ++j) row[j] = partials[adjusted[j]][k];
       const double w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
-      SumPoint(data.points.y[i], w, values[k], row, m, sums);
+      SumPoint(data.y[i], w, values[k], row, m, sums);
     }
   }
   return true;
@@ -148,26 +147,28 @@ bool SumOverPoints(const StatisticsPoints& data, const CoefficientBlock& coeffic
 
 // The coefficients that a (nearly) singular J^T J leaves undetermined: those
 // that take a real share of a singular vector below the threshold.
-std::vector<int> UndeterminedCoefficients(const NormalInverse& inverse,
-                                          const AdjustedList& adjusted, int m) {
-  std::vector<int> concerned;
+std::vector<size_t> UndeterminedCoefficients(const NormalInverse& inverse,
+                                             const AdjustedSet& adjusted) {
+  const int m = adjusted.m;
+  std::vector<size_t> concerned;
   for (int j = inverse.rank; j < inverse.vectors; ++j) {
     double largest = 0;
     for (int k = 0; k < m; ++k) largest = std::max(largest, std::fabs(inverse.v[k][j]));
     for (int k = 0; k < m; ++k)
       if (std::fabs(inverse.v[k][j]) >= kConcernedShare * largest &&
-          std::find(concerned.begin(), concerned.end(), adjusted[k + 1]) == concerned.end())
-        concerned.push_back(adjusted[k + 1]);
+          std::find(concerned.begin(), concerned.end(), adjusted[k]) == concerned.end())
+        concerned.push_back(adjusted[k]);
   }
   std::sort(concerned.begin(), concerned.end());
   return concerned;
 }
 
 // Standard errors, percentages and correlations from (J^T W J)^-1.
-void CoefficientErrors(const NormalInverse& inverse, double scale, const AdjustedList& adjusted,
-                       int m, FitStatistics& s) {
+void CoefficientErrors(const NormalInverse& inverse, double scale, const AdjustedSet& adjusted,
+                       FitStatistics& s) {
+  const int m = adjusted.m;
   for (int k = 0; k < m; ++k) {
-    CoefficientStatistics& c = s.coefficient[adjusted[k + 1]];
+    CoefficientStatistics& c = s.coefficient[adjusted[k]];
     c.has_error = true;
     c.standard_error = std::sqrt(inverse.inverse[k][k] * scale);
     c.has_percent = c.value != 0;
@@ -175,7 +176,7 @@ void CoefficientErrors(const NormalInverse& inverse, double scale, const Adjuste
     for (int l = 0; l < m; ++l) {
       const double rho =
           inverse.inverse[k][l] / std::sqrt(inverse.inverse[k][k] * inverse.inverse[l][l]);
-      s.correlation[adjusted[k + 1]][adjusted[l + 1]] = std::clamp(rho, -1.0, 1.0);
+      s.correlation[adjusted[k]][adjusted[l]] = std::clamp(rho, -1.0, 1.0);
     }
   }
   s.has_correlation = true;
@@ -202,20 +203,21 @@ void Seal(FitStatistics& s, Report& report) {
     overflow = true;
   }
   bool errors_finite = true;
-  for (int k = 1; k <= s.count; ++k) {
+  const size_t count = static_cast<size_t>(s.count);
+  for (size_t k = 0; k < count; ++k) {
     CoefficientStatistics& c = s.coefficient[k];
     if (!std::isfinite(c.value)) c.value = 0;
     if (c.has_error && !std::isfinite(c.standard_error)) errors_finite = false;
     if (c.has_percent && !std::isfinite(c.percent)) c.has_percent = false;
     if (!c.has_percent) c.percent = 0;
-    for (int l = 1; l <= s.count; ++l)
+    for (size_t l = 0; l < count; ++l)
       if (!std::isfinite(s.correlation[k][l])) errors_finite = false;
   }
   if (!errors_finite) {
     overflow = true;
     s.has_correlation = false;
     for (auto& row : s.correlation) row.fill(0);
-    for (int k = 1; k <= s.count; ++k) {
+    for (size_t k = 0; k < count; ++k) {
       s.coefficient[k].has_error = s.coefficient[k].has_percent = false;
       s.coefficient[k].standard_error = s.coefficient[k].percent = 0;
     }
@@ -226,17 +228,22 @@ void Seal(FitStatistics& s, Report& report) {
 
 }  // namespace
 
-FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
-                                   const CoefficientBlock& coefficients, int16_t count,
-                                   const AdjustedList& adjusted, int16_t m,
-                                   double reported_distance, const JacobianSource& jacobian) {
+FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
+                                   int16_t count, double reported_distance) {
+  const auto* exact = dynamic_cast<const JacobianSource*>(&problem.model);
+  const DifferenceJacobian differences(problem.model);
+  const JacobianSource& jacobian = exact != nullptr ? *exact : differences;
   FitStatistics s;
   Report report(s);
+  const FitPoints& data = problem.points;
   s.count = std::clamp<int16_t>(count, 0, kMaxCoefficients);
-  if (!ValidAdjustedList(adjusted, m)) m = 0;
-  for (int k = 1; k <= s.count; ++k) s.coefficient[k].value = coefficients[k];
-  for (int j = 1; j <= m; ++j) s.coefficient[adjusted[j]].adjusted = true;
-  s.points = static_cast<int>(data.points.size());
+  const AdjustedSet adjusted =
+      ValidAdjustedSet(problem.adjusted) ? problem.adjusted : AdjustedSet{};
+  const int m = adjusted.m;
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k)
+    s.coefficient[k].value = coefficients[k];
+  for (int j = 0; j < m; ++j) s.coefficient[adjusted[j]].adjusted = true;
+  s.points = static_cast<int>(data.size());
   s.adjusted = m;
   s.ndf = s.points - m;
   s.weighted = !data.sigma.empty();
@@ -256,7 +263,7 @@ FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
     }
   }
   Sums sums;
-  if (!SumOverPoints(data, coefficients, adjusted, m, jacobian, sums, report)) return s;
+  if (!SumOverPoints(data, coefficients, adjusted, jacobian, sums, report)) return s;
 
   s.has_rss = true;
   s.rss = sums.rss;
@@ -266,7 +273,7 @@ FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
   double spread = 0;  // sum w (y - mean y)^2
   for (int i = 0; i < s.points; ++i) {
     const double w = s.weighted ? 1 / (data.sigma[i] * data.sigma[i]) : 1;
-    const double d = data.points.y[i] - mean_y;
+    const double d = data.y[i] - mean_y;
     spread += w * d * d;
   }
   s.has_r_squared = spread > 0;
@@ -284,17 +291,17 @@ FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
                    std::string("Aucun coefficient ajusté : ni écart-type ni corrélation"_cp));
   } else {
     const NormalInverse inverse = InvertNormalMatrix(sums.r, m);
-    std::vector<int> no_effect;
+    std::vector<size_t> no_effect;
     for (int k = 0; k < m; ++k)
-      if (inverse.column_norm[k] == 0) no_effect.push_back(adjusted[k + 1]);
+      if (inverse.column_norm[k] == 0) no_effect.push_back(adjusted[k]);
     if (no_effect.size() == 1)
-      report.Problem(kNoEffect, std::string(1, Letter(no_effect[0])) +
+      report.Problem(kNoEffect, std::string(1, CoefficientLetter(no_effect[0])) +
                                     std::string(" n'a aucun effet sur F (dérivée nulle en chaque "
                                                 "point)"_cp));
     if (no_effect.size() > 1)
       report.Problem(kNoEffect, std::string("Les coefficients "_cp) + Names(no_effect) +
                                     std::string(" n'ont aucun effet sur F (dérivées nulles)"_cp));
-    const std::vector<int> undetermined = UndeterminedCoefficients(inverse, adjusted, m);
+    const std::vector<size_t> undetermined = UndeterminedCoefficients(inverse, adjusted);
     if (!undetermined.empty())
       report.Problem(kSingular,
                      std::string("Équations normales singulières ou presque : "_cp) +
@@ -302,7 +309,7 @@ FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
                          std::string(undetermined.size() == 1 ? " n'est pas déterminé"_cp
                                                               : " ne sont pas déterminés "
                                                                 "séparément"_cp));
-    const bool absolute = data.absolute_sigma;
+    const bool absolute = problem.absolute_sigma;
     if (s.ndf <= 0)
       report.Problem(kNoDegreesOfFreedom,
                      std::string("Aucun degré de liberté ("_cp) + std::to_string(s.points) +
@@ -310,7 +317,7 @@ FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
                          std::string(" coefficients ajustés) : pas d'écart-type résiduel"_cp));
     if (inverse.full_rank && (s.ndf > 0 || absolute)) {
       s.scaled = !absolute;
-      CoefficientErrors(inverse, absolute ? 1 : s.reduced_chi2, adjusted, m, s);
+      CoefficientErrors(inverse, absolute ? 1 : s.reduced_chi2, adjusted, s);
     }
   }
   Seal(s, report);

@@ -12,33 +12,27 @@
 #include <string>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/JacobianSource.h"
 
 namespace korvelan {
 
-// The points of the statistics; sigma, when given, holds one standard
-// deviation per point (weights 1/sigma^2).
-struct StatisticsPoints {
-  FitPoints points;
-  std::span<const double> sigma;  // empty: every weight 1
-  // True: sigma are absolute, the covariance is (J^T W J)^-1 unscaled;
-  // false: it is scaled by RSS / ndf.
-  bool absolute_sigma = false;
-};
-
 // What kept figures from being given, the first that applies in this order
 // (every one that applies has its message).
 namespace statstatus {
-inline constexpr int16_t kComplete = 0;
-inline constexpr int16_t kNoPoint = 1;           // no point
-inline constexpr int16_t kInvalidSigma = 2;      // a sigma not finite or not above 0
-inline constexpr int16_t kEvaluationFailed = 3;  // F or a derivative cannot be computed
-inline constexpr int16_t kNothingAdjusted = 4;   // every coefficient fixed
-inline constexpr int16_t kNoEffect = 5;          // a zero column of J
-inline constexpr int16_t kSingular = 6;          // J^T J singular or nearly so
-inline constexpr int16_t kNoDegreesOfFreedom = 7;
-inline constexpr int16_t kOverflow = 8;  // a figure beyond the range of a double
+constexpr FitStatus Statistics(int16_t number) {
+  return {StatusKind::kStatistics, number};
+}
+inline constexpr FitStatus kComplete = Statistics(0);
+inline constexpr FitStatus kNoPoint = Statistics(1);       // no point
+inline constexpr FitStatus kInvalidSigma = Statistics(2);  // a sigma not finite or not above 0
+inline constexpr FitStatus kEvaluationFailed =
+    Statistics(3);  // F or a derivative cannot be computed
+inline constexpr FitStatus kNothingAdjusted = Statistics(4);  // every coefficient fixed
+inline constexpr FitStatus kNoEffect = Statistics(5);         // a zero column of J
+inline constexpr FitStatus kSingular = Statistics(6);         // J^T J singular or nearly so
+inline constexpr FitStatus kNoDegreesOfFreedom = Statistics(7);
+inline constexpr FitStatus kOverflow = Statistics(8);  // a figure beyond the range of a double
 }  // namespace statstatus
 
 struct CoefficientStatistics {
@@ -53,7 +47,7 @@ struct CoefficientStatistics {
 // Every number is finite; a figure whose has_ flag is false is 0 and must
 // not be shown.
 struct FitStatistics {
-  int16_t status = statstatus::kComplete;
+  FitStatus status = statstatus::kComplete;
   std::vector<std::string> messages;  // French, CP437, one line each
   int points = 0;                     // N
   int adjusted = 0;                   // m
@@ -70,18 +64,20 @@ struct FitStatistics {
   double reported_distance = 0;  // the distance the fit reported
   bool has_distance = false;
   double distance = 0;  // sqrt(sum (y_i - F(x_i))^2 / sum y_i^2), unweighted
-  int16_t count = 0;    // coefficients 1..count
-  std::array<CoefficientStatistics, kMaxCoefficients + 1> coefficient{};  // [1..count]
+  int16_t count = 0;    // coefficients A.. at indices 0..count-1
+  std::array<CoefficientStatistics, kMaxCoefficients> coefficient{};  // [0..count)
   bool has_correlation = false;
-  // correlation[k][l] for adjusted coefficients k, l (1-based numbers).
-  std::array<std::array<double, kMaxCoefficients + 1>, kMaxCoefficients + 1> correlation{};
+  // correlation[k][l] for adjusted coefficients at indices k, l.
+  std::array<std::array<double, kMaxCoefficients>, kMaxCoefficients> correlation{};
 };
 
-// The statistics of F with `coefficients` (1..count, adjusted[1..m] the
-// adjusted ones) on the points. reported_distance is passed through.
-FitStatistics ComputeFitStatistics(const StatisticsPoints& data,
-                                   const CoefficientBlock& coefficients, int16_t count,
-                                   const AdjustedList& adjusted, int16_t m,
-                                   double reported_distance, const JacobianSource& jacobian);
+// The statistics of the problem's F with `coefficients` (A.. of `count`, the
+// problem's adjusted ones among them) on its points, weighted 1/sigma^2 when
+// the points have sigma (scaled or not as problem.absolute_sigma says). The
+// model's exact derivatives are used when it has them (it is a
+// JacobianSource, as the compiled formula is), the engines' central
+// differences else. reported_distance is passed through.
+FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
+                                   int16_t count, double reported_distance);
 
 }  // namespace korvelan

@@ -1,5 +1,7 @@
 #include "fit/JacobianSource.h"
 
+#include <algorithm>
+
 namespace korvelan {
 
 void JacobianSource::GradientColumn(std::span<const double> xs, const double* coefficients,
@@ -25,12 +27,13 @@ FormulaGradient DifferenceJacobian::Gradient(double x, const double* coefficient
                                              PartialMask wanted, int16_t& error) const {
   FormulaGradient g;
   CoefficientBlock block{};
-  for (int k = 1; k <= kMaxCoefficients; ++k) block[k] = coefficients[k - 1];
-  g.value = model_.Evaluate(x, &block[1], error);
+  std::copy_n(coefficients, block.size(), block.begin());
+  g.value = model_.Evaluate(x, block.data(), error);
   if (EvaluationFailed(error)) return {};
-  for (int k = 1; k <= kMaxCoefficients; ++k) {
-    if ((wanted & CoefficientPartial(k)) == 0) continue;
-    g.coefficient[k] = CoefficientDerivative(model_, block, static_cast<int16_t>(k), x, error);
+  for (size_t k = 0; k < block.size(); ++k) {
+    const size_t partial = FormulaPartial(k);
+    if ((wanted & CoefficientPartial(static_cast<int>(partial))) == 0) continue;
+    g.coefficient[partial] = CoefficientDerivative(model_, block, k, x, error);
     if (EvaluationFailed(error)) return {};
   }
   error = 0;

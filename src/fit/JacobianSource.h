@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "formula/ColumnEvaluation.h"
 #include "formula/FormulaGradient.h"
 

@@ -49,22 +49,21 @@ void SolveDamped(NormalEquations& eq, int16_t m, double& lambda, double& lambda_
   }
 }
 
-void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedList& adjusted, int16_t m,
-                  const Vector6& d, double sign) {
-  for (int k = 0; k < m; ++k) coefficients[adjusted[k + 1]] += sign * d[k];
+void MoveAdjusted(CoefficientBlock& coefficients, const AdjustedSet& adjusted, const Vector6& d,
+                  double sign) {
+  for (int k = 0; k < adjusted.m; ++k) coefficients[adjusted[k]] += sign * d[k];
 }
 
 }  // namespace
 
-EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                                       const EngineOptions& options,
-                                       const LmPassObserver* observer) {
-  EngineSummary out = BeginEngineRun(options, 0);
-  if (out.status != fitstatus::kConverged) return out;
+FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                    const EngineOptions& options, const LmPassObserver* observer) {
+  FitSummary out = BeginEngineRun(problem, 0);
+  if (!IsConverged(out.status)) return out;
   double& distance = out.distance;
-  int16_t& status = out.status;
-  const AdjustedList& adjusted = options.adjusted;
-  const int16_t m = options.adjusted_count;
+  FitStatus& status = out.status;
+  const AdjustedSet& adjusted = problem.adjusted;
+  const int16_t m = adjusted.m;
   const int16_t limit = options.pass_limit;
   double lambda = kInitialDamping;
   double lambda_on_a = 0;
@@ -72,12 +71,20 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
   const double sy = SumOfSquaredOrdinates(problem.points);
   // A table of zero ordinates has no relative distance.
   if (sy == 0) {
-    status = fitstatus::kNoOrdinates;
+    status = EngineStatus(fitstatus::kNoOrdinates);
     return out;
   }
   auto finish = [&] {
-    SealEngineResult(coefficients, options, out);
+    SealEngineResult(coefficients, adjusted, out);
     return out;
+  };
+  // The damped solution and the predicted reduction report an engine
+  // status of their own.
+  int16_t own = fitstatus::kConverged;
+  auto failed = [&] {
+    if (own == fitstatus::kConverged) return false;
+    status = EngineStatus(own);
+    return true;
   };
 
   NormalEquations eq;
@@ -85,25 +92,25 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
   double s = 0;
   double s_trial = 0;
   for (int pass = 1; pass <= limit; ++pass) {
-    out.passes = static_cast<int16_t>(pass);
+    out.passes = pass;
     if (rebuild) {
-      s = BuildNormalEquations(problem, coefficients, adjusted, m, eq, columns, status);
-      if (status != 0) return finish();
+      s = BuildNormalEquations(problem, coefficients, eq, columns, status);
+      if (!IsConverged(status)) return finish();
     } else {
       s = s_trial;
     }
     Redamp(eq.a, m, lambda, lambda_on_a);
     Vector6 d{};
     if (m > 0) {
-      SolveDamped(eq, m, lambda, lambda_on_a, d, status);
-      if (status != 0) return finish();
+      SolveDamped(eq, m, lambda, lambda_on_a, d, own);
+      if (failed()) return finish();
     }
-    MoveAdjusted(coefficients, adjusted, m, d, +1);
+    MoveAdjusted(coefficients, adjusted, d, +1);
 
     s_trial = SumOfSquares(problem, coefficients, columns, status);
-    if (status != 0) return finish();
-    const double predicted = PredictedReduction(eq.g, d, eq.a, lambda, m, status);
-    if (status != 0) return finish();
+    if (!IsConverged(status)) return finish();
+    const double predicted = PredictedReduction(eq.g, d, eq.a, lambda, m, own);
+    if (failed()) return finish();
 
     double gain_ratio = predicted == 0 ? kRatioWhenNothingPredicted : (s - s_trial) / predicted;
     if (std::abs(gain_ratio) < kNegligibleRatio) gain_ratio = kRatioForNegligible;
@@ -112,7 +119,7 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
       rebuild = true;
       lambda_on_a = 0;
     } else {
-      MoveAdjusted(coefficients, adjusted, m, d, -1);
+      MoveAdjusted(coefficients, adjusted, d, -1);
       rebuild = false;
       lambda_on_a = lambda;  // a keeps J^T J + lambda for the next pass
     }
@@ -129,10 +136,10 @@ EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlo
       return finish();
     }
   }
-  int16_t ignored = 0;
+  FitStatus ignored;
   s = SumOfSquares(problem, coefficients, columns, ignored);
   distance = std::sqrt(s / sy);
-  status = fitstatus::kDoubtful;
+  status = EngineStatus(fitstatus::kDoubtful);
   return finish();
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan {
 
@@ -23,14 +23,14 @@ struct LmPassRecord {
 };
 using LmPassObserver = std::function<void(const LmPassRecord&)>;
 
-// Adjusts the coefficients options.adjusted[1..m] (m = adjusted_count) to
-// the points of the problem, in at most options.pass_limit passes;
+// Adjusts the problem's adjusted coefficients to its points (unweighted), in
+// at most options.pass_limit passes;
 // options.start_distance is not used. `observer`, when given, sees every
 // pass.
 // - summary.status: 0 when criterion 1 <= 1e10 and criterion 3 =
 //   |S trial - S| <= 1e-10 hold on the same pass (the caller then writes
 //   the criterion lines from the summary); 1 after pass_limit passes; 2 for
-//   an adjusted list that ValidAdjustedList refuses; 21 when a residual exceeds
+//   an adjusted set that ValidAdjustedSet refuses; 21 when a residual exceeds
 //   1e18, a trial's sum of squares 1e36, or a guard of SolveCholesky
 //   refuses; 22 when every ordinate is 0 (or there is no point); 87 when
 //   PredictedReduction refuses a product; the evaluator's number when F
@@ -42,8 +42,8 @@ using LmPassObserver = std::function<void(const LmPassRecord&)>;
 //   criteria of the last completed pass.
 // On a fatal status the coefficients may hold a trial step; the caller
 // discards them.
-EngineSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
-                                       const EngineOptions& options,
-                                       const LmPassObserver* observer = nullptr);
+FitSummary LevenbergMarquardtEngine(const FitProblem& problem, CoefficientBlock& coefficients,
+                                    const EngineOptions& options,
+                                    const LmPassObserver* observer = nullptr);
 
 }  // namespace korvelan

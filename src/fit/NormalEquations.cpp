@@ -13,17 +13,17 @@ constexpr double kSumBound = 1e36;
 // y - F(x), with the residual bounds of the engine. False when the engine
 // must stop with `status`.
 bool Residual(const FitProblem& problem, const FitColumns& columns, size_t i, double& r,
-              int16_t& status) {
+              FitStatus& status) {
   int16_t error = 0;
   double f = 0;
   if (!columns.Value(i, f, error)) {
-    status = error;
+    status = EvaluationStatus(error);
     return false;
   }
   r = problem.points.y[i] - f;
   if (std::abs(r) < kNegligibleResidual) r = 0;
   if (std::abs(r) > kResidualBound) {
-    status = fitstatus::kOverflow;
+    status = EngineStatus(fitstatus::kOverflow);
     return false;
   }
   return true;
@@ -32,19 +32,18 @@ bool Residual(const FitProblem& problem, const FitColumns& columns, size_t i, do
 }  // namespace
 
 double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            int16_t& status) {
+                            NormalEquations& equations, FitStatus& status) {
   FitColumns columns;
-  return BuildNormalEquations(problem, coefficients, adjusted, m, equations, columns, status);
+  return BuildNormalEquations(problem, coefficients, equations, columns, status);
 }
 
 double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            FitColumns& columns, int16_t& status) {
-  status = fitstatus::kConverged;
+                            NormalEquations& equations, FitColumns& columns, FitStatus& status) {
+  status = EngineStatus(fitstatus::kConverged);
   equations = NormalEquations{};
+  const int16_t m = problem.adjusted.m;
   columns.EvaluateValues(problem, coefficients);
-  if (m > 0) columns.EvaluateDifferences(problem, coefficients, adjusted, m);
+  if (m > 0) columns.EvaluateDifferences(problem, coefficients);
   double s = 0;
   Vector6 d{};
   const size_t n = problem.points.size();
@@ -61,7 +60,11 @@ double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& c
     s += r * r;
     if (m == 0) continue;
     for (int k = 0; k < m; ++k) {
-      if (!columns.Derivative(k, i, d[k], status)) return mirrored();
+      int16_t error = 0;
+      if (!columns.Derivative(k, i, d[k], error)) {
+        status = EvaluationStatus(error);
+        return mirrored();
+      }
     }
     for (int k = 0; k < m; ++k) {
       equations.g[k] += d[k] * r;
@@ -70,20 +73,21 @@ double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& c
       for (int l = k; l < m; ++l) equations.a[k][l] += d[l] * d[k];
     }
   }
-  // A warning of the last evaluation stays in the status, as it always has.
-  if (m > 0 && n > 0) status = columns.LastDifferenceError();
+  // A warning of the last evaluation (1 or 2) stays in the status, as it
+  // always has: the engine takes its number as its own.
+  if (m > 0 && n > 0) status = EngineStatus(columns.LastDifferenceError());
   return mirrored();
 }
 
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
-                    int16_t& status) {
+                    FitStatus& status) {
   FitColumns columns;
   return SumOfSquares(problem, coefficients, columns, status);
 }
 
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
-                    FitColumns& columns, int16_t& status) {
-  status = fitstatus::kConverged;
+                    FitColumns& columns, FitStatus& status) {
+  status = EngineStatus(fitstatus::kConverged);
   columns.EvaluateValues(problem, coefficients);
   double s = 0;
   for (size_t i = 0; i < problem.points.size(); ++i) {
@@ -91,7 +95,7 @@ double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficie
     if (!Residual(problem, columns, i, r, status)) return s;
     s += r * r;
     if (s > kSumBound) {
-      status = fitstatus::kOverflow;
+      status = EngineStatus(fitstatus::kOverflow);
       return s;
     }
   }

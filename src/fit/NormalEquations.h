@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fit/FitColumns.h"
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/LinearSolvers.h"
 
 namespace korvelan {
@@ -18,25 +18,25 @@ struct NormalEquations {
   double criterion1 = 0;  // the largest |g_k| reached while summing point by point
 };
 
-// Residuals below 1e-18 count as 0; one beyond 1e18 is status 21. Evaluation
-// failures (also of a perturbed coefficient) leave the evaluator's number in
-// status. Returns the sum of squared residuals; status 0 on success.
+// Residuals below 1e-18 count as 0; one beyond 1e18 is the engine's status
+// 21. Evaluation failures (also of a perturbed coefficient) leave the
+// evaluator's number in status, and a warning of the last evaluation (1 or
+// 2) the engine's status of that number. Returns the sum of squared
+// residuals; the engine's status 0 on success.
 double BuildNormalEquations(const FitProblem& problem, CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            int16_t& status);
+                            NormalEquations& equations, FitStatus& status);
 
 // The sum of squared residuals, with the same residual bounds; a sum beyond
-// 1e36 is status 21.
+// 1e36 is the engine's status 21.
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
-                    int16_t& status);
+                    FitStatus& status);
 
 // The same two, evaluating F in `columns`, which an engine keeps from pass
 // to pass so that its buffers are made once.
 double BuildNormalEquations(const FitProblem& problem, const CoefficientBlock& coefficients,
-                            const AdjustedList& adjusted, int16_t m, NormalEquations& equations,
-                            FitColumns& columns, int16_t& status);
+                            NormalEquations& equations, FitColumns& columns, FitStatus& status);
 double SumOfSquares(const FitProblem& problem, const CoefficientBlock& coefficients,
-                    FitColumns& columns, int16_t& status);
+                    FitColumns& columns, FitStatus& status);
 
 // Half the reduction of the sum of squares predicted for the step d:
 // g.d - d.(A - lambda I)d / 2, where A carries the damping lambda on its

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "fit/JacobianSource.h"
 #include "platform/Cp437.h"
 #include "platform/Keyboard.h"
 #include "platform/Machine.h"
@@ -43,35 +42,31 @@ std::string Figure(bool has, double v) {
   return has ? Format("%.6G", v) : "-";
 }
 
-char Letter(int k) {
-  return static_cast<char>('A' + k - 1);
-}
-
 void CoefficientLines(const FitStatistics& s, std::vector<std::string>& lines) {
   lines.push_back(Format("Coef.  %17s %15s %14s", "Valeur", Cp("Écart-type"_cp).c_str(),
                          Cp("Écart %"_cp).c_str()));
-  for (int k = 1; k <= s.count; ++k) {
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k) {
     const CoefficientStatistics& c = s.coefficient[k];
     std::string error = c.adjusted ? "-" : Cp("-FIXE-"_cp);
     if (c.has_error) error = Format("%.4G", c.standard_error);
     const std::string percent = c.has_percent ? Format("%.3G %%", c.percent) : "";
-    lines.push_back(Format("%c=     %17s %15s %14s", Letter(k), Format("%#.10G", c.value).c_str(),
-                           error.c_str(), percent.c_str()));
+    lines.push_back(Format("%c=     %17s %15s %14s", CoefficientLetter(k),
+                           Format("%#.10G", c.value).c_str(), error.c_str(), percent.c_str()));
   }
 }
 
 void CorrelationLines(const FitStatistics& s, std::vector<std::string>& lines) {
-  std::vector<int> adjusted;
-  for (int k = 1; k <= s.count; ++k)
+  std::vector<size_t> adjusted;
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k)
     if (s.coefficient[k].adjusted) adjusted.push_back(k);
   if (!s.has_correlation || adjusted.size() < 2) return;
   lines.emplace_back();
   std::string header = Cp("Corrélations"_cp);
-  for (int k : adjusted) header += Format("%7c", Letter(k));
+  for (size_t k : adjusted) header += Format("%7c", CoefficientLetter(k));
   lines.push_back(header);
-  for (int k : adjusted) {
-    std::string row = Format("   %c        ", Letter(k));
-    for (int l : adjusted) row += Format("%7.3f", s.correlation[k][l]);
+  for (size_t k : adjusted) {
+    std::string row = Format("   %c        ", CoefficientLetter(k));
+    for (size_t l : adjusted) row += Format("%7.3f", s.correlation[k][l]);
     lines.push_back(row);
   }
 }
@@ -88,7 +83,7 @@ void FigureLines(const FitStatistics& s, std::vector<std::string>& lines) {
   lines.push_back(Cp("Distance relative sqrt(RSS/Σy²) aux coefficients : "_cp) +
                   Figure(s.has_distance, s.distance));
   bool any_error = false;
-  for (int k = 1; k <= s.count; ++k) any_error |= s.coefficient[k].has_error;
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k) any_error |= s.coefficient[k].has_error;
   if (any_error)
     lines.push_back(Cp(s.scaled ? "Écarts-types mis à l'échelle par sqrt(RSS/ndl)"_cp
                                 : "Écarts-types absolus, des sigma des points"_cp));
@@ -134,11 +129,8 @@ void WriteHint() {
 }  // namespace
 
 FitStatistics StatisticsOf(const StatisticsRequest& request) {
-  const StatisticsPoints data{request.problem.points, {}, false};
-  const auto* exact = dynamic_cast<const JacobianSource*>(&request.problem.model);
-  const DifferenceJacobian differences(request.problem.model);
-  return ComputeFitStatistics(data, request.coefficients, request.count, request.adjusted,
-                              request.m, request.distance, exact != nullptr ? *exact : differences);
+  return ComputeFitStatistics(request.problem, request.coefficients, request.count,
+                              request.distance);
 }
 
 std::vector<std::string> StatisticsPageLines(const FitStatistics& s) {

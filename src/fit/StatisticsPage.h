@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/FitStatistics.h"
 
 namespace korvelan {
@@ -19,13 +19,10 @@ struct StatisticsRequest {
   const FitProblem& problem;
   const CoefficientBlock& coefficients;  // the working coefficients
   int16_t count;
-  const AdjustedList& adjusted;
-  int16_t m;
   double distance;  // the distance the engine reported
 };
 
-// The statistics of the request. The model's exact derivatives are used when
-// it has them (the compiled formula), the engines' central differences else.
+// The statistics of the request (ComputeFitStatistics).
 FitStatistics StatisticsOf(const StatisticsRequest& request);
 
 // The lines of the page (CP437), each shorter than 80 columns, at most 23.

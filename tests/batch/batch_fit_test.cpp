@@ -84,7 +84,7 @@ TEST(BatchFit, WithoutDegreesOfFreedomTheFiguresThatNeedThemAreMissing) {
 
 // The interactive Levenberg-Marquardt fit of the same point file from the
 // same typed start, on a headless PC.
-CoefficientBlock InteractiveFit(int16_t method) {
+std::array<double, kMaxCoefficients + 1> InteractiveFit(int16_t method) {
   HeadlessPc pc;
   ResetAppState();
   AppState& app = App();
@@ -119,7 +119,7 @@ TEST(BatchFit, ProgramEnginesGiveTheInteractiveCoefficientsToTheLastBit) {
   for (auto [name, method] :
        {std::pair{"lm", kLevenbergMarquardtMethod}, std::pair{"mc", kLeastSquaresMethod}}) {
     SCOPED_TRACE(name);
-    const CoefficientBlock expected = InteractiveFit(method);
+    const auto expected = InteractiveFit(method);  // the working state's, 1-based
     const auto r = RunKorvelan({"fit", DataPath("REFERENCE.DAT"), kFormula, "--start", "A=1,B=0.1",
                                 "--method", name, "--json"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan::fittest {
 
@@ -42,19 +42,18 @@ struct Table {
   }
 };
 
-// Coefficients A..F as a 1-based block.
+// Coefficients A..F as a block.
 inline CoefficientBlock Block(std::initializer_list<double> values) {
   CoefficientBlock c{};
-  int k = 1;
+  size_t k = 0;
   for (double v : values) c[k++] = v;
   return c;
 }
 
-// The adjusted list of the given coefficient numbers.
-inline AdjustedList Adjust(std::initializer_list<int16_t> indices) {
-  AdjustedList a{};
-  int k = 1;
-  for (int16_t i : indices) a[k++] = i;
+// The adjusted set of the given coefficient indices (0 for A).
+inline AdjustedSet Adjust(std::initializer_list<size_t> indices) {
+  AdjustedSet a;
+  for (size_t i : indices) a.index[static_cast<size_t>(a.m++)] = i;
   return a;
 }
 

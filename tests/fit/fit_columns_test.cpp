@@ -62,19 +62,19 @@ TEST(FitColumns, TheFirstFailureIsReportedWhereThePointByPointRunMetIt) {
     const LambdaModel model = FailingLine(c.rules);
     CoefficientBlock block = Block({1, 2});
     NormalEquations eq;
-    int16_t status = -1;
+    FitStatus status;
     const double s =
-        BuildNormalEquations({model, table.points()}, block, Adjust({1, 2}), 2, eq, status);
-    EXPECT_EQ(status, c.status) << c.name;
+        BuildNormalEquations({model, table.points(), Adjust({0, 1})}, block, eq, status);
+    EXPECT_EQ(status.number, c.status) << c.name;
     double expected = 0;  // residuals 1 - (x + 2)
     for (int i = 1; i <= c.points_summed; ++i) expected += (i + 1.0) * (i + 1.0);
     EXPECT_EQ(s, expected) << c.name;
     if (c.status <= 2) continue;
     // Least squares meets the same failure in its first pass.
     CoefficientBlock start = Block({1, 2});
-    const EngineSummary summary =
-        LeastSquaresEngine({model, table.points()}, start, {Adjust({1, 2}), 2, 20});
-    EXPECT_EQ(summary.status, c.status) << c.name;
+    const FitSummary summary =
+        LeastSquaresEngine({model, table.points(), Adjust({0, 1})}, start, {20});
+    EXPECT_EQ(summary.status.number, c.status) << c.name;
     EXPECT_EQ(summary.passes, 1) << c.name;
     EXPECT_EQ(start, Block({1, 2})) << c.name;
   }

@@ -287,17 +287,17 @@ TEST_F(FitCommandTest, FullFitOfTheCompiledFormula) {
 
 TEST(FitStatusText, OwnStatusesThenTheEvaluatorMessages) {
   struct Case {
-    int16_t status;
+    FitStatus status;
     std::string text;
   };
   const Case cases[] = {
-      {2, "Erreur de resolution systeme"},
-      {21, "Depassement Capacite Calcul"},
-      {22, "Toutes les ordonnees sont nulles : distance relative indefinie"},
-      {87, ""},
-      {13, "Erreur de calcul dans SQRT"},
+      {EngineStatus(2), "Erreur de resolution systeme"},
+      {EngineStatus(21), "Depassement Capacite Calcul"},
+      {EngineStatus(22), "Toutes les ordonnees sont nulles : distance relative indefinie"},
+      {EngineStatus(87), ""},
+      {EvaluationStatus(13), "Erreur de calcul dans SQRT"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FitStatusText(c.status), c.text) << c.status;
+  for (const Case& c : cases) EXPECT_EQ(FitStatusText(c.status), c.text) << c.status.number;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(FitResultsTest, NoCoefficientLineForACountOf0) {
 
 TEST_F(FitResultsTest, CriterionLinesUseTheSeventeenCharacterExponentForm) {
   crt().GotoXY(1, 2);
-  EngineSummary summary;
+  FitSummary summary;
   summary.criterion1 = 0;
   summary.criterion3 = 2.5e-11;
   WriteCriterionLines(summary);

@@ -31,16 +31,12 @@ void Compile(std::string text) {
   ASSERT_EQ(error, 0) << text;
 }
 
-StatisticsPoints Unweighted(const std::vector<double>& x, const std::vector<double>& y) {
-  return StatisticsPoints{FitPoints{x, y}, {}, false};
-}
-
 // Every number of the statistics is finite, and a figure not given is 0.
 void ExpectAllFinite(const FitStatistics& s, const std::string& what) {
   for (double v :
        {s.rss, s.residual_sd, s.reduced_chi2, s.r_squared, s.reported_distance, s.distance})
     EXPECT_TRUE(std::isfinite(v)) << what;
-  for (int k = 1; k <= s.count; ++k) {
+  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k) {
     const CoefficientStatistics& c = s.coefficient[k];
     EXPECT_TRUE(std::isfinite(c.value) && std::isfinite(c.standard_error) &&
                 std::isfinite(c.percent))
@@ -48,8 +44,14 @@ void ExpectAllFinite(const FitStatistics& s, const std::string& what) {
     if (!c.has_error) {
       EXPECT_EQ(c.standard_error, 0) << what;
     }
-    for (int l = 1; l <= s.count; ++l) EXPECT_TRUE(std::isfinite(s.correlation[k][l])) << what;
+    for (size_t l = 0; l < static_cast<size_t>(s.count); ++l)
+      EXPECT_TRUE(std::isfinite(s.correlation[k][l])) << what;
   }
+}
+
+// The index of coefficient number n (1 for A).
+size_t Index(int16_t n) {
+  return static_cast<size_t>(n - 1);
 }
 
 std::string AllMessages(const FitStatistics& s) {
@@ -63,24 +65,22 @@ const std::vector<double> kExpY = {2.70, 3.62, 4.93, 6.62, 8.99, 12.07, 16.35, 2
 
 TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
   Compile("A*EXP(B*X)");
-  const CompiledFormulaModel model;
+  const CompiledFormulaModel model(TheCompiledFormula());
   CoefficientBlock c = Block({1, 0.1});
-  const AdjustedList adjusted = Adjust({1, 2});
-  const EngineSummary summary =
-      LevenbergMarquardtEngine({model, FitPoints{kExpX, kExpY}}, c, {adjusted, 2, 100});
-  ASSERT_EQ(summary.status, 0);
+  const FitProblem problem{model, FitPoints{kExpX, kExpY}, Adjust({0, 1})};
+  const FitSummary summary = LevenbergMarquardtEngine(problem, c, {100});
+  ASSERT_EQ(summary.status.number, 0);
   const double distance = summary.distance;
-  const FitStatistics s =
-      ComputeFitStatistics(Unweighted(kExpX, kExpY), c, 2, adjusted, 2, distance, model);
+  const FitStatistics s = ComputeFitStatistics(problem, c, 2, distance);
   EXPECT_EQ(s.status, statstatus::kComplete) << AllMessages(s);
-  EXPECT_NEAR(s.coefficient[1].value, 2.000975, 5e-7);
-  EXPECT_NEAR(s.coefficient[1].standard_error, 0.007192, 5e-7);
-  EXPECT_NEAR(s.coefficient[2].value, 0.299820, 5e-7);
-  EXPECT_NEAR(s.coefficient[2].standard_error, 0.0005131, 5e-8);
-  EXPECT_NEAR(s.coefficient[2].percent, 100 * 0.0005131 / 0.299820, 1e-4);
-  EXPECT_NEAR(s.correlation[1][2], -0.978, 5e-4);
-  EXPECT_EQ(s.correlation[1][2], s.correlation[2][1]);
-  EXPECT_DOUBLE_EQ(s.correlation[1][1], 1);
+  EXPECT_NEAR(s.coefficient[0].value, 2.000975, 5e-7);
+  EXPECT_NEAR(s.coefficient[0].standard_error, 0.007192, 5e-7);
+  EXPECT_NEAR(s.coefficient[1].value, 0.299820, 5e-7);
+  EXPECT_NEAR(s.coefficient[1].standard_error, 0.0005131, 5e-8);
+  EXPECT_NEAR(s.coefficient[1].percent, 100 * 0.0005131 / 0.299820, 1e-4);
+  EXPECT_NEAR(s.correlation[0][1], -0.978, 5e-4);
+  EXPECT_EQ(s.correlation[0][1], s.correlation[1][0]);
+  EXPECT_DOUBLE_EQ(s.correlation[0][0], 1);
   EXPECT_NEAR(s.rss, 0.00364328, 5e-9);
   EXPECT_NEAR(s.r_squared, 0.999989, 5e-7);
   EXPECT_EQ(s.ndf, 6);
@@ -97,24 +97,23 @@ TEST(FitStatistics, ReferenceExponentialFitAfterLevenbergMarquardt) {
 // At the certified values the standard errors are the certified standard
 // deviations, to at least 4 digits (LRE), through the exact Jacobian.
 TEST(FitStatistics, StrdCertifiedStandardDeviations) {
-  const CompiledFormulaModel model;
+  const CompiledFormulaModel model(TheCompiledFormula());
   for (const std::string& name : strd::ReferenceProblemNames()) {
     strd::Problem p;
     ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
     Compile(p.formula);
     CoefficientBlock c{};
-    for (size_t k = 0; k < p.parameters.size(); ++k) c[k + 1] = p.parameters[k].certified;
-    int16_t m = 0;
-    const AdjustedList adjusted = strd::AllAdjusted(p, m);
-    const FitStatistics s = ComputeFitStatistics(Unweighted(p.x, p.y), c, m, adjusted, m, 0, model);
+    for (size_t k = 0; k < p.parameters.size(); ++k) c[k] = p.parameters[k].certified;
+    const AdjustedSet adjusted = strd::AllAdjusted(p);
+    const FitStatistics s = ComputeFitStatistics({model, p.points(), adjusted}, c, adjusted.m, 0);
     ASSERT_EQ(s.status, statstatus::kComplete) << name << AllMessages(s);
     EXPECT_GE(strd::LogRelativeError(s.rss, p.certified_rss), 6) << name;
     EXPECT_GE(strd::LogRelativeError(s.residual_sd, p.certified_residual_sd), 6) << name;
     for (size_t k = 0; k < p.parameters.size(); ++k) {
       const double lre =
-          strd::LogRelativeError(s.coefficient[k + 1].standard_error, p.parameters[k].certified_sd);
+          strd::LogRelativeError(s.coefficient[k].standard_error, p.parameters[k].certified_sd);
       EXPECT_GE(lre, 4) << name << " " << p.parameters[k].letter << ": "
-                        << s.coefficient[k + 1].standard_error << " vs "
+                        << s.coefficient[k].standard_error << " vs "
                         << p.parameters[k].certified_sd;
     }
   }
@@ -133,7 +132,7 @@ TEST(FitStatistics, LineInClosedFormAndItsWeights) {
   for (size_t i = 0; i < x.size(); ++i) sxy += (x[i] - mean) * (y[i] - 7);  // mean y is 7
   const double a = sxy / sxx, b = 7 - a * mean;
   const CoefficientBlock c = Block({a, b});
-  const AdjustedList adjusted = Adjust({1, 2});
+  const AdjustedSet adjusted = Adjust({0, 1});
   double rss = 0;
   for (size_t i = 0; i < x.size(); ++i) rss += std::pow(y[i] - a * x[i] - b, 2);
   const double s2 = rss / 3;
@@ -142,38 +141,40 @@ TEST(FitStatistics, LineInClosedFormAndItsWeights) {
   const double corr = -mean / std::sqrt(sxx / n + mean * mean);
 
   Compile("A*X+B");
-  const CompiledFormulaModel compiled;
+  const CompiledFormulaModel compiled(TheCompiledFormula());
   const fittest::LambdaModel hand(
       [](double t, const double* k, int16_t&) { return k[0] * t + k[1]; });
-  const DifferenceJacobian differences(hand);
   const std::vector<double> sigma2(5, 2.0);
   struct Case {
     const char* what;
-    const JacobianSource* jacobian;
-    StatisticsPoints data;
+    const FitModel* model;  // the hand-written one has no exact derivatives
+    FitPoints data;
+    bool absolute_sigma;
     double se_a, se_b, tolerance;
   };
   const Case cases[] = {
-      {"exact", &compiled, Unweighted(x, y), se_a, se_b, 1e-14},
-      {"differences", &differences, Unweighted(x, y), se_a, se_b, 1e-8},
-      {"sigma 2 scaled", &compiled, {FitPoints{x, y}, sigma2, false}, se_a, se_b, 1e-14},
+      {"exact", &compiled, {x, y}, false, se_a, se_b, 1e-14},
+      {"differences", &hand, {x, y}, false, se_a, se_b, 1e-8},
+      {"sigma 2 scaled", &compiled, {x, y, sigma2}, false, se_a, se_b, 1e-14},
       {"sigma 2 absolute",
        &compiled,
-       {FitPoints{x, y}, sigma2, true},
+       {x, y, sigma2},
+       true,
        2 / std::sqrt(sxx),
        2 * std::sqrt(1 / n + mean * mean / sxx),
        1e-14},
   };
   for (const Case& k : cases) {
-    const FitStatistics s = ComputeFitStatistics(k.data, c, 2, adjusted, 2, 0.1, *k.jacobian);
+    const FitStatistics s =
+        ComputeFitStatistics({*k.model, k.data, adjusted, k.absolute_sigma}, c, 2, 0.1);
     ASSERT_EQ(s.status, statstatus::kComplete) << k.what << AllMessages(s);
-    EXPECT_NEAR(s.coefficient[1].standard_error, k.se_a, k.tolerance) << k.what;
-    EXPECT_NEAR(s.coefficient[2].standard_error, k.se_b, k.tolerance) << k.what;
-    EXPECT_NEAR(s.correlation[1][2], corr, 1e-8) << k.what;
+    EXPECT_NEAR(s.coefficient[0].standard_error, k.se_a, k.tolerance) << k.what;
+    EXPECT_NEAR(s.coefficient[1].standard_error, k.se_b, k.tolerance) << k.what;
+    EXPECT_NEAR(s.correlation[0][1], corr, 1e-8) << k.what;
     const double expected_rss = k.data.sigma.empty() ? rss : rss / 4;
     EXPECT_NEAR(s.rss, expected_rss, 1e-13) << k.what;
     EXPECT_EQ(s.weighted, !k.data.sigma.empty()) << k.what;
-    EXPECT_EQ(s.scaled, !k.data.absolute_sigma) << k.what;
+    EXPECT_EQ(s.scaled, !k.absolute_sigma) << k.what;
   }
 }
 
@@ -186,7 +187,7 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
     std::vector<double> x, y, sigma;
     std::vector<double> coefficients;
     std::vector<int16_t> adjusted;
-    int16_t status;
+    FitStatus status;
     const char* message;  // a part of one message, UTF-8
   };
   const std::vector<double> x4 = {1, 2, 3, 4};
@@ -284,28 +285,29 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
        statstatus::kComplete,
        "pas de R²"},
   };
-  const CompiledFormulaModel model;
+  const CompiledFormulaModel model(TheCompiledFormula());
   for (const Case& k : cases) {
     Compile(k.formula);
     CoefficientBlock c{};
-    for (size_t i = 0; i < k.coefficients.size(); ++i) c[i + 1] = k.coefficients[i];
-    AdjustedList adjusted{};
-    for (size_t i = 0; i < k.adjusted.size(); ++i) adjusted[i + 1] = k.adjusted[i];
+    for (size_t i = 0; i < k.coefficients.size(); ++i) c[i] = k.coefficients[i];
+    // The table names the adjusted coefficients by their numbers, 1 for A.
+    AdjustedSet adjusted;
+    for (int16_t a : k.adjusted) adjusted.index[static_cast<size_t>(adjusted.m++)] = Index(a);
     const int16_t count = static_cast<int16_t>(k.coefficients.size());
-    const StatisticsPoints data{FitPoints{k.x, k.y}, k.sigma, false};
-    const FitStatistics s = ComputeFitStatistics(
-        data, c, count, adjusted, static_cast<int16_t>(k.adjusted.size()), 0.5, model);
+    const FitStatistics s =
+        ComputeFitStatistics({model, FitPoints{k.x, k.y, k.sigma}, adjusted}, c, count, 0.5);
     EXPECT_EQ(s.status, k.status) << k.what << "\n" << AllMessages(s);
     EXPECT_NE(AllMessages(s).find(k.message), std::string::npos) << k.what << "\n"
                                                                  << AllMessages(s);
     ExpectAllFinite(s, k.what);
     if (k.status != statstatus::kComplete) {
       EXPECT_FALSE(s.has_correlation) << k.what;
-      for (int j = 1; j <= count; ++j) EXPECT_FALSE(s.coefficient[j].has_error) << k.what;
+      for (size_t j = 0; j < static_cast<size_t>(count); ++j)
+        EXPECT_FALSE(s.coefficient[j].has_error) << k.what;
     }
-    for (int j = 1; j <= count; ++j) {
+    for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
       bool adjusted_j = false;
-      for (int16_t a : k.adjusted) adjusted_j |= a == j;
+      for (int16_t a : k.adjusted) adjusted_j |= Index(a) == j;
       EXPECT_EQ(s.coefficient[j].adjusted, adjusted_j) << k.what << " coefficient " << j;
       EXPECT_EQ(s.coefficient[j].value, c[j]) << k.what;
     }
@@ -315,10 +317,10 @@ TEST(FitStatistics, ClearMessagesInsteadOfInfinities) {
 // The figures that do not need the covariance stay when it is missing.
 TEST(FitStatistics, FiguresWithoutCovariance) {
   Compile("A*X+B");
-  const CompiledFormulaModel model;
+  const CompiledFormulaModel model(TheCompiledFormula());
   const std::vector<double> x = {1, 2}, y = {2, 5};
   const FitStatistics all_fixed =
-      ComputeFitStatistics(Unweighted(x, y), Block({2, 1}), 2, AdjustedList{}, 0, 0.25, model);
+      ComputeFitStatistics({model, FitPoints{x, y}, AdjustedSet{}}, Block({2, 1}), 2, 0.25);
   EXPECT_TRUE(all_fixed.has_rss);
   EXPECT_DOUBLE_EQ(all_fixed.rss, 1);  // residuals 2 - 3 and 5 - 5
   EXPECT_EQ(all_fixed.ndf, 2);
@@ -327,7 +329,7 @@ TEST(FitStatistics, FiguresWithoutCovariance) {
   EXPECT_EQ(all_fixed.reported_distance, 0.25);
   EXPECT_DOUBLE_EQ(all_fixed.distance, std::sqrt(1.0 / 29));
   const FitStatistics no_freedom =
-      ComputeFitStatistics(Unweighted(x, y), Block({3, -1}), 2, Adjust({1, 2}), 2, 0, model);
+      ComputeFitStatistics({model, FitPoints{x, y}, Adjust({0, 1})}, Block({3, -1}), 2, 0);
   EXPECT_FALSE(no_freedom.has_ndf_figures);
   EXPECT_TRUE(no_freedom.has_r_squared);
   EXPECT_DOUBLE_EQ(no_freedom.r_squared, 1);

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "FitTestSupport.h"
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 #include "fit/LeastSquaresEngine.h"
+#include "support/FitEngineRun.h"
 
 namespace korvelan {
 namespace {
@@ -21,23 +22,10 @@ using fittest::Block;
 using fittest::LambdaModel;
 using fittest::Table;
 
-// One run of the engine as the fit command makes it (from a start distance
-// of 0).
-struct EngineRun {
-  CoefficientBlock c;
-  EngineSummary summary;
-};
-
-EngineRun RunLeastSquares(const FitModel& model, const Table& table, CoefficientBlock start,
-                          AdjustedList adjusted, int16_t m, int16_t limit = 20) {
-  EngineRun run;
-  run.c = start;
-  run.summary = LeastSquaresEngine({model, table.points()}, run.c, {adjusted, m, limit});
-  return run;
-}
-
-const LambdaModel kLine([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
-const Table kExactLine = Table::Of([](double x) { return 2 * x + 1; }, {1, 2, 3, 4, 5});
+using fittest::EngineRun;
+using fittest::kExactLine;
+using fittest::kLine;
+using fittest::RunLeastSquares;
 
 TEST(CoefficientDerivative, StepIsRelativeWithAFloor) {
   struct Case {
@@ -52,13 +40,13 @@ TEST(CoefficientDerivative, StepIsRelativeWithAFloor) {
     });
     CoefficientBlock block = Block({7, c.c0});
     int16_t error = -1;
-    const double d = CoefficientDerivative(record, block, 2, 0.5, error);
+    const double d = CoefficientDerivative(record, block, 1, 0.5, error);
     EXPECT_EQ(error, 0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen[0], c.c0 + c.h) << c.c0;
     EXPECT_DOUBLE_EQ(seen[1], c.c0 - c.h) << c.c0;
     EXPECT_NEAR(d, 3, 1e-6) << c.c0;
-    EXPECT_EQ(block[2], c.c0) << "the coefficient is put back";
+    EXPECT_EQ(block[1], c.c0) << "the coefficient is put back";
   }
 }
 
@@ -69,16 +57,16 @@ TEST(CoefficientDerivative, AFailingPerturbationEndsWithItsNumber) {
   });
   CoefficientBlock block = Block({0});
   int16_t error = 0;
-  CoefficientDerivative(sqrt_a, block, 1, 1, error);
+  CoefficientDerivative(sqrt_a, block, 0, 1, error);
   EXPECT_EQ(error, 13);
-  EXPECT_EQ(block[1], 0);
+  EXPECT_EQ(block[0], 0);
 }
 
 TEST(LeastSquaresEngine, FitsALineAndStopsWhenTheDistanceSettles) {
-  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.summary.status, 0);
-  EXPECT_NEAR(run.c[1], 2, 1e-9);
-  EXPECT_NEAR(run.c[2], 1, 1e-9);
+  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 1}), Adjust({0, 1}));
+  EXPECT_EQ(run.summary.status.number, 0);
+  EXPECT_NEAR(run.c[0], 2, 1e-9);
+  EXPECT_NEAR(run.c[1], 1, 1e-9);
   EXPECT_NEAR(run.summary.distance, 0, 1e-9);
   // Pass 1 corrects, pass 2 measures 0 (a change beyond 5e-5), pass 3 confirms.
   EXPECT_EQ(run.summary.passes, 3);
@@ -88,16 +76,16 @@ TEST(LeastSquaresEngine, FitsAnExponential) {
   const Table table = Table::Of([](double x) { return 2 * std::exp(0.3 * x); }, {0, 1, 2, 3, 4, 5});
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
-  EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.summary.status, 0);
-  EXPECT_NEAR(run.c[1], 2, 1e-6);
-  EXPECT_NEAR(run.c[2], 0.3, 1e-7);
+  EngineRun run = RunLeastSquares(model, table, Block({1.5, 0.25}), Adjust({0, 1}));
+  EXPECT_EQ(run.summary.status.number, 0);
+  EXPECT_NEAR(run.c[0], 2, 1e-6);
+  EXPECT_NEAR(run.c[1], 0.3, 1e-7);
 }
 
 TEST(LeastSquaresEngine, WithoutAdjustedCoefficientsMeasuresOnce) {
   LambdaModel line([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
-  EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}), 0);
-  EXPECT_EQ(run.summary.status, 0);
+  EngineRun run = RunLeastSquares(line, kExactLine, Block({1, 1}), Adjust({}));
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   EXPECT_EQ(line.calls(), 5) << "one evaluation per point";
   double s = 0, sy = 0;
@@ -128,12 +116,12 @@ TEST(LeastSquaresEngine, IterationLimit) {
       {"limit 1 fitted", 1, Block({2, 1}), 0, 0, true},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({1, 2}), 2, c.limit);
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EngineRun run = RunLeastSquares(kLine, kExactLine, c.start, Adjust({0, 1}), c.limit);
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
     EXPECT_NEAR(run.summary.distance, c.distance, 1e-12) << c.what;
     if (c.corrected) {
-      EXPECT_NEAR(run.c[1], 2, 1e-9) << c.what;
-      EXPECT_NEAR(run.c[2], 1, 1e-9) << c.what;
+      EXPECT_NEAR(run.c[0], 2, 1e-9) << c.what;
+      EXPECT_NEAR(run.c[1], 1, 1e-9) << c.what;
     } else {
       EXPECT_EQ(run.c, c.start) << c.what;
     }
@@ -146,15 +134,15 @@ TEST(LeastSquaresEngine, DistanceIsTheOneBeforeTheLastCorrection) {
   const Table noisy{{1, 2, 3, 4}, {3.1, 4.9, 7.2, 8.8}};
   const LambdaModel model(
       [](double x, const double* c, int16_t&) { return c[0] * std::exp(c[1] * x); });
-  EngineRun one = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 2, 1);
-  EngineRun two = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({1, 2}), 2, 2);
+  EngineRun one = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({0, 1}), 1);
+  EngineRun two = RunLeastSquares(model, noisy, Block({2, 0.3}), Adjust({0, 1}), 2);
   double s = 0, sy = 0;
   for (size_t i = 0; i < noisy.x.size(); ++i) {
-    const double r = noisy.y[i] - one.c[1] * std::exp(one.c[2] * noisy.x[i]);
+    const double r = noisy.y[i] - one.c[0] * std::exp(one.c[1] * noisy.x[i]);
     s += r * r;
     sy += noisy.y[i] * noisy.y[i];
   }
-  EXPECT_EQ(two.summary.status, 1);
+  EXPECT_EQ(two.summary.status.number, 1);
   EXPECT_DOUBLE_EQ(two.summary.distance, std::sqrt(s / sy));
   EXPECT_NE(two.c, one.c) << "the second correction is in the coefficients";
 }
@@ -174,19 +162,19 @@ TEST(LeastSquaresEngine, DegenerateColumnsGiveAZeroPivot) {
        Block({1, 5})},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({1, 2}), 2);
-    EXPECT_EQ(run.summary.status, 2) << c.what;
+    EngineRun run = RunLeastSquares(c.model, kExactLine, c.start, Adjust({0, 1}));
+    EXPECT_EQ(run.summary.status.number, 2) << c.what;
     EXPECT_EQ(run.c, c.start) << c.what << ": no correction was added";
   }
 }
 
 TEST(LeastSquaresEngine, FixedCoefficientsStayAsTheyAre) {
   // B fixed at a wrong value: A alone is adjusted, B and the unused C stay.
-  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({1}), 1);
-  EXPECT_EQ(run.summary.status, 0);
-  EXPECT_EQ(run.c[2], 0.5);
-  EXPECT_EQ(run.c[3], 9);
-  EXPECT_NEAR(run.c[1], (2 * 55.0 + 15 - 0.5 * 15) / 55.0, 1e-9);
+  EngineRun run = RunLeastSquares(kLine, kExactLine, Block({1, 0.5, 9}), Adjust({0}));
+  EXPECT_EQ(run.summary.status.number, 0);
+  EXPECT_EQ(run.c[1], 0.5);
+  EXPECT_EQ(run.c[2], 9);
+  EXPECT_NEAR(run.c[0], (2 * 55.0 + 15 - 0.5 * 15) / 55.0, 1e-9);
 }
 
 TEST(LeastSquaresEngine, EvaluationErrorsEndTheEngineWithTheirNumber) {
@@ -212,8 +200,8 @@ TEST(LeastSquaresEngine, EvaluationErrorsEndTheEngineWithTheirNumber) {
   };
   const Table with_negative{{1, -2, 3}, {1, 2, 3}};
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({1}), 1);
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EngineRun run = RunLeastSquares(c.model, with_negative, c.start, Adjust({0}));
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
   }
 }
 
@@ -233,8 +221,8 @@ TEST(LeastSquaresEngine, MagnitudeBoundsGiveOverflow) {
        Table{{1}, {1}}},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({1}), 1);
-    EXPECT_EQ(run.summary.status, 21) << c.what;
+    EngineRun run = RunLeastSquares(c.model, c.table, Block({1}), Adjust({0}));
+    EXPECT_EQ(run.summary.status.number, 21) << c.what;
   }
 }
 
@@ -243,8 +231,9 @@ TEST(LeastSquaresEngine, ZeroOrdinatesOrNoPointAreFatal) {
   const Table empty{};
   for (const Table* table : {&zeros, &empty}) {
     for (int16_t m : std::initializer_list<int16_t>{0, 2}) {
-      EngineRun run = RunLeastSquares(kLine, *table, Block({1, 1}), Adjust({1, 2}), m);
-      EXPECT_EQ(run.summary.status, 22);
+      EngineRun run =
+          RunLeastSquares(kLine, *table, Block({1, 1}), m == 0 ? Adjust({}) : Adjust({0, 1}));
+      EXPECT_EQ(run.summary.status.number, 22);
       EXPECT_EQ(run.summary.distance, 0);
       EXPECT_EQ(run.c, Block({1, 1}));
     }
@@ -259,9 +248,9 @@ TEST(LeastSquaresEngine, NothingNonFiniteLeavesTheEngine) {
   });
   for (int16_t limit : std::initializer_list<int16_t>{2, 20}) {
     EngineRun run =
-        RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({1}), 1, limit);
+        RunLeastSquares(nan_model, Table{{1, 2}, {3, 3}}, Block({1}), Adjust({0}), limit);
     EXPECT_TRUE(std::isfinite(run.summary.distance)) << limit;
-    EXPECT_EQ(run.summary.status, 21) << limit;
+    EXPECT_EQ(run.summary.status.number, 21) << limit;
   }
 }
 
@@ -274,9 +263,9 @@ TEST(LeastSquaresEngine, TheFirstChangeIsMeasuredFromTheStartDistance) {
   };
   for (const Case& c : {Case{0.5, 2}, Case{0, 1}}) {
     CoefficientBlock block = Block({2, 1});
-    const EngineSummary summary = LeastSquaresEngine({kLine, kExactLine.points()}, block,
-                                                     {Adjust({1, 2}), 2, 20, c.start_distance});
-    EXPECT_EQ(summary.status, 0) << c.start_distance;
+    const FitSummary summary = LeastSquaresEngine({kLine, kExactLine.points(), Adjust({0, 1})},
+                                                  block, {20, c.start_distance});
+    EXPECT_EQ(summary.status.number, 0) << c.start_distance;
     EXPECT_EQ(summary.passes, c.passes) << c.start_distance;
     EXPECT_EQ(summary.distance, 0) << c.start_distance;
   }

@@ -12,6 +12,7 @@
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
 #include "fit/NormalEquations.h"
+#include "support/FitEngineRun.h"
 
 namespace korvelan {
 namespace {
@@ -21,29 +22,16 @@ using fittest::Block;
 using fittest::LambdaModel;
 using fittest::Table;
 
-struct EngineRun {
-  CoefficientBlock c;
-  EngineSummary summary;
-  std::vector<LmPassRecord> passes;
-};
-
-EngineRun RunLm(const FitModel& model, const Table& table, CoefficientBlock start,
-                AdjustedList adjusted, int16_t m, int16_t limit = 100) {
-  EngineRun run;
-  run.c = start;
-  const LmPassObserver observer = [&run](const LmPassRecord& r) { run.passes.push_back(r); };
-  run.summary =
-      LevenbergMarquardtEngine({model, table.points()}, run.c, {adjusted, m, limit}, &observer);
-  return run;
-}
+using fittest::EngineRun;
+using fittest::kExactLine;
+using fittest::kLine;
+using fittest::RunLm;
 
 double SumOfSquaresAt(const FitModel& model, const Table& table, const CoefficientBlock& c) {
-  int16_t status = 0;
+  FitStatus status;
   return SumOfSquares({model, table.points()}, c, status);
 }
 
-const LambdaModel kLine([](double x, const double* c, int16_t&) { return c[0] * x + c[1]; });
-const Table kExactLine = Table::Of([](double x) { return 2 * x + 1; }, {1, 2, 3, 4, 5});
 const LambdaModel kExponential([](double x, const double* c, int16_t&) {
   return c[0] * std::exp(c[1] * x);
 });
@@ -54,9 +42,9 @@ TEST(BuildNormalEquations, SumsJacobianProductsAndTracksTheLargestGradient) {
   const Table table{{1, 2, 3}, {1, -4, 1}};
   NormalEquations eq;
   CoefficientBlock c = Block({0, 0});
-  int16_t status = -1;
-  const double s = BuildNormalEquations({kLine, table.points()}, c, Adjust({1, 2}), 2, eq, status);
-  EXPECT_EQ(status, 0);
+  FitStatus status;
+  const double s = BuildNormalEquations({kLine, table.points(), Adjust({0, 1})}, c, eq, status);
+  EXPECT_EQ(status.number, 0);
   EXPECT_NEAR(s, 18, 1e-12);
   EXPECT_NEAR(eq.a[0][0], 14, 1e-9);
   EXPECT_NEAR(eq.a[0][1], 6, 1e-9);
@@ -72,10 +60,10 @@ TEST(BuildNormalEquations, NegligibleResidualsCountAsZero) {
   const Table table{{1, 2}, {1 + 1e-19, 5e-19}};
   NormalEquations eq;
   CoefficientBlock c = Block({1});
-  int16_t status = -1;
+  FitStatus status;
   // The second residual, 5e-19 - 1, is not negligible; only exact-ish ones are.
-  const double s = BuildNormalEquations({near, table.points()}, c, Adjust({1}), 1, eq, status);
-  EXPECT_EQ(status, 0);
+  const double s = BuildNormalEquations({near, table.points(), Adjust({0})}, c, eq, status);
+  EXPECT_EQ(status.number, 0);
   EXPECT_DOUBLE_EQ(s, 1);
   const Table tiny{{1}, {1e-19}};
   const LambdaModel zero([](double, const double*, int16_t&) { return 0; });
@@ -105,15 +93,15 @@ TEST(PredictedReduction, RemovesTheDampingAndGuardsEveryProduct) {
 }
 
 TEST(LevenbergMarquardtEngine, FitsAnExponentialDecreasingTheSum) {
-  EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2);
-  ASSERT_EQ(run.summary.status, 0);
+  EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({0, 1}));
+  ASSERT_EQ(run.summary.status.number, 0);
   // The same minimum as Gauss-Newton from a good start.
   CoefficientBlock gn = Block({2, 0.3});
-  const EngineSummary gn_summary =
-      LeastSquaresEngine({kExponential, kNoisyExponential.points()}, gn, {Adjust({1, 2}), 2, 20});
-  ASSERT_EQ(gn_summary.status, 0);
-  EXPECT_NEAR(run.c[1], gn[1], 1e-4);
-  EXPECT_NEAR(run.c[2], gn[2], 1e-5);
+  const FitSummary gn_summary =
+      LeastSquaresEngine({kExponential, kNoisyExponential.points(), Adjust({0, 1})}, gn, {20});
+  ASSERT_EQ(gn_summary.status.number, 0);
+  EXPECT_NEAR(run.c[0], gn[0], 1e-4);
+  EXPECT_NEAR(run.c[1], gn[1], 1e-5);
   // An accepted step never raises the sum it is compared with.
   for (const LmPassRecord& r : run.passes) {
     EXPECT_EQ(r.accepted, r.gain_ratio > 0) << r.pass;
@@ -132,7 +120,7 @@ TEST(LevenbergMarquardtEngine, FitsAnExponentialDecreasingTheSum) {
 }
 
 TEST(LevenbergMarquardtEngine, DampingFollowsTheGainRatio) {
-  EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2);
+  EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({0, 1}));
   double lambda = 4;
   for (const LmPassRecord& r : run.passes) {
     double expected = lambda;
@@ -145,8 +133,8 @@ TEST(LevenbergMarquardtEngine, DampingFollowsTheGainRatio) {
 }
 
 TEST(LevenbergMarquardtEngine, WithoutAdjustedCoefficientsConvergesAtOnce) {
-  EngineRun run = RunLm(kLine, kExactLine, Block({1, 1}), Adjust({}), 0);
-  EXPECT_EQ(run.summary.status, 0);
+  EngineRun run = RunLm(kLine, kExactLine, Block({1, 1}), Adjust({}));
+  EXPECT_EQ(run.summary.status.number, 0);
   EXPECT_EQ(run.c, Block({1, 1}));
   ASSERT_EQ(run.passes.size(), 1u);
   EXPECT_EQ(run.passes[0].predicted, 0);
@@ -162,10 +150,10 @@ TEST(LevenbergMarquardtEngine, UnusedCoefficientStillConverges) {
   // solvable and the step of the unused coefficient is 0.
   const LambdaModel a_only([](double x, const double* c, int16_t&) { return c[0] * x; });
   const Table table = Table::Of([](double x) { return 3 * x; }, {1, 2, 3});
-  EngineRun run = RunLm(a_only, table, Block({1, 5}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.summary.status, 0);
-  EXPECT_NEAR(run.c[1], 3, 1e-6);
-  EXPECT_EQ(run.c[2], 5);
+  EngineRun run = RunLm(a_only, table, Block({1, 5}), Adjust({0, 1}));
+  EXPECT_EQ(run.summary.status.number, 0);
+  EXPECT_NEAR(run.c[0], 3, 1e-6);
+  EXPECT_EQ(run.c[1], 5);
 }
 
 TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePass) {
@@ -175,10 +163,10 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
   // the fit still converges.
   const LambdaModel sum([](double x, const double* c, int16_t&) { return (c[0] + c[1]) * x; });
   const Table table{{0.01, 0.02, 0.03, 0.04}, {0.029, 0.062, 0.088, 0.121}};
-  EngineRun run = RunLm(sum, table, Block({1, 1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.summary.status, 0);
-  EXPECT_NEAR(run.c[1] + run.c[2], 0.00901 / 0.003, 1e-4);
-  EXPECT_NEAR(run.c[1], run.c[2], 1e-9) << "no step along the null direction";
+  EngineRun run = RunLm(sum, table, Block({1, 1}), Adjust({0, 1}));
+  EXPECT_EQ(run.summary.status.number, 0);
+  EXPECT_NEAR(run.c[0] + run.c[1], 0.00901 / 0.003, 1e-4);
+  EXPECT_NEAR(run.c[0], run.c[1], 1e-9) << "no step along the null direction";
   bool raised_in_pass = false;
   double lambda = 4;
   for (const LmPassRecord& r : run.passes) {
@@ -193,9 +181,8 @@ TEST(LevenbergMarquardtEngine, SingularNormalEquationsRaiseTheDampingWithinThePa
 
 TEST(LevenbergMarquardtEngine, LimitReachedIsDoubtful) {
   for (int16_t limit : std::initializer_list<int16_t>{0, 1, 3}) {
-    EngineRun run =
-        RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({1, 2}), 2, limit);
-    EXPECT_EQ(run.summary.status, 1) << limit;
+    EngineRun run = RunLm(kExponential, kNoisyExponential, Block({1, 0.1}), Adjust({0, 1}), limit);
+    EXPECT_EQ(run.summary.status.number, 1) << limit;
     const double s = SumOfSquaresAt(kExponential, kNoisyExponential, run.c);
     const double sy = SumOfSquaredOrdinates(kNoisyExponential.points());
     EXPECT_DOUBLE_EQ(run.summary.distance, std::sqrt(s / sy)) << limit;
@@ -208,8 +195,8 @@ TEST(LevenbergMarquardtEngine, LargeOrdinatesRarelyMeetTheAbsoluteCriterion) {
     xs.push_back(i);
     ys.push_back(1e7 * std::exp(0.1 * i) * (1 + 0.01 * ((i * 7) % 5 - 2)));
   }
-  EngineRun run = RunLm(kExponential, Table{xs, ys}, Block({1e7, 0.1}), Adjust({1, 2}), 2);
-  EXPECT_EQ(run.summary.status, 1);
+  EngineRun run = RunLm(kExponential, Table{xs, ys}, Block({1e7, 0.1}), Adjust({0, 1}));
+  EXPECT_EQ(run.summary.status.number, 1);
   EXPECT_EQ(run.summary.passes, 100);
 }
 
@@ -221,8 +208,8 @@ TEST(LevenbergMarquardtEngine, FailingTrialEndsTheEngine) {
     return c[0];
   });
   const Table table{{1, 2, 3}, {10, 10, 10}};
-  EngineRun run = RunLm(bounded, table, Block({1}), Adjust({1}), 1);
-  EXPECT_EQ(run.summary.status, 13);
+  EngineRun run = RunLm(bounded, table, Block({1}), Adjust({0}));
+  EXPECT_EQ(run.summary.status.number, 13);
   EXPECT_EQ(run.summary.distance, 0);
   EXPECT_TRUE(run.passes.empty()) << "no pass completed";
 }
@@ -255,8 +242,8 @@ TEST(LevenbergMarquardtEngine, FatalStatuses) {
        Block({1}), 0, 22},
   };
   for (const Case& c : cases) {
-    EngineRun run = RunLm(c.model, c.table, c.start, Adjust({1}), c.m);
-    EXPECT_EQ(run.summary.status, c.status) << c.what;
+    EngineRun run = RunLm(c.model, c.table, c.start, c.m == 0 ? Adjust({}) : Adjust({0}));
+    EXPECT_EQ(run.summary.status.number, c.status) << c.what;
     EXPECT_EQ(run.summary.distance, 0) << c.what;
   }
 }

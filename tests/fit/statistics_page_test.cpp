@@ -177,9 +177,9 @@ TEST(StatisticsPageLines, FixedCoefficientsMessagesAndLimits) {
   s.adjusted = 6;
   s.ndf = -3;
   s.has_rss = true;
-  for (int k = 1; k <= 6; ++k) {
-    s.coefficient[k].value = 0.00039 * k;
-    s.coefficient[k].adjusted = k != 3;
+  for (size_t k = 0; k < 6; ++k) {
+    s.coefficient[k].value = 0.00039 * static_cast<double>(k + 1);
+    s.coefficient[k].adjusted = k != 2;  // C
   }
   for (int i = 0; i < 6; ++i)
     s.messages.push_back(std::string(

@@ -22,20 +22,20 @@ namespace {
 
 struct Outcome {
   CoefficientBlock c{};
-  EngineSummary summary;
+  FitSummary summary;
   std::vector<LmPassRecord> passes;
 };
 
 Outcome Fit(const FitModel& model, const strd::Problem& p, int method, int start) {
   Outcome o;
-  int16_t m = 0;
-  const AdjustedList adjusted = strd::AllAdjusted(p, m);
+  const AdjustedSet adjusted = strd::AllAdjusted(p);
   o.c = strd::StartBlock(p, start);
   const LmPassObserver observer = [&o](const LmPassRecord& r) { o.passes.push_back(r); };
   if (method == 0)
-    o.summary = LeastSquaresEngine({model, p.points()}, o.c, {adjusted, m, 20});
+    o.summary = LeastSquaresEngine({model, p.points(), adjusted}, o.c, {kLeastSquaresPassLimit});
   else
-    o.summary = LevenbergMarquardtEngine({model, p.points()}, o.c, {adjusted, m, 100}, &observer);
+    o.summary = LevenbergMarquardtEngine({model, p.points(), adjusted}, o.c,
+                                         {kLevenbergMarquardtPassLimit}, &observer);
   return o;
 }
 
@@ -74,7 +74,7 @@ class StrdReference : public ::testing::Test {
   }
   std::vector<strd::Problem> problems_;
   std::unique_ptr<FitModel> hand_;
-  CompiledFormulaModel compiled_;
+  CompiledFormulaModel compiled_{TheCompiledFormula()};
 };
 
 TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
@@ -88,16 +88,16 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
           const std::string what = p.name + " " + source.label + (method ? " LM" : " LS") +
                                    " start " + std::to_string(start);
           const Outcome o = Fit(*model, p, method, start);
-          ASSERT_TRUE(o.summary.status == 0 || o.summary.status == 1)
-              << what << ": status " << o.summary.status;
+          ASSERT_TRUE(o.summary.status.number == 0 || o.summary.status.number == 1)
+              << what << ": status " << o.summary.status.number;
           ASSERT_TRUE(std::isfinite(o.summary.distance)) << what;
-          for (size_t k = 1; k <= p.parameters.size(); ++k)
+          for (size_t k = 0; k < p.parameters.size(); ++k)
             ASSERT_TRUE(std::isfinite(o.c[k])) << what;
-          int16_t error = 0;
+          FitStatus error;
           const double s = SumOfSquares({*model, p.points()}, o.c, error);
-          ASSERT_EQ(error, 0) << what;
+          ASSERT_EQ(error.number, 0) << what;
           if (method == 0) {
-            if (o.summary.status == 1) {
+            if (o.summary.status.number == 1) {
               EXPECT_EQ(o.summary.passes, 20) << what;
             }
             continue;
@@ -122,7 +122,7 @@ TEST_F(StrdReference, EnginesKeepTheirOwnRules) {
             last_kept = r.trial_sum;
             rejected_since = false;
           }
-          if (o.summary.status == 0) {
+          if (o.summary.status.number == 0) {
             EXPECT_LE(o.summary.criterion1, 1e10) << what;
             EXPECT_LE(o.summary.criterion3, 1e-10) << what;
             EXPECT_NEAR(o.summary.distance * o.summary.distance * sy, s, 1e-10 + 1e-12 * s) << what;
@@ -169,10 +169,10 @@ TEST_F(StrdReference, ConvergedFitsAgreeWithTheCertifiedValues) {
       const std::string what = p->name + " " + source.label + (c.method ? " LM" : " LS") +
                                " start " + std::to_string(c.start);
       const Outcome o = Fit(*model, *p, c.method, c.start);
-      EXPECT_EQ(o.summary.status, c.status) << what;
+      EXPECT_EQ(o.summary.status.number, c.status) << what;
       if (c.min_lre <= 0) continue;
       EXPECT_GE(strd::WorstLogRelativeError(*p, o.c), c.min_lre) << what;
-      int16_t error = 0;
+      FitStatus error;
       const double s = SumOfSquares({*model, p->points()}, o.c, error);
       EXPECT_NEAR(s, p->certified_rss, c.rss_tolerance * p->certified_rss) << what;
     }

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "fit/FitModel.h"
+#include "fit/FitProblem.h"
 
 namespace korvelan::strd {
 
@@ -252,22 +252,19 @@ inline double LogRelativeError(double estimate, double certified) {
 inline double WorstLogRelativeError(const Problem& p, const CoefficientBlock& c) {
   double worst = 11;
   for (size_t k = 0; k < p.parameters.size(); ++k)
-    worst = std::min(worst, LogRelativeError(c[k + 1], p.parameters[k].certified));
+    worst = std::min(worst, LogRelativeError(c[k], p.parameters[k].certified));
   return worst;
 }
 
-// The start block of start 1 or 2, and the list of all its coefficients.
+// The start block of start 1 or 2, and the set of all its coefficients.
 inline CoefficientBlock StartBlock(const Problem& p, int start) {
   CoefficientBlock c{};
   for (size_t k = 0; k < p.parameters.size(); ++k)
-    c[k + 1] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
+    c[k] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
   return c;
 }
-inline AdjustedList AllAdjusted(const Problem& p, int16_t& m) {
-  AdjustedList a{};
-  m = static_cast<int16_t>(p.parameters.size());
-  for (int k = 1; k <= m; ++k) a[k] = static_cast<int16_t>(k);
-  return a;
+inline AdjustedSet AllAdjusted(const Problem& p) {
+  return AdjustedFromFixed({}, static_cast<int16_t>(p.parameters.size()));
 }
 
 }  // namespace korvelan::strd

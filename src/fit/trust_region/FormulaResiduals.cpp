@@ -1,16 +1,17 @@
-#include "batch/FormulaResiduals.h"
+#include "fit/trust_region/FormulaResiduals.h"
 
 #include <algorithm>
 
 #include "formula/ColumnEvaluation.h"
-#include "formula/FormulaGradient.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 
-int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& coefficients,
-                          const AdjustedSet& adjusted, size_t begin, size_t end, double* residuals,
-                          double* jacobian, size_t stride) {
+int16_t EvaluateResiduals(const FitProblem& problem, const JacobianSource& partials,
+                          const CoefficientBlock& coefficients, size_t begin, size_t end,
+                          double* residuals, double* jacobian, size_t stride) {
   if (end <= begin) return 0;
+  const FitPoints& points = problem.points;
+  const AdjustedSet& adjusted = problem.adjusted;
   const size_t n = end - begin;
   const std::span<const double> xs = points.x.subspan(begin, n);
   // F goes straight into the residuals, its partials into the Jacobian's
@@ -22,19 +23,16 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
   size_t first_error = n;
   int16_t error = 0;
   if (jacobian == nullptr) {
-    EvaluateColumn(TheCompiledFormula(), xs, &coefficients[1], values, first_error, error);
+    problem.model.EvaluateAll(xs, coefficients.data(), values, first_error, error);
   } else {
     PartialColumns columns;
     for (int j = 0; j < adjusted.m; ++j)
-      columns.column[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] =
-          jacobian + static_cast<size_t>(j) * stride;
-    EvaluateGradientColumn(TheCompiledFormula(), xs, &coefficients[1], columns, values, first_error,
-                           error);
+      columns.column[FormulaPartial(adjusted[j])] = jacobian + static_cast<size_t>(j) * stride;
+    partials.GradientColumn(xs, coefficients.data(), columns, values, first_error, error);
     if (error != 0) return error;
     // A coefficient named twice has its partials in the column named last.
     for (int j = 0; j < adjusted.m; ++j) {
-      const double* filled =
-          columns.column[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
+      const double* filled = columns.column[FormulaPartial(adjusted[j])];
       double* own = jacobian + static_cast<size_t>(j) * stride;
       if (filled != own) std::copy(filled, filled + n, own);
     }
@@ -50,4 +48,4 @@ int16_t EvaluateResiduals(const WeightedPoints& points, const CoefficientBlock& 
   return 0;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan

@@ -7,12 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "batch/TrustRegionFit.h"
+#include "fit/CompiledFormulaModel.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "support/StrdProblems.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 namespace {
 
 void Compile(const char* formula) {
@@ -25,8 +26,17 @@ void Compile(const char* formula) {
 AdjustedSet OnlyA() {
   AdjustedSet a;
   a.m = 1;
-  a.index[0] = 1;
+  a.index[0] = 0;
   return a;
+}
+
+// The fit of the compiled formula, with its exact derivatives, as the batch
+// mode runs it.
+TrustRegionSummary Fit(const std::vector<double>& x, const std::vector<double>& y,
+                       CoefficientBlock& c, const AdjustedSet& adjusted,
+                       const TrustRegionOptions& options) {
+  const CompiledFormulaModel model(TheCompiledFormula());
+  return TrustRegionFit({model, FitPoints{x, y}, adjusted}, model, c, options);
 }
 
 TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
@@ -39,12 +49,12 @@ TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
   ASSERT_LT(5 + step, 0);
   for (size_t large : {size_t{1000}, size_t{0}}) {  // TinySolver, then ceres::Solver
     SCOPED_TRACE(large);
-    CoefficientBlock c{0, 5};
+    CoefficientBlock c{5};
     TrustRegionOptions options;
     options.large_problem = large;
-    const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), options);
-    EXPECT_EQ(s.status, fitstatus::kConverged);
-    EXPECT_NEAR(c[1], 1, 1e-12);
+    const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
+    EXPECT_EQ(s.status.number, fitstatus::kConverged);
+    EXPECT_NEAR(c[0], 1, 1e-12);
   }
 }
 
@@ -56,12 +66,12 @@ TEST(TrustRegion, AFitEndingOnAPlateauIsTriedAgainWithSmallerSteps) {
   const std::vector<double> x = {1, 2, 3, 5, 7, 10}, y = {109, 149, 149, 191, 213, 224};
   AdjustedSet both;
   both.m = 2;
-  both.index = {1, 2};
-  CoefficientBlock c{0, 1, 1};
-  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, both, TrustRegionOptions{});
-  EXPECT_EQ(s.status, fitstatus::kConverged);
-  EXPECT_NEAR(c[1], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
-  EXPECT_NEAR(c[2], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
+  both.index = {0, 1};
+  CoefficientBlock c{1, 1};
+  const TrustRegionSummary s = Fit(x, y, c, both, TrustRegionOptions{});
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
+  EXPECT_NEAR(c[0], 2.1380940889E+02, 1e-6 * 2.1380940889E+02);
+  EXPECT_NEAR(c[1], 5.4723748542E-01, 1e-6 * 5.4723748542E-01);
 }
 
 TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
@@ -71,11 +81,11 @@ TEST(TrustRegion, StartWithoutValueEndsTheFitWithTheEvaluatorsNumber) {
   int16_t expected = 0;
   EvaluateFormula(TheCompiledFormula(), 0, 1, block, expected);
   ASSERT_GT(expected, 2);
-  CoefficientBlock c{0, -1};
-  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), TrustRegionOptions{});
-  EXPECT_EQ(s.status, expected);
-  EXPECT_EQ(s.iterations, 0);
-  EXPECT_EQ(c[1], -1);
+  CoefficientBlock c{-1};
+  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
+  EXPECT_EQ(s.status.number, expected);
+  EXPECT_EQ(s.passes, 0);
+  EXPECT_EQ(c[0], -1);
 }
 
 TEST(TrustRegion, AnExactFitEndsAtOnce) {
@@ -83,11 +93,11 @@ TEST(TrustRegion, AnExactFitEndsAtOnce) {
   // spin until its iteration limit.
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
-  CoefficientBlock c{0, 0.5};
-  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), TrustRegionOptions{});
-  EXPECT_EQ(s.status, fitstatus::kConverged);
-  EXPECT_EQ(c[1], 2);
-  EXPECT_LT(s.iterations, 10);
+  CoefficientBlock c{0.5};
+  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{});
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
+  EXPECT_EQ(c[0], 2);
+  EXPECT_LT(s.passes, 10);
 }
 
 TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
@@ -97,14 +107,12 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
   strd::Problem p;
   ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath("Chwirut2"), p));
   Compile(p.formula.c_str());
-  AdjustedSet adjusted;
-  adjusted.m = static_cast<int>(p.parameters.size());
-  for (int k = 0; k < adjusted.m; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
+  const AdjustedSet adjusted = strd::AllAdjusted(p);
   for (int start : {1, 2}) {
     SCOPED_TRACE(start);
     CoefficientBlock c = strd::StartBlock(p, start);
-    const TrustRegionSummary s = TrustRegionFit({p.x, p.y, {}}, c, adjusted, TrustRegionOptions{});
-    EXPECT_EQ(s.status, fitstatus::kConverged);
+    const TrustRegionSummary s = Fit(p.x, p.y, c, adjusted, TrustRegionOptions{});
+    EXPECT_EQ(s.status.number, fitstatus::kConverged);
     EXPECT_GE(strd::WorstLogRelativeError(p, c), 10);
   }
 }
@@ -112,14 +120,14 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
 TEST(TrustRegion, BoundStopsTheCoefficient) {
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
-  CoefficientBlock c{0, 0.5};
+  CoefficientBlock c{0.5};
   TrustRegionOptions options;
-  options.bounds[1].upper = 1.5;
+  options.bounds[0].upper = 1.5;
   options.any_bound = true;
-  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, OnlyA(), options);
+  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
   EXPECT_TRUE(s.full_solver);
-  EXPECT_EQ(s.status, fitstatus::kConverged);
-  EXPECT_EQ(c[1], 1.5);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
+  EXPECT_EQ(c[0], 1.5);
 }
 
 TEST(TrustRegion, AMillionPoints) {
@@ -132,14 +140,14 @@ TEST(TrustRegion, AMillionPoints) {
   }
   AdjustedSet adjusted;
   adjusted.m = 2;
-  adjusted.index = {1, 2};
-  CoefficientBlock c{0, 1, 0.1};
-  const TrustRegionSummary s = TrustRegionFit({x, y, {}}, c, adjusted, TrustRegionOptions{});
+  adjusted.index = {0, 1};
+  CoefficientBlock c{1, 0.1};
+  const TrustRegionSummary s = Fit(x, y, c, adjusted, TrustRegionOptions{});
   EXPECT_TRUE(s.full_solver);
-  EXPECT_EQ(s.status, fitstatus::kConverged);
-  EXPECT_NEAR(c[1], 2, 1e-10);
-  EXPECT_NEAR(c[2], 0.3, 1e-11);
+  EXPECT_EQ(s.status.number, fitstatus::kConverged);
+  EXPECT_NEAR(c[0], 2, 1e-10);
+  EXPECT_NEAR(c[1], 0.3, 1e-11);
 }
 
 }  // namespace
-}  // namespace korvelan::batch
+}  // namespace korvelan

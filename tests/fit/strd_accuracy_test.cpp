@@ -8,11 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "batch/TrustRegionFit.h"
+#include "fit/CompiledFormulaModel.h"
+#include "fit/trust_region/TrustRegionFit.h"
 #include "formula/Compiler.h"
 #include "support/StrdProblems.h"
 
-namespace korvelan::batch {
+namespace korvelan {
 namespace {
 
 // The worst LRE of the tr fit of a problem from a start; 0 when the fit fails.
@@ -22,12 +23,11 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
   CompileFunction(text, count, error);
   EXPECT_EQ(error, 0) << p.name;
   CoefficientBlock c = strd::StartBlock(p, start);
-  AdjustedSet adjusted;
-  adjusted.m = static_cast<int>(p.parameters.size());
-  for (int k = 0; k < adjusted.m; ++k) adjusted.index[static_cast<size_t>(k)] = k + 1;
-  const TrustRegionSummary s = TrustRegionFit({p.x, p.y, {}}, c, adjusted, TrustRegionOptions{});
-  status = s.status;
-  return s.status == fitstatus::kConverged || s.status == fitstatus::kDoubtful
+  const CompiledFormulaModel model(TheCompiledFormula());
+  const TrustRegionSummary s =
+      TrustRegionFit({model, p.points(), strd::AllAdjusted(p)}, model, c, TrustRegionOptions{});
+  status = s.status.number;
+  return s.status.number == fitstatus::kConverged || s.status.number == fitstatus::kDoubtful
              ? strd::WorstLogRelativeError(p, c)
              : 0;
 }
@@ -52,4 +52,4 @@ TEST(StrdAccuracy, TrustRegionReachesTheCertifiedDigits) {
 }
 
 }  // namespace
-}  // namespace korvelan::batch
+}  // namespace korvelan

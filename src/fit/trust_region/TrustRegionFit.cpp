@@ -1,4 +1,4 @@
-#include "batch/TrustRegionFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
 
 #include <ceres/ceres.h>
 #include <ceres/tiny_solver.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvelan::batch {
+namespace korvelan {
 
 namespace {
 
@@ -36,8 +36,7 @@ constexpr double kRadiusShrink = 100;
 
 bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
   for (int j = 0; j < adjusted.m; ++j)
-    if (!std::isfinite(c[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])]))
-      return false;
+    if (!std::isfinite(c[adjusted[j]])) return false;
   return true;
 }
 
@@ -56,13 +55,15 @@ bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
 // sum of squares there.
 class TinyEvaluation {
  public:
-  TinyEvaluation(const WeightedPoints& points, const CoefficientBlock& base,
-                 const AdjustedSet& adjusted, double* cost_test)
-      : points_(points),
+  TinyEvaluation(const FitProblem& problem, const JacobianSource& partials,
+                 const CoefficientBlock& base, double* cost_test)
+      : problem_(problem),
+        partials_(partials),
+        points_(problem.points),
         base_(base),
-        adjusted_(adjusted),
+        adjusted_(problem.adjusted),
         cost_test_(cost_test),
-        scratch_(points.size() * (static_cast<size_t>(adjusted.m) + 2)) {}
+        scratch_(problem.points.size() * (static_cast<size_t>(problem.adjusted.m) + 2)) {}
 
   // F and its Jacobian at `parameters`, kept: 0 or the evaluator's number.
   int16_t Linearise(const double* parameters) const {
@@ -70,7 +71,7 @@ class TinyEvaluation {
     const CoefficientBlock c = Coefficients(parameters);
     kept_valid_ = false;
     double* r = scratch_.data();
-    const int16_t error = EvaluateResiduals(points_, c, adjusted_, 0, n, r, r + 2 * n, n);
+    const int16_t error = EvaluateResiduals(problem_, partials_, c, 0, n, r, r + 2 * n, n);
     if (error == 0) Keep(parameters);
     return error;
   }
@@ -91,7 +92,7 @@ class TinyEvaluation {
         return true;
       }
       const CoefficientBlock c = Coefficients(parameters);
-      if (EvaluateResiduals(points_, c, adjusted_, 0, n, residuals, nullptr, n) == 0) return true;
+      if (EvaluateResiduals(problem_, partials_, c, 0, n, residuals, nullptr, n) == 0) return true;
       std::fill(residuals, residuals + n, kNaN);
       return false;
     }
@@ -104,8 +105,7 @@ class TinyEvaluation {
  private:
   CoefficientBlock Coefficients(const double* parameters) const {
     CoefficientBlock c = base_;
-    for (int j = 0; j < adjusted_.m; ++j)
-      c[static_cast<size_t>(adjusted_.index[static_cast<size_t>(j)])] = parameters[j];
+    for (int j = 0; j < adjusted_.m; ++j) c[adjusted_[j]] = parameters[j];
     return c;
   }
   void Keep(const double* parameters) const {
@@ -128,7 +128,9 @@ class TinyEvaluation {
     *cost_test_ = std::max(rounding_, std::numeric_limits<double>::min());
   }
 
-  const WeightedPoints& points_;
+  const FitProblem& problem_;
+  const JacobianSource& partials_;
+  const FitPoints& points_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
   double* cost_test_;
@@ -199,18 +201,19 @@ int FinishWithGaussNewton(const TinyEvaluation& evaluation, size_t n, int left,
 }
 
 template <int M>
-TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, const TrustRegionOptions& options,
+TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& partials,
+                             CoefficientBlock& coefficients, const TrustRegionOptions& options,
                              double radius, int16_t& start_error) {
   using Solver = ceres::TinySolver<FixedResiduals<M>>;
   Solver solver;
   solver.options.initial_trust_region_radius = radius;
-  const TinyEvaluation evaluation(points, coefficients, adjusted,
+  const TinyEvaluation evaluation(problem, partials, coefficients,
                                   &solver.options.function_tolerance);
+  const FitPoints& points = problem.points;
+  const AdjustedSet& adjusted = problem.adjusted;
   const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
   typename Solver::Parameters p;
-  for (int j = 0; j < M; ++j)
-    p[j] = coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])];
+  for (int j = 0; j < M; ++j) p[j] = coefficients[adjusted[j]];
   TrustRegionSummary summary;
   start_error = evaluation.Linearise(p.data());
   if (start_error != 0) return summary;
@@ -219,31 +222,30 @@ TrustRegionSummary SolveTiny(const WeightedPoints& points, CoefficientBlock& coe
   solver.options.cost_threshold = 0;
   solver.options.max_num_iterations = options.max_iterations + 1;  // it counts the start
   const auto& s = solver.Solve(f, &p);
-  summary.iterations = std::max(s.iterations - 1, 0);
+  summary.passes = std::max(s.iterations - 1, 0);
   const bool limit_hit = s.status == Solver::HIT_MAX_ITERATIONS;
   if (!limit_hit) {
     // TinySolver may end on an accepted point it has not linearised.
     const bool at_kept = std::equal(p.data(), p.data() + M, evaluation.KeptParameters());
     if (at_kept || evaluation.Linearise(p.data()) == 0)
-      summary.iterations += FinishWithGaussNewton<M>(
-          evaluation, points.size(), options.max_iterations - summary.iterations, p);
+      summary.passes += FinishWithGaussNewton<M>(evaluation, points.size(),
+                                                 options.max_iterations - summary.passes, p);
   }
-  for (int j = 0; j < M; ++j)
-    coefficients[static_cast<size_t>(adjusted.index[static_cast<size_t>(j)])] = p[j];
-  summary.status = limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged;
+  for (int j = 0; j < M; ++j) coefficients[adjusted[j]] = p[j];
+  summary.status = EngineStatus(limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged);
   return summary;
 }
 
 template <int... M>
-TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const WeightedPoints& points,
-                               CoefficientBlock& coefficients, const AdjustedSet& adjusted,
+TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const FitProblem& problem,
+                               const JacobianSource& partials, CoefficientBlock& coefficients,
                                const TrustRegionOptions& options, double radius,
                                int16_t& start_error) {
   TrustRegionSummary summary;
-  ((adjusted.m == M + 1
-        ? (summary = SolveTiny<M + 1>(points, coefficients, adjusted, options, radius, start_error),
-           0)
-        : 0),
+  ((problem.adjusted.m == M + 1 ? (summary = SolveTiny<M + 1>(problem, partials, coefficients,
+                                                              options, radius, start_error),
+                                   0)
+                                : 0),
    ...);
   return summary;
 }
@@ -253,12 +255,13 @@ TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const WeightedP
 // first step that sent B of A*(1-EXP(-B*X)) so far that EXP gives 0 at every
 // point), not at a minimum: the sum of squares does not depend on that
 // coefficient at all.
-bool OnPlateau(const WeightedPoints& points, const CoefficientBlock& coefficients,
-               const AdjustedSet& adjusted) {
-  const size_t n = points.size();
+bool OnPlateau(const FitProblem& problem, const JacobianSource& partials,
+               const CoefficientBlock& coefficients) {
+  const AdjustedSet& adjusted = problem.adjusted;
+  const size_t n = problem.points.size();
   std::vector<double> residuals(n);
   std::vector<double> jacobian(n * static_cast<size_t>(adjusted.m));
-  if (EvaluateResiduals(points, coefficients, adjusted, 0, n, residuals.data(), jacobian.data(),
+  if (EvaluateResiduals(problem, partials, coefficients, 0, n, residuals.data(), jacobian.data(),
                         n) != 0)
     return false;
   for (size_t j = 0; j < static_cast<size_t>(adjusted.m); ++j) {
@@ -273,32 +276,31 @@ bool OnPlateau(const WeightedPoints& points, const CoefficientBlock& coefficient
 // TinySolver from the start; a fit that converges on a plateau is tried
 // again from the start with a smaller first trust region (smaller first
 // steps), until one ends elsewhere. The iterations of every try count.
-TrustRegionSummary SolveSmall(const WeightedPoints& points, CoefficientBlock& coefficients,
-                              const AdjustedSet& adjusted, const TrustRegionOptions& options,
+TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& partials,
+                              CoefficientBlock& coefficients, const TrustRegionOptions& options,
                               int16_t& start_error) {
   const CoefficientBlock start = coefficients;
   const auto tiny = std::make_integer_sequence<int, kMaxCoefficients>{};
   TrustRegionSummary summary =
-      SolveTinyOf(tiny, points, coefficients, adjusted, options, kFirstRadius, start_error);
+      SolveTinyOf(tiny, problem, partials, coefficients, options, kFirstRadius, start_error);
   if (start_error != 0) return summary;
-  if (summary.status != fitstatus::kConverged || !OnPlateau(points, coefficients, adjusted))
-    return summary;
-  int iterations = summary.iterations;
+  if (!IsConverged(summary.status) || !OnPlateau(problem, partials, coefficients)) return summary;
+  int iterations = summary.passes;
   for (double radius = kFirstRadius / kRadiusShrink;
        radius >= kSmallestRadius && iterations < options.max_iterations; radius /= kRadiusShrink) {
     CoefficientBlock again = start;
     TrustRegionOptions left = options;
     left.max_iterations = options.max_iterations - iterations;
     const TrustRegionSummary s =
-        SolveTinyOf(tiny, points, again, adjusted, left, radius, start_error);
-    iterations += s.iterations;
-    if (s.status == fitstatus::kConverged && !OnPlateau(points, again, adjusted)) {
+        SolveTinyOf(tiny, problem, partials, again, left, radius, start_error);
+    iterations += s.passes;
+    if (IsConverged(s.status) && !OnPlateau(problem, partials, again)) {
       coefficients = again;
       summary = s;
       break;
     }
   }
-  summary.iterations = iterations;
+  summary.passes = iterations;
   return summary;
 }
 
@@ -309,32 +311,33 @@ TrustRegionSummary SolveSmall(const WeightedPoints& points, CoefficientBlock& co
 // that a derivative without value refuses it too.
 class BlockResiduals : public ceres::CostFunction {
  public:
-  BlockResiduals(const WeightedPoints& points, const CoefficientBlock& base,
-                 const AdjustedSet& adjusted, int count, size_t begin, size_t end,
+  BlockResiduals(const FitProblem& problem, const JacobianSource& partials,
+                 const CoefficientBlock& base, size_t count, size_t begin, size_t end,
                  bool trial_derivatives)
-      : points_(points),
+      : problem_(problem),
+        partials_(partials),
         base_(base),
-        adjusted_(adjusted),
+        adjusted_(problem.adjusted),
         count_(count),
         begin_(begin),
         end_(end),
         trial_derivatives_(trial_derivatives) {
     set_num_residuals(static_cast<int>(end - begin));
-    for (int k = 1; k <= count; ++k) mutable_parameter_block_sizes()->push_back(1);
+    for (size_t k = 0; k < count; ++k) mutable_parameter_block_sizes()->push_back(1);
   }
   bool Evaluate(const double* const* parameters, double* residuals,
                 double** jacobians) const override {
     CoefficientBlock c = base_;
-    for (int k = 1; k <= count_; ++k) c[static_cast<size_t>(k)] = parameters[k - 1][0];
+    for (size_t k = 0; k < count_; ++k) c[k] = parameters[k][0];
     const size_t n = end_ - begin_;
     if (jacobians == nullptr && !trial_derivatives_)
-      return EvaluateResiduals(points_, c, adjusted_, begin_, end_, residuals, nullptr, n) == 0;
+      return EvaluateResiduals(problem_, partials_, c, begin_, end_, residuals, nullptr, n) == 0;
     std::vector<double> jacobian(n * static_cast<size_t>(adjusted_.m));
-    if (EvaluateResiduals(points_, c, adjusted_, begin_, end_, residuals, jacobian.data(), n) != 0)
+    if (EvaluateResiduals(problem_, partials_, c, begin_, end_, residuals, jacobian.data(), n) != 0)
       return false;
     if (jacobians == nullptr) return true;
     for (int j = 0; j < adjusted_.m; ++j) {
-      double* column = jacobians[adjusted_.index[static_cast<size_t>(j)] - 1];
+      double* column = jacobians[adjusted_[j]];
       if (column != nullptr)
         std::copy_n(jacobian.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(j) * n), n,
                     column);
@@ -343,43 +346,46 @@ class BlockResiduals : public ceres::CostFunction {
   }
 
  private:
-  const WeightedPoints& points_;
+  const FitProblem& problem_;
+  const JacobianSource& partials_;
   CoefficientBlock base_;
   AdjustedSet adjusted_;
-  int count_;
+  size_t count_;
   size_t begin_, end_;
   bool trial_derivatives_;
 };
 
-TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coefficients,
-                             const AdjustedSet& adjusted, const TrustRegionOptions& options,
+TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& partials,
+                             CoefficientBlock& coefficients, const TrustRegionOptions& options,
                              bool trial_derivatives) {
-  int count = 0;
-  for (int j = 0; j < adjusted.m; ++j)
-    count = std::max(count, adjusted.index[static_cast<size_t>(j)]);
+  const FitPoints& points = problem.points;
+  const AdjustedSet& adjusted = problem.adjusted;
+  // The coefficients A.. up to the last adjusted one.
+  size_t count = 0;
+  for (int j = 0; j < adjusted.m; ++j) count = std::max(count, adjusted[j] + 1);
 
-  std::array<double, kMaxCoefficients + 1> values = coefficients;
+  CoefficientBlock values = coefficients;
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
-  ceres::Problem problem(problem_options);
+  ceres::Problem solver_problem(problem_options);
   std::vector<double*> blocks;
-  for (int k = 1; k <= count; ++k) blocks.push_back(&values[static_cast<size_t>(k)]);
+  for (size_t k = 0; k < count; ++k) blocks.push_back(&values[k]);
   for (size_t begin = 0; begin < points.size(); begin += kBlockPoints)
-    problem.AddResidualBlock(
-        new BlockResiduals(points, coefficients, adjusted, count, begin,
+    solver_problem.AddResidualBlock(
+        new BlockResiduals(problem, partials, coefficients, count, begin,
                            std::min(points.size(), begin + kBlockPoints), trial_derivatives),
         nullptr, blocks);
-  std::array<bool, kMaxCoefficients + 1> moving{};
-  for (int j = 0; j < adjusted.m; ++j) moving[static_cast<size_t>(adjusted.index[j])] = true;
-  for (int k = 1; k <= count; ++k) {
-    double* block = blocks[static_cast<size_t>(k) - 1];
-    if (!moving[static_cast<size_t>(k)]) {
-      problem.SetParameterBlockConstant(block);
+  std::array<bool, kMaxCoefficients> moving{};
+  for (int j = 0; j < adjusted.m; ++j) moving[adjusted[j]] = true;
+  for (size_t k = 0; k < count; ++k) {
+    double* block = blocks[k];
+    if (!moving[k]) {
+      solver_problem.SetParameterBlockConstant(block);
       continue;
     }
-    const Bound& b = options.bounds[static_cast<size_t>(k)];
-    if (b.lower) problem.SetParameterLowerBound(block, 0, *b.lower);
-    if (b.upper) problem.SetParameterUpperBound(block, 0, *b.upper);
+    const Bound& b = options.bounds[k];
+    if (b.lower) solver_problem.SetParameterLowerBound(block, 0, *b.lower);
+    if (b.upper) solver_problem.SetParameterUpperBound(block, 0, *b.upper);
   }
 
   ceres::Solver::Options solver_options;
@@ -397,21 +403,21 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
       options.threads > 0 ? options.threads
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   ceres::Solver::Summary s;
-  ceres::Solve(solver_options, &problem, &s);
+  ceres::Solve(solver_options, &solver_problem, &s);
 
   TrustRegionSummary summary;
   summary.full_solver = true;
-  summary.iterations = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
+  summary.passes = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
   if (s.termination_type == ceres::CONVERGENCE) {
-    summary.status = fitstatus::kConverged;
+    summary.status = EngineStatus(fitstatus::kConverged);
   } else if (s.termination_type == ceres::NO_CONVERGENCE) {
-    summary.status = fitstatus::kDoubtful;
+    summary.status = EngineStatus(fitstatus::kDoubtful);
   } else {
-    summary.status = fitstatus::kOverflow;
+    summary.status = EngineStatus(fitstatus::kOverflow);
     return summary;
   }
   for (int j = 0; j < adjusted.m; ++j) {
-    const size_t k = static_cast<size_t>(adjusted.index[static_cast<size_t>(j)]);
+    const size_t k = adjusted[j];
     coefficients[k] = values[k];
   }
   return summary;
@@ -419,8 +425,11 @@ TrustRegionSummary SolveFull(const WeightedPoints& points, CoefficientBlock& coe
 
 }  // namespace
 
-TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock& coefficients,
-                                  const AdjustedSet& adjusted, const TrustRegionOptions& options) {
+TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSource& partials,
+                                  CoefficientBlock& coefficients,
+                                  const TrustRegionOptions& options) {
+  const FitPoints& points = problem.points;
+  const AdjustedSet& adjusted = problem.adjusted;
   TrustRegionSummary summary;
   const CoefficientBlock start = coefficients;
   const bool full = options.any_bound || points.size() > options.large_problem;
@@ -429,33 +438,33 @@ TrustRegionSummary TrustRegionFit(const WeightedPoints& points, CoefficientBlock
   if (full || adjusted.m == 0) {
     std::vector<double> residuals(points.size());
     std::vector<double> jacobian(points.size() * static_cast<size_t>(adjusted.m));
-    const int16_t error = EvaluateResiduals(points, coefficients, adjusted, 0, points.size(),
+    const int16_t error = EvaluateResiduals(problem, partials, coefficients, 0, points.size(),
                                             residuals.data(), jacobian.data(), points.size());
     if (error != 0 || adjusted.m == 0) {
-      summary.status = error != 0 ? error : fitstatus::kConverged;
+      summary.status = error != 0 ? EvaluationStatus(error) : EngineStatus(fitstatus::kConverged);
       return summary;
     }
   }
   if (full) {
-    summary = SolveFull(points, coefficients, adjusted, options, false);
+    summary = SolveFull(problem, partials, coefficients, options, false);
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
-    if (summary.status == fitstatus::kOverflow) {
+    if (summary.status == EngineStatus(fitstatus::kOverflow)) {
       coefficients = start;
-      summary = SolveFull(points, coefficients, adjusted, options, true);
+      summary = SolveFull(problem, partials, coefficients, options, true);
     }
   } else {
     int16_t start_error = 0;
-    summary = SolveSmall(points, coefficients, adjusted, options, start_error);
+    summary = SolveSmall(problem, partials, coefficients, options, start_error);
     if (start_error != 0) {
-      summary.status = start_error;
+      summary.status = EvaluationStatus(start_error);
       return summary;
     }
   }
-  if (summary.status <= fitstatus::kDoubtful && !AllFinite(coefficients, adjusted))
-    summary.status = fitstatus::kOverflow;
-  if (summary.status > fitstatus::kDoubtful) coefficients = start;
+  if (IsUsable(summary.status) && !AllFinite(coefficients, adjusted))
+    summary.status = EngineStatus(fitstatus::kOverflow);
+  if (!IsUsable(summary.status)) coefficients = start;
   return summary;
 }
 
-}  // namespace korvelan::batch
+}  // namespace korvelan
