@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "formula/CompiledFormula.h"
@@ -47,6 +48,11 @@ KORVELAN_INLINE void KeepFirst(int16_t& kept, int16_t error) {
 KORVELAN_INLINE LanePair Contribution(LanePair slope, LanePair partial) {
   const LanePairMask moves = partial != SamePair(0);
   return reinterpret_cast<LanePair>(reinterpret_cast<LanePairMask>(slope * partial) & moves);
+}
+
+// std::isfinite of each lane: neither an infinity nor NaN.
+KORVELAN_INLINE LanePairMask Finite(LanePair v) {
+  return MagnitudeOf(v) <= SamePair(std::numeric_limits<double>::max());
 }
 
 // A slot of the stack is a column of values followed by one column per
@@ -109,17 +115,26 @@ struct XLanes {
   }
 };
 
+// True when `test` (a mask of the lane pair at 0, 2, ..., n - 2) holds in
+// some lane. The count (negated) of such lanes: a sum of the comparisons'
+// -1s stays in vector registers, where an "or" of them becomes selects. The
+// checks of every chunk go through here rather than lane by lane: a loop of
+// a few instructions per lane, taken branches among them, costs more, and
+// how much more hangs on where the code happens to fall.
+template <typename Test>
+KORVELAN_INLINE bool SomeLane(int n, Test&& test) {
+  LanePairMask count = {0, 0};
+  for (int lane = 0; lane < n; lane += 2) count += test(lane);
+  return (count[0] | count[1]) != 0;
+}
+
 // True when some lane of + - * / is one where the operation does more than
 // its plain arithmetic (MoreThanPlain: a result beyond the 6-byte range, the
 // magnitude guard, a zero divisor).
 template <int Op, typename Left, typename Right>
 KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n) {
-  // The count (negated) of unusual lanes: a sum of the comparisons' -1s
-  // stays in vector registers, where an "or" of them becomes selects.
-  LanePairMask unusual = {0, 0};
-  for (int lane = 0; lane < n; lane += 2)
-    unusual += MoreThanPlain<Op>(left.ValuePair(lane), right.ValuePair(lane));
-  return (unusual[0] | unusual[1]) != 0;
+  return SomeLane(
+      n, [&](int lane) { return MoreThanPlain<Op>(left.ValuePair(lane), right.ValuePair(lane)); });
 }
 
 // + - * / where no lane is unusual, two lanes at a time: the plain value,
@@ -254,6 +269,11 @@ void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, 
 template <int K>
 void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
   const SlotLanes<K> lanes{result, depends};
+  if (!SomeLane(n, [&](int lane) {
+        const LanePair v = lanes.ValuePair(lane);
+        return Overflows(v) || Negligible(v);
+      }))
+    return;
   for (int lane = 0; lane < n; ++lane) {
     if (!Overflows(result[lane]) && !Negligible(result[lane])) continue;
     Dual<K> d = lanes.At(lane);
@@ -321,7 +341,7 @@ class ChunkRun {
   ChunkRun(const ColumnInputs<K>& inputs, double* stack, int slots, const double* x, int n)
       : inputs_(inputs), stack_(stack), powers_(stack + slots * kSlotDoubles<K>), x_(x), n_(n) {
     std::fill(errors_, errors_ + n, int16_t{0});
-    for (int lane = 0; lane < n; ++lane) x_in_range_ = x_in_range_ && WithinReal6Range(x[lane]);
+    x_in_range_ = !SomeLane(n, [&](int lane) { return BeyondReal6(LoadPair(x + lane)); });
   }
 
   // Runs the steps and settles the result in slot 0; false when a step
@@ -596,6 +616,10 @@ void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const
       for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
         const double* part = result + (s + 1) * kColumnChunk;
         std::copy_n(part, n, columns[s] + start);
+        // (The lanes one by one decide: the copy of an odd count's last
+        // point may only send the check there.)
+        if (!SomeLane(paired, [&](int lane) { return Not(Finite(LoadPair(part + lane))); }))
+          continue;
         for (size_t lane = 0; lane < n; ++lane)
           if (!std::isfinite(part[lane])) KeepFirst(errors[lane], kDerivativeUndefined);
       }
