@@ -270,8 +270,10 @@ template <int K>
 void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
   const SlotLanes<K> lanes{result, depends};
   if (!SomeLane(n, [&](int lane) {
+        // A sum of the two masks rather than ||, whose -1 or 0 per lane
+        // costs a trip through the general registers.
         const LanePair v = lanes.ValuePair(lane);
-        return Overflows(v) || Negligible(v);
+        return Overflows(v) + Negligible(v);
       }))
     return;
   for (int lane = 0; lane < n; ++lane) {
