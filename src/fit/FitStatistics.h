@@ -20,19 +20,21 @@ namespace korvelan {
 // What kept figures from being given, the first that applies in this order
 // (every one that applies has its message).
 namespace statstatus {
-constexpr FitStatus Statistics(int16_t number) {
-  return {StatusKind::kStatistics, number};
-}
-inline constexpr FitStatus kComplete = Statistics(0);
-inline constexpr FitStatus kNoPoint = Statistics(1);       // no point
-inline constexpr FitStatus kInvalidSigma = Statistics(2);  // a sigma not finite or not above 0
-inline constexpr FitStatus kEvaluationFailed =
-    Statistics(3);  // F or a derivative cannot be computed
-inline constexpr FitStatus kNothingAdjusted = Statistics(4);  // every coefficient fixed
-inline constexpr FitStatus kNoEffect = Statistics(5);         // a zero column of J
-inline constexpr FitStatus kSingular = Statistics(6);         // J^T J singular or nearly so
-inline constexpr FitStatus kNoDegreesOfFreedom = Statistics(7);
-inline constexpr FitStatus kOverflow = Statistics(8);  // a figure beyond the range of a double
+inline constexpr FitStatus kComplete = StatisticsStatus(0);
+inline constexpr FitStatus kNoPoint = StatisticsStatus(1);
+// A sigma not finite or not above 0.
+inline constexpr FitStatus kInvalidSigma = StatisticsStatus(2);
+// F or a derivative cannot be computed.
+inline constexpr FitStatus kEvaluationFailed = StatisticsStatus(3);
+// Every coefficient fixed.
+inline constexpr FitStatus kNothingAdjusted = StatisticsStatus(4);
+// A zero column of J.
+inline constexpr FitStatus kNoEffect = StatisticsStatus(5);
+// J^T J singular or nearly so.
+inline constexpr FitStatus kSingular = StatisticsStatus(6);
+inline constexpr FitStatus kNoDegreesOfFreedom = StatisticsStatus(7);
+// A figure beyond the range of a double.
+inline constexpr FitStatus kOverflow = StatisticsStatus(8);
 }  // namespace statstatus
 
 struct CoefficientStatistics {

@@ -28,6 +28,9 @@ constexpr FitStatus EngineStatus(int16_t number) {
 constexpr FitStatus EvaluationStatus(int16_t number) {
   return {StatusKind::kEvaluation, number};
 }
+constexpr FitStatus StatisticsStatus(int16_t number) {
+  return {StatusKind::kStatistics, number};
+}
 
 constexpr bool IsConverged(FitStatus status) {
   return status == EngineStatus(fitstatus::kConverged);
