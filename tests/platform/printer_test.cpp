@@ -1,5 +1,6 @@
 // The printer port: a file, a device path or a spooler command as the sink,
-// one job per EndJob, and the record of every byte.
+// one job per EndJob that says whether it went through, the record of every
+// byte, and the default file kept to the start folder and written safely.
 
 #include "platform/Printer.h"
 
