@@ -33,7 +33,8 @@ TEST(HelpText, NamesEveryVariableInFrench) {
   for (const char* part :
        {"KORVELAN_DRIVE_A .. KORVELAN_DRIVE_E", "KORVELAN_DRIVE_C", "KORVELAN_PRINTER",
         "KORVELAN.PRN", "KORVELAN_GRAPHICS", "mosaic", "sixel", "kitty", "KORVELAN_NO_MOUSE",
-        "--window", "/s", "fenêtre", "par défaut", "dès le départ", "intégrales"})
+        "--window", "/s", "fenêtre", "par défaut", "dès le départ", "intégrales",
+        "Ctrl+C est une touche", "TERM, HUP et INT", "128 +", "Un seul KORVELAN"})
     EXPECT_NE(help.find(part), std::string::npos) << part << " is missing from:\n" << help;
   for (const char* unaccented : {"defaut", "fenetre", "integrales"})
     EXPECT_EQ(help.find(unaccented), std::string::npos) << unaccented;
