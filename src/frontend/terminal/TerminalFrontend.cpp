@@ -134,13 +134,11 @@ bool TerminalFrontend::Start(std::string& error_fr) {
   keypad(stdscr, FALSE);  // keys are decoded by us, from the raw bytes
   typeahead(-1);          // never cut a screen update short for input
   leaveok(stdscr, FALSE);
-  // Ctrl+C still ends the program in good order (SIGINT); Ctrl+Z and Ctrl+
-  // (backslash) are keys like the other control codes.
+  // Ctrl+C, Ctrl+Z and Ctrl+\ are keys like the other control codes: no
+  // character typed raises a signal (the program ends through its menu).
   termios modes;
   if (tcgetattr(kInputFd, &modes) == 0) {
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     tcsetattr(kInputFd, TCSANOW, &modes);
     def_prog_mode();
   }
