@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "fit/CompiledFormulaModel.h"
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/ProgramFormulaCurve.h"
+#include "fit/trust_region/BlockFit.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "support/StrdProblems.h"
@@ -34,9 +34,9 @@ AdjustedSet OnlyA() {
 // mode runs it.
 TrustRegionSummary Fit(const std::vector<double>& x, const std::vector<double>& y,
                        CoefficientBlock& c, const AdjustedSet& adjusted,
-                       const TrustRegionOptions& options) {
-  const CompiledFormulaModel model(TheCompiledFormula());
-  return TrustRegionFit({model, FitPoints{x, y}, adjusted}, model, c, options);
+                       const TrustRegionOptions& options, std::span<const Bound> bounds = {}) {
+  const ProgramFormulaCurve model(TheCompiledFormula(), kMaxCoefficients);
+  return TrustRegionFitOfBlock(model, FitPoints{x, y}, adjusted, bounds, c, options);
 }
 
 TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
@@ -121,10 +121,9 @@ TEST(TrustRegion, BoundStopsTheCoefficient) {
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
   CoefficientBlock c{0.5};
-  TrustRegionOptions options;
-  options.bounds[0].upper = 1.5;
-  options.any_bound = true;
-  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
+  std::array<Bound, kMaxCoefficients> bounds{};
+  bounds[0].upper = 1.5;
+  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{}, bounds);
   EXPECT_TRUE(s.full_solver);
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_EQ(c[0], 1.5);
