@@ -117,6 +117,26 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
   }
 }
 
+TEST(TrustRegion, ASumOfSquaresBeyondADoubleIsAnOverflowNotAConvergence) {
+  // F = A*X+B from A = B = 1 on (0, 1e308), (1, -1e308): every residual is
+  // a double, their squares are not; the start is no fit.
+  Compile("A*X+B");
+  const std::vector<double> x = {0, 1}, y = {1e308, -1e308};
+  AdjustedSet both;
+  both.m = 2;
+  both.index = {0, 1};
+  for (size_t large : {size_t{1000}, size_t{0}}) {  // TinySolver, then ceres::Solver
+    SCOPED_TRACE(large);
+    CoefficientBlock c{1, 1};
+    TrustRegionOptions options;
+    options.large_problem = large;
+    const TrustRegionSummary s = Fit(x, y, c, both, options);
+    EXPECT_EQ(s.status, EngineStatus(fitstatus::kOverflow));
+    EXPECT_EQ(c[0], 1);
+    EXPECT_EQ(c[1], 1);
+  }
+}
+
 TEST(TrustRegion, BoundStopsTheCoefficient) {
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};

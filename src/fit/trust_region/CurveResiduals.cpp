@@ -15,11 +15,7 @@ CurveResiduals::CurveResiduals(const CurveFitProblem& problem, std::vector<size_
     set.points = given.points;
     set.offset = points_;
     points_ += given.points.size();
-    if (given.parameter.empty()) {
-      for (size_t c = 0; c < k; ++c) set.map.push_back(c);
-    } else {
-      set.map = given.parameter;
-    }
+    set.map = CoefficientMap(problem, sets_.size());
     if (set.map.size() != k ||
         std::any_of(set.map.begin(), set.map.end(), [&](size_t p) { return p >= parameter_count; }))
       valid_ = false;

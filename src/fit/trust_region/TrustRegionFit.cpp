@@ -490,18 +490,6 @@ bool Malformed(const CurveFitProblem& problem, const std::vector<double>& parame
 
 }  // namespace
 
-std::vector<size_t> AdjustedParameters(const CurveFitProblem& problem, size_t parameter_count) {
-  std::vector<size_t> adjusted;
-  for (size_t k = 0; k < parameter_count; ++k) {
-    if (k < problem.fixed.size() && problem.fixed[k]) continue;
-    if (k < problem.bounds.size() && problem.bounds[k].lower && problem.bounds[k].upper &&
-        *problem.bounds[k].lower == *problem.bounds[k].upper)
-      continue;
-    adjusted.push_back(k);
-  }
-  return adjusted;
-}
-
 TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<double>& parameters,
                                   const TrustRegionOptions& options) {
   TrustRegionSummary summary;

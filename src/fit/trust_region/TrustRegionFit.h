@@ -3,11 +3,9 @@
 // the exact Jacobian of a CurveModel through Ceres Solver, for any number of
 // coefficients and one or several sets of points sharing some of them.
 //
-// The fit adjusts a vector of parameters. Each set of points has the model's
-// k coefficients mapped into that vector: a coefficient shared by the sets is
-// one parameter, the others one per set; one set with no map is the usual fit
-// of k coefficients. Fixed parameters (a fixed flag, or equal bounds) do not
-// move.
+// The fit adjusts a vector of parameters (fit/CurveFitProblem.h): each set of
+// points has the model's k coefficients mapped into it. Fixed parameters (a
+// fixed flag, or equal bounds) do not move.
 //
 // Small problems without bounds run in ceres::TinySolver; bounds, or many
 // points, run in ceres::Solver (dense QR, or the normal equations for many
@@ -24,28 +22,9 @@
 #include <span>
 #include <vector>
 
-#include "fit/CurveModel.h"
-#include "fit/FitProblem.h"
+#include "fit/CurveFitProblem.h"
 
 namespace korvelan {
-
-// One set of points, and where each of the model's k coefficients is in the
-// parameter vector: parameter[c] for coefficient c. An empty map is the
-// identity (coefficient c is parameter c).
-struct CurveSet {
-  FitPoints points;
-  std::vector<size_t> parameter;
-};
-
-// The model, its sets of points and, per parameter, whether it is fixed and
-// the interval it is held within. Empty `fixed` or `bounds` mean none. It
-// holds spans and a reference: what they view outlives it.
-struct CurveFitProblem {
-  const CurveModel& model;
-  std::span<const CurveSet> sets;
-  std::span<const bool> fixed{};
-  std::span<const Bound> bounds{};
-};
 
 struct TrustRegionOptions {
   // A safety net against a fit that does not converge: a slow crawl along a
@@ -74,9 +53,5 @@ struct TrustRegionSummary : FitSummary {
 // the parameters are those of the start.
 TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<double>& parameters,
                                   const TrustRegionOptions& options);
-
-// The parameters that move: neither fixed nor held by equal bounds, in
-// increasing order.
-std::vector<size_t> AdjustedParameters(const CurveFitProblem& problem, size_t parameter_count);
 
 }  // namespace korvelan
