@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fit/trust_region/CurveResiduals.h"
+#include "fit/CurveResiduals.h"
 
 namespace korvelan {
 

@@ -1,15 +1,15 @@
 #pragma once
 // The weighted residuals of a CurveFitProblem, set by set and block by block
 // of points, with their exact derivatives with respect to the adjusted
-// parameters: the one Jacobian the trust-region engine uses, from the
-// model's own partials.
+// parameters: the one Jacobian the trust-region engine and the statistics
+// use, from the model's own partials.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/CurveFitProblem.h"
 
 namespace korvelan {
 
@@ -41,6 +41,12 @@ class CurveResiduals {
   // no value; the outputs are then incomplete. Safe from several threads.
   int16_t Evaluate(std::span<const double> parameters, size_t set, size_t begin, size_t end,
                    double* residuals, std::span<double* const> columns) const;
+
+  // The same before the weights: values[i] = F(x_i) and columns[c][i] =
+  // dF(x_i) / d(that parameter).
+  int16_t EvaluateModel(std::span<const double> parameters, size_t set, size_t begin, size_t end,
+                        double* values, std::span<double* const> columns) const;
+  const FitPoints& SetData(size_t set) const { return sets_[set].points; }
 
   // The residual rounding of set `set`'s ordinates: y_i / s_i.
   double ScaledOrdinate(size_t set, size_t i) const;

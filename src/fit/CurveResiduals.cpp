@@ -1,4 +1,4 @@
-#include "fit/trust_region/CurveResiduals.h"
+#include "fit/CurveResiduals.h"
 
 #include <algorithm>
 
@@ -44,9 +44,9 @@ double CurveResiduals::ScaledOrdinate(size_t set, size_t i) const {
   return points.sigma.empty() ? points.y[i] : points.y[i] / points.sigma[i];
 }
 
-int16_t CurveResiduals::Evaluate(std::span<const double> parameters, size_t set, size_t begin,
-                                 size_t end, double* residuals,
-                                 std::span<double* const> columns) const {
+int16_t CurveResiduals::EvaluateModel(std::span<const double> parameters, size_t set, size_t begin,
+                                      size_t end, double* values,
+                                      std::span<double* const> columns) const {
   if (end <= begin) return 0;
   const Set& s = sets_[set];
   const size_t n = end - begin;
@@ -60,23 +60,34 @@ int16_t CurveResiduals::Evaluate(std::span<const double> parameters, size_t set,
   jacobian.resize(partials.size() * n);
   int16_t error = 0;
   const size_t valid = model_.Evaluate(s.points.x.subspan(begin, n), local,
-                                       std::span<double>(residuals, n), partials, jacobian, error);
+                                       std::span<double>(values, n), partials, jacobian, error);
   if (valid < n || error != 0) return error != 0 ? error : int16_t{1};
-  const bool weighted = !s.points.sigma.empty();
-  for (size_t i = 0; i < n; ++i) {
-    const double w = weighted ? 1.0 / s.points.sigma[begin + i] : 1.0;
-    residuals[i] = (residuals[i] - s.points.y[begin + i]) * w;
-  }
   if (!with_partials) return 0;
   for (double* column : columns) std::fill(column, column + n, 0.0);
   // Two coefficients of the set on one parameter add their partials.
   for (size_t c = 0; c < partials.size(); ++c) {
     double* column = columns[s.partial_to[c]];
     const double* partial = jacobian.data() + c * n;
-    for (size_t i = 0; i < n; ++i) {
-      const double w = weighted ? 1.0 / s.points.sigma[begin + i] : 1.0;
-      column[i] += partial[i] * w;
-    }
+    for (size_t i = 0; i < n; ++i) column[i] += partial[i];
+  }
+  return 0;
+}
+
+int16_t CurveResiduals::Evaluate(std::span<const double> parameters, size_t set, size_t begin,
+                                 size_t end, double* residuals,
+                                 std::span<double* const> columns) const {
+  const int16_t error = EvaluateModel(parameters, set, begin, end, residuals, columns);
+  if (error != 0 || end <= begin) return error;
+  const FitPoints& points = sets_[set].points;
+  const size_t n = end - begin;
+  if (points.sigma.empty()) {
+    for (size_t i = 0; i < n; ++i) residuals[i] -= points.y[begin + i];
+    return 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const double w = 1.0 / points.sigma[begin + i];
+    residuals[i] = (residuals[i] - points.y[begin + i]) * w;
+    for (double* column : columns) column[i] *= w;
   }
   return 0;
 }
