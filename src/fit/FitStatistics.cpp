@@ -485,13 +485,16 @@ class CurveSource : public PointSource {
         p.y = data.y[i];
         p.w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
         p.row_weight = p.w;
-        std::fill(row.begin(), row.end(), 0.0);
         if (errors_in_x_) {
           const double u = data.x[i] + shifts_[i];
           double slope = 0;
-          if (residuals_.EvaluateModel(parameters_, set, i, i + 1, &p.f, OnePoint(columns, k)) !=
-                  0 ||
-              !CurveSlope(problem_.model, local, u, h, slope))
+          // The one set's map is the identity: its adjusted coefficients are
+          // the columns.
+          int16_t error = 0;
+          if (problem_.model.Evaluate(std::span<const double>(&u, 1), local,
+                                      std::span<double>(&p.f, 1), residuals_.adjusted(), row,
+                                      error) < 1 ||
+              error != 0 || !CurveSlope(problem_.model, local, u, h, slope))
             return Failure(set, i, i + 1, failure);
           const double sx = sigma_x_.empty() ? 1 : sigma_x_[i];
           const double sy2 = data.sigma.empty() ? 1 : data.sigma[i] * data.sigma[i];
@@ -499,9 +502,10 @@ class CurveSource : public PointSource {
           p.row_weight = 1 / (sy2 + slope * slope * sx * sx);
         } else {
           p.f = values[k];
+          std::fill(row.begin(), row.end(), 0.0);
+          for (size_t c = 0; c < set_columns.size(); ++c)
+            row[set_columns[c]] = partials[c * kBlock + k];
         }
-        for (size_t c = 0; c < set_columns.size(); ++c)
-          row[set_columns[c]] = partials[c * kBlock + k];
         p.row = row;
         take(p);
       }
@@ -510,13 +514,6 @@ class CurveSource : public PointSource {
   }
 
  private:
-  // Column pointers moved to row k, for an evaluation of one point.
-  std::vector<double*> OnePoint(const std::vector<double*>& columns, size_t k) const {
-    std::vector<double*> moved;
-    for (double* c : columns) moved.push_back(c + k);
-    return moved;
-  }
-
   // The first point of begin..end-1 where F or a partial has no value, named
   // in `failure` with the parameters whose derivative fails.
   bool Failure(size_t set, size_t begin, size_t end, std::string& failure) const {

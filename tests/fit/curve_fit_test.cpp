@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CurveTestSupport.h"
+#include "fit/FitStatistics.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
 
@@ -187,7 +188,7 @@ TEST(CurveFit, SetsSharingTheirRateMatchScipy) {
   }
   const std::vector<double> reference =
       curvetest::PythonNumbers("global_fit_reference.py", input.str(), "global_fit.txt");
-  ASSERT_EQ(reference.size(), start.size()) << "scipy did not run";
+  ASSERT_EQ(reference.size(), 2 * start.size() + 1 + 3) << "scipy did not run";
   for (size_t large : {size_t{30000}, size_t{0}}) {
     SCOPED_TRACE(large == 0 ? "ceres::Solver" : "TinySolver");
     std::vector<double> p = start;
@@ -197,6 +198,21 @@ TEST(CurveFit, SetsSharingTheirRateMatchScipy) {
     EXPECT_EQ(s.status, EngineStatus(fitstatus::kConverged));
     for (size_t j = 0; j < p.size(); ++j)
       EXPECT_LT(Relative(p[j], reference[j]), 1e-8) << "parameter " << j;
+    // The figures over every point, R^2 of each set.
+    const FitStatistics f = ComputeCurveStatistics({decay, sets}, p);
+    EXPECT_EQ(f.status, statstatus::kComplete) << (f.messages.empty() ? "" : f.messages[0]);
+    EXPECT_EQ(f.ndf, 30 + 40 + 50 - 7);
+    ASSERT_EQ(f.coefficient.size(), p.size());
+    for (size_t j = 0; j < p.size(); ++j) {
+      EXPECT_LT(Relative(f.coefficient[j].standard_error, reference[7 + j]), 1e-6)
+          << "standard error " << j;
+      EXPECT_DOUBLE_EQ(f.covariance[j][j],
+                       f.coefficient[j].standard_error * f.coefficient[j].standard_error);
+    }
+    EXPECT_LT(Relative(f.rss, reference[14]), 1e-9);
+    ASSERT_EQ(f.sets.size(), 3u);
+    for (size_t k = 0; k < 3; ++k)
+      EXPECT_LT(std::fabs(f.sets[k].r_squared - reference[15 + k]), 1e-9) << "set " << k;
   }
 }
 
@@ -258,6 +274,19 @@ TEST(CurveFit, ErrorsInXMatchScipyOdr) {
   for (size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(reference[16 + i]));
   for (size_t i = 0; i < n; ++i)
     EXPECT_LT(std::fabs(s.shift[i] - reference[16 + i]), 1e-6 * largest) << "delta " << i;
+
+  // ODRPACK's sd_beta: its cov_beta (not scaled) times res_var, the sum of
+  // squares of both residuals over N - m.
+  const CurveFitProblem curve{growth, std::span<const CurveSet>(&set, 1)};
+  const FitStatistics f = ComputeOrthogonalDistanceStatistics(curve, d.sx, s.shift, p);
+  EXPECT_EQ(f.status, statstatus::kComplete) << (f.messages.empty() ? "" : f.messages[0]);
+  EXPECT_LT(Relative(f.reduced_chi2, reference[15]), 1e-6);
+  for (size_t j = 0; j < 3; ++j) {
+    EXPECT_LT(Relative(f.coefficient[j].standard_error, reference[3 + j]), 1e-5) << "sd b" << j;
+    for (size_t l = 0; l < 3; ++l)
+      EXPECT_LT(Relative(f.covariance[j][l], reference[6 + 3 * j + l] * reference[15]), 1e-5)
+          << "covariance " << j << " " << l;
+  }
 }
 
 }  // namespace
