@@ -39,11 +39,6 @@ CurveResiduals::CurveResiduals(const CurveFitProblem& problem, std::vector<size_
   }
 }
 
-double CurveResiduals::ScaledOrdinate(size_t set, size_t i) const {
-  const FitPoints& points = sets_[set].points;
-  return points.sigma.empty() ? points.y[i] : points.y[i] / points.sigma[i];
-}
-
 int16_t CurveResiduals::EvaluateModel(std::span<const double> parameters, size_t set, size_t begin,
                                       size_t end, double* values,
                                       std::span<double* const> columns) const {
@@ -57,12 +52,23 @@ int16_t CurveResiduals::EvaluateModel(std::span<const double> parameters, size_t
   const bool with_partials = !columns.empty();
   const std::span<const size_t> partials =
       with_partials ? std::span<const size_t>(s.partials) : std::span<const size_t>();
-  jacobian.resize(partials.size() * n);
+  // Where each partial goes straight to its own column, one after the
+  // other n apart (the engine's whole J), the model writes them there.
+  bool direct = with_partials && partials.size() == columns.size();
+  for (size_t c = 0; direct && c < partials.size(); ++c)
+    direct = s.partial_to[c] == c && columns[c] == columns[0] + c * n;
+  std::span<double> out;
+  if (direct) {
+    out = std::span<double>(columns[0], partials.size() * n);
+  } else {
+    jacobian.resize(partials.size() * n);
+    out = jacobian;
+  }
   int16_t error = 0;
   const size_t valid = model_.Evaluate(s.points.x.subspan(begin, n), local,
-                                       std::span<double>(values, n), partials, jacobian, error);
+                                       std::span<double>(values, n), partials, out, error);
   if (valid < n || error != 0) return error != 0 ? error : int16_t{1};
-  if (!with_partials) return 0;
+  if (!with_partials || direct) return 0;
   for (double* column : columns) std::fill(column, column + n, 0.0);
   // Two coefficients of the set on one parameter add their partials.
   for (size_t c = 0; c < partials.size(); ++c) {

@@ -49,7 +49,10 @@ class CurveResiduals {
   const FitPoints& SetData(size_t set) const { return sets_[set].points; }
 
   // The residual rounding of set `set`'s ordinates: y_i / s_i.
-  double ScaledOrdinate(size_t set, size_t i) const;
+  double ScaledOrdinate(size_t set, size_t i) const {
+    const FitPoints& points = sets_[set].points;
+    return points.sigma.empty() ? points.y[i] : points.y[i] / points.sigma[i];
+  }
 
  private:
   struct Set {

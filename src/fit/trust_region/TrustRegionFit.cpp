@@ -45,7 +45,8 @@ constexpr int kFixedSizes = 6;
 int16_t EvaluateAllSets(const CurveResiduals& residuals, std::span<const double> parameters,
                         double* r, double* jacobian) {
   const size_t n = residuals.points();
-  std::vector<double*> columns;
+  // Per thread, not allocated at every evaluation of a small problem.
+  thread_local std::vector<double*> columns;
   for (size_t s = 0; s < residuals.sets(); ++s) {
     const size_t offset = residuals.SetOffset(s);
     columns.clear();
