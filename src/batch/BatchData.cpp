@@ -86,6 +86,7 @@ bool IsApplicationFileName(std::string_view path) {
 
 BatchError ParseDataText(std::string_view text, std::string_view name, const DataSource& source,
                          bool want_sigma, BatchData& data) {
+  data.name = name;
   DataTextReader reader(name, source, want_sigma, data);
   size_t number = 0;
   for (size_t start = 0; start < text.size();) {
