@@ -305,19 +305,28 @@ TEST(BatchReliability, APipeIsData) {
   EXPECT_EQ(JsonNumber(r.out, "points"), 3);
 }
 
-TEST(BatchReliability, MemoryFollowsThePointsNotTheInput) {
-  // 128 MiB of comment lines full of commas before three points: what is
-  // kept is three points, never the input's bytes.
-  const std::string command =
-      std::string(
-          "{ yes '# ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,' | head -c "
-          "134217728; printf '1 2\\n2 4\\n3 6\\n'; } | ") +
-      batchtest::Quote(batchtest::Binary()) + " fit - 'A*X' --start A=1 --json >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+// The largest resident size (KiB) of the processes run so far.
+long LargestChildKiB() {
   rusage usage{};
-  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-  // ru_maxrss is in KiB: the largest process run so far.
-  EXPECT_LT(usage.ru_maxrss, 64 * 1024);
+  EXPECT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  return usage.ru_maxrss;
+}
+
+TEST(BatchReliability, MemoryFollowsThePointsNotTheInput) {
+  const std::string fit =
+      batchtest::Quote(batchtest::Binary()) + " fit - 'A*X' --start A=1 --json >/dev/null";
+  const std::string points = "printf '1 2\\n2 4\\n3 6\\n'";
+  // The same fit, first alone, then after 128 MiB of comment lines full of
+  // commas: what is kept is three points either way, never the input's
+  // bytes. (Measured against the small run, whatever a sanitizer adds.)
+  ASSERT_EQ(std::system((points + " | " + fit).c_str()), 0);
+  const long alone = LargestChildKiB();
+  const std::string big =
+      "{ yes '# ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,' | head -c "
+      "134217728; " +
+      points + "; } | " + fit;
+  ASSERT_EQ(std::system(big.c_str()), 0);
+  EXPECT_LT(LargestChildKiB() - alone, 32 * 1024);
 }
 
 // Every file a batch command writes, by the option that names it.
