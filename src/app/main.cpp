@@ -54,8 +54,8 @@ bool WorkAloneInTheFolder(StateFolderLock& lock) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // fit, eval and plot as the first word choose the batch mode.
-  if (batch::IsBatchCommand(argc, argv)) return batch::RunBatchMain(argc, argv);
+  // A command word first (fit, eval, plot, or a mistyped one) chooses the batch mode.
+  if (batch::IsBatchCommandWord(argc, argv)) return batch::RunBatchMain(argc, argv);
   FrontendOptions options = ParseFrontendOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "%s\n", options.error.c_str());
