@@ -8,19 +8,38 @@ namespace korvelan::term {
 
 namespace {
 
-// Screen pixels to the terminal cells of the picture.
+constexpr int kTextColumns = 80, kTextRows = 25;
+
+// The PC's text cell (0-based, of `cells` across `size_px` pixels) that
+// pixel `p` falls in: cell c starts at pixel trunc(c * (size_px - 1) / cells),
+// as the program places its texts.
+int TextCellOf(int p, int size_px, int cells) {
+  const long long span = std::max(size_px - 1, 1);
+  auto start = [&](int c) { return static_cast<int>(c * span / cells); };
+  int c = static_cast<int>(
+      std::clamp<long long>(p * static_cast<long long>(cells) / span, 0, cells - 1));
+  while (c + 1 < cells && start(c + 1) <= p) ++c;
+  while (c > 0 && start(c) > p) --c;
+  return c;
+}
+
+// Screen pixels to the terminal cells of the picture, through the PC's text
+// cells.
 struct CellMap {
   const PictureLayout& layout;
   int width_px, height_px;
+  // The first terminal column of the text cell that holds pixel x.
   int Column(int x) const {
-    x = std::clamp(x, 0, width_px - 1);
+    const int c = TextCellOf(std::clamp(x, 0, width_px - 1), width_px, kTextColumns);
     return layout.column +
-           static_cast<int>(static_cast<long long>(x) * layout.width_cells / width_px);
+           static_cast<int>(static_cast<long long>(c) * layout.width_cells / kTextColumns);
   }
+  // The terminal row that holds the lower half of the text cell of pixel y
+  // (its point three quarters down).
   int Row(int y) const {
-    y = std::clamp(y, 0, height_px - 1);
-    return layout.row +
-           static_cast<int>(static_cast<long long>(y) * layout.height_cells / height_px);
+    const int r = TextCellOf(std::clamp(y, 0, height_px - 1), height_px, kTextRows);
+    return layout.row + static_cast<int>(static_cast<long long>(4 * r + 3) * layout.height_cells /
+                                         (4 * kTextRows));
   }
 };
 
@@ -106,12 +125,12 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
     PlacedText placed;
     placed.inverse = inverse;
     placed.cells = std::min(static_cast<int>(last - first), columns);
-    placed.row = map.Row((run.box.y1 + run.box.y2) / 2);
+    placed.row = map.Row(run.box.y1);
     // One cell a character from the cell of the run's first one, so the
     // items of a column stay aligned once their blanks are left out; kept on
     // the terminal.
-    placed.column = std::clamp(map.Column(run.box.x1 + char_px / 2) + static_cast<int>(first), 0,
-                               columns - placed.cells);
+    placed.column =
+        std::clamp(map.Column(run.box.x1) + static_cast<int>(first), 0, columns - placed.cells);
     const int wanted_row = placed.row, wanted_column = placed.column;
     if (!occupancy.Place(placed.row, placed.column, placed.cells, run.box, layer.erased)) continue;
     // A run moved off its place takes its blanks along where they are free:
@@ -129,6 +148,9 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
     }
     // Only what the text lit leaves the picture (its blanks hid nothing), or
     // the whole box of inverse text.
+    const int shown_left = run.box.x1 + static_cast<int>(first) * char_px;
+    placed.shows =
+        PixelBox{shown_left, run.box.y1, shown_left + placed.cells * char_px - 1, run.box.y2};
     layer.erased.push_back(inverse ? run.box : PixelBox{left, run.box.y1, right, run.box.y2});
     occupancy.Take(placed.row, placed.column, placed.cells, layer.erased.size() - 1);
     placed.utf8 = Cp437ToUtf8(std::string_view(run.text).substr(first, placed.cells));
@@ -143,6 +165,20 @@ void EraseRuns(const TextLayer& layer, std::vector<uint8_t>& pixels, int width_p
     for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height_px - 1); ++y)
       for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width_px - 1); ++x)
         pixels[static_cast<size_t>(y) * width_px + x] = 0;
+}
+
+void PointerToPixel(const PictureLayout& layout, const std::vector<PlacedText>& texts, int column,
+                    int row, int width_px, int height_px, int& x, int& y) {
+  for (const PlacedText& t : texts) {
+    if (row != t.row || column < t.column || column >= t.column + t.cells) continue;
+    const int width = t.shows.x2 - t.shows.x1 + 1;
+    x = t.shows.x1 + (2 * (column - t.column) + 1) * width / (2 * std::max(t.cells, 1));
+    y = (t.shows.y1 + t.shows.y2) / 2;
+    x = std::clamp(x, 0, width_px - 1);
+    y = std::clamp(y, 0, height_px - 1);
+    return;
+  }
+  CellToPixel(layout, column, row, width_px, height_px, x, y);
 }
 
 std::string TextLayerBytes(const TextLayer& layer, const std::vector<PlacedText>& before,
