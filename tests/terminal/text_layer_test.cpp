@@ -114,8 +114,11 @@ TEST(TextLayerTest, MenuItemsTakeARowEachAndTheHighlightIsInverse) {
     std::vector<uint8_t> band(s.g.ImageSize(595, 259, 634, 266));
     s.g.GetImage(595, 259, 634, 266, band.data());
     s.g.PutImage(595, 259, band.data(), bgi::NotPut);
+    // The frame the menu draws, 2 pixels around its items.
+    s.g.Rectangle(593, 209, 637, 269);
     TextLayer layer = s.Plan(rows * 80 / 25, rows);
-    ASSERT_EQ(layer.texts.size(), 7u) << rows;
+    // The items, then their frame: its top and bottom, a side on each row.
+    ASSERT_EQ(layer.texts.size(), 7u + 2u + 2u * 7u) << rows;
     // The letters stay in one column; an item moved off its row keeps its
     // blanks, which part it from the picture it now lies over.
     auto lead = [](std::string_view text) { return static_cast<int>(text.find_first_not_of(' ')); };
@@ -128,7 +131,43 @@ TEST(TextLayerTest, MenuItemsTakeARowEachAndTheHighlightIsInverse) {
     EXPECT_EQ(layer.texts[6].utf8, " FIN ");
     EXPECT_TRUE(layer.texts[6].inverse);
     EXPECT_FALSE(layer.texts[5].inverse);
+    // The frame runs between the rows and columns of the items, never
+    // through them, and the mosaic no longer shows the drawn one.
+    const PlacedText& top = layer.texts[7];
+    const PlacedText& bottom = layer.texts[8];
+    const int first = layer.texts[0].row, last = layer.texts[6].row;
+    const int left = layer.texts[0].column - 1, right = left + 6;
+    EXPECT_EQ(top.row, first - 1) << rows;
+    EXPECT_EQ(bottom.row, last + 1) << rows;
+    EXPECT_EQ(top.utf8, "\u250C\u2500\u2500\u2500\u2500\u2500\u2510") << rows;
+    EXPECT_EQ(bottom.utf8, "\u2514\u2500\u2500\u2500\u2500\u2500\u2518") << rows;
+    EXPECT_EQ(top.column, left) << rows;
+    for (size_t i = 9; i < layer.texts.size(); ++i) {
+      const PlacedText& side = layer.texts[i];
+      EXPECT_EQ(side.utf8, "\u2502");
+      EXPECT_TRUE(side.column == left || side.column == right) << rows << " " << side.column;
+      EXPECT_TRUE(side.row >= first && side.row <= last) << rows << " " << side.row;
+    }
+    std::vector<uint8_t> pixels = s.g.Framebuffer();
+    EraseRuns(layer, pixels, kW, kH);
+    for (int y = 209; y <= 269; ++y)
+      EXPECT_EQ(pixels[static_cast<size_t>(y) * kW + 593], 0) << rows << " y " << y;
+    for (int x = 593; x <= 637; ++x)
+      EXPECT_EQ(pixels[static_cast<size_t>(269) * kW + x], 0) << rows << " x " << x;
   }
+}
+
+// Texts one under the other that are no menu (lines apart, or two only) get
+// no frame.
+TEST(TextLayerTest, OnlyAStackOfLinesGetsAFrame) {
+  Screen s;
+  s.g.OutTextXY(100, 100, "UN");
+  s.g.OutTextXY(100, 108, "DEUX");  // two lines: no menu
+  s.g.OutTextXY(300, 100, "A");
+  s.g.OutTextXY(300, 120, "B");  // apart
+  s.g.OutTextXY(300, 140, "C");
+  TextLayer layer = s.Plan(80, 25);
+  EXPECT_EQ(layer.texts.size(), 5u);
 }
 
 // Coefficients 17 text columns apart are 15 characters long: in a picture 67
