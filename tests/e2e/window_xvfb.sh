@@ -108,6 +108,12 @@ menu_shown() {
   [ "$(import -window "$WID" -crop 80x110+1188+424 -format '%[fx:maxima]' info:)" != 0 ]
 }
 menu_gone() { ! menu_shown; }
+# The menu waits for a choice once " FIN " is highlighted (its line lit):
+# the picture is then complete.
+menu_waiting() {
+  [ "$(import -window "$WID" -crop 76x14+1191+519 -format '%[fx:mean>0.4]' info:)" = 1 ]
+}
+poll menu_waiting || fail "the viewer's menu does not highlight FIN"
 graph_look=$(look)
 xdotool mousemove --window "$WID" 1230 446 click 1
 poll menu_gone || fail "a click on ZOOM did not start the zoom"
@@ -115,10 +121,21 @@ kill -0 "$KPID" || fail "a click on ZOOM ended the program"
 echo "ok: a click on ZOOM starts the zoom"
 # A drag from (175, 224) to (367, 300), where the keys below take the
 # corners: the window shows each screen pixel on 2 x 2 of its own.
-xdotool mousemove --window "$WID" 350 448 mousedown 1
-xdotool mousemove --window "$WID" 500 520
-xdotool mousemove --window "$WID" 734 600 mouseup 1
-poll menu_shown || fail "the drag did not end the zoom"
+# Each step waits until the window shows it: the crosshair there, the band
+# started, the band stretched.
+pointer() {
+  local before
+  before=$(look)
+  xdotool "$@"
+  moved() { [ "$(look)" != "$before" ]; }
+  poll moved || fail "the window did not answer xdotool $*"
+}
+pointer mousemove --window "$WID" 350 448
+pointer mousedown 1
+pointer mousemove --window "$WID" 500 520
+pointer mousemove --window "$WID" 734 600
+xdotool mouseup 1
+poll menu_waiting || fail "the drag did not end the zoom"
 zoomed() { [ "$(look)" != "$graph_look" ]; }
 poll zoomed || fail "the drag did not change the graph"
 dragged_look=$(look)
@@ -126,7 +143,7 @@ echo "ok: a drag zooms the graph"
 # The keys over the same rectangle, from a fresh graph: the same scale, the
 # same picture.
 key n
-poll menu_shown || fail "no menu after NORM."
+poll menu_waiting || fail "no menu after NORM."
 same_as_first() { [ "$(look)" = "$graph_look" ]; }
 poll same_as_first || fail "NORM. did not give the first graph back"
 xdotool key z
@@ -139,7 +156,7 @@ key Return
 for _ in $(seq 24); do key Right; done
 for _ in $(seq 19); do key Down; done
 xdotool key Return
-poll menu_shown || fail "the keys did not end the zoom"
+poll menu_waiting || fail "the keys did not end the zoom"
 like_drag() { [ "$(look)" = "$dragged_look" ]; }
 poll like_drag || fail "the keys over the same rectangle gave another graph than the drag"
 echo "ok: the keys over the same rectangle give the graph the drag gave"

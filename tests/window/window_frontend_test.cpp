@@ -238,6 +238,25 @@ TEST_F(WindowFrontendTest, MouseInDriverUnits) {
   EXPECT_EQ(status.y, 456);
 }
 
+TEST_F(WindowFrontendTest, APressIsSeenWhereItWasMadeBeforeTheMovesAfterIt) {
+  Mouse& mouse = machine_->mouse();
+  ASSERT_TRUE(mouse.Reset());
+  // A drag reported in one burst: press, moves, release.
+  Button(true, SDL_BUTTON_LEFT, 100, 240);  // cell column 12, row 12
+  Motion(300, 240);
+  Motion(400, 300);
+  Button(false, SDL_BUTTON_LEFT, 400, 300);
+  MouseStatus status = mouse.Read();
+  EXPECT_EQ(status.buttons, 1);
+  EXPECT_EQ(status.x, 96) << "the press, where it was made";
+  status = mouse.Read();
+  EXPECT_EQ(status.buttons, 1);
+  EXPECT_EQ(status.x, 400) << "then the moves (in a row they fold into the last), held";
+  status = mouse.Read();
+  EXPECT_EQ(status.buttons, 0);
+  EXPECT_EQ(status.x, 400);
+}
+
 TEST_F(WindowFrontendTest, TheHostPointerShowsOverTheGraphicsScreenOnly) {
   ASSERT_TRUE(machine_->mouse().Reset());
   machine_->mouse().Show();

@@ -416,10 +416,14 @@ void TerminalFrontend::FeedMouse(Machine& machine) {
       x = 8 * (std::clamp(event.column - text_origin_column_, 1, kNeededColumns) - 1);
       y = 8 * (std::clamp(event.row - text_origin_row_, 1, kNeededRows) - 1);
     }
+    const bool changes_buttons = buttons != mouse_buttons_;
     mouse.HostMove(x, y);
     mouse.HostButtons(buttons);
     mouse_buttons_ = buttons;
     mouse_events_.pop_front();
+    // The program sees where a button went down or up before the pointer
+    // moves on (a drag's first corner is where it was pressed).
+    if (changes_buttons) return;
   }
 }
 
