@@ -106,6 +106,17 @@ for size in 80x25 160x50; do
   [ "$(x_labels)" = "$mouse_labels" ] ||
     fail "$size: keys gave $(x_labels), the drag $mouse_labels"
   echo "ok: $size: the keys over the same rectangle give the same scale"
+  # A question of the viewer: a right click answers N where the pointer is,
+  # and the menu comes back.
+  tm send-keys h
+  wait_for 'KORVELAN\.BMP \? \[N\]' || fail "$size: H did not ask its question"
+  read -r qr qc < <(where 'Voulez vous')
+  mouse 2 "$qc" "$qr" M
+  mouse 2 "$qc" "$qr" m
+  wait_for '!' 'Voulez vous' || fail "$size: a right click did not answer the question"
+  wait_for ' FIN' || fail "$size: no menu after the question"
+  [ -e "$WORK/KORVELAN.BMP" ] && fail "$size: a right click (N) wrote the bitmap"
+  echo "ok: $size: a right click answers the viewer's question N"
   tm send-keys Escape
   wait_for 'FICHIERS +APPROXIMATION' || fail "$size: Esc did not leave the viewer"
   tm send-keys M-F4
