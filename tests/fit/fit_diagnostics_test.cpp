@@ -13,7 +13,11 @@
 #include "fit/CurveTestSupport.h"
 #include "fit/FitDiagnostics.h"
 #include "fit/FitStatistics.h"
+#include "fit/ProgramFormulaCurve.h"
 #include "fit/trust_region/TrustRegionFit.h"
+#include "formula/CompiledFormula.h"
+#include "formula/Compiler.h"
+#include "support/StrdProblems.h"
 
 namespace korvelan {
 namespace {
@@ -228,6 +232,38 @@ TEST(FitDiagnostics, FailedFitIsFailed) {
   EXPECT_EQ(o.diagnostics.verdict, FitVerdict::kFailed);
   EXPECT_EQ(o.diagnostics.termination, "aucun point");
   EXPECT_STREQ(VerdictName(o.diagnostics.verdict), "failed");
+}
+
+TEST(FitDiagnostics, CertifiedFitsOfTheStrdProblemsStayConverged) {
+  // Where the engine reaches NIST's certified values, nothing is
+  // undetermined and the gradient is zero: the stationarity and rank tests
+  // must not call a good fit of an ill-conditioned problem (MGH09, MGH10,
+  // Lanczos) degenerate or short of its minimum.
+  int reached = 0;
+  for (const std::string& name : strd::ProblemNames()) {
+    strd::Problem p;
+    ASSERT_TRUE(strd::LoadProblem(strd::ProblemPath(name), p)) << name;
+    std::string text = p.formula;
+    int16_t count = 0, error = 0;
+    CompileFunction(text, count, error);
+    ASSERT_EQ(error, 0) << name;
+    const ProgramFormulaCurve model(TheCompiledFormula(), p.parameters.size());
+    for (int start : {1, 2}) {
+      SCOPED_TRACE(name + " start " + std::to_string(start));
+      std::vector<double> begin;
+      for (const strd::Parameter& parameter : p.parameters)
+        begin.push_back(start == 1 ? parameter.start1 : parameter.start2);
+      const Outcome o = FitAndDiagnose(model, p.x, p.y, begin, {});
+      CoefficientBlock block{};
+      std::copy(o.parameters.begin(), o.parameters.end(), block.begin());
+      if (!IsConverged(o.summary.status) || strd::WorstLogRelativeError(p, block) < 6) continue;
+      ++reached;
+      EXPECT_EQ(o.diagnostics.verdict, FitVerdict::kConverged)
+          << (o.diagnostics.notes.empty() ? "" : o.diagnostics.notes.back());
+      EXPECT_EQ(o.diagnostics.rank, static_cast<int>(p.parameters.size()));
+    }
+  }
+  EXPECT_GE(reached, 30);  // of the 34 fits
 }
 
 }  // namespace
