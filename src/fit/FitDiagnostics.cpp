@@ -201,7 +201,8 @@ FitDiagnostics DiagnoseFit(const FitDiagnosticsInput& input) {
   const std::vector<size_t> adjusted = AdjustedParameters(problem, input.parameters.size());
   std::vector<size_t> free;
   for (size_t parameter : adjusted) {
-    if (!problem.bounds.empty() && AtBound(problem.bounds[parameter], input.parameters[parameter]))
+    if (parameter < problem.bounds.size() &&
+        AtBound(problem.bounds[parameter], input.parameters[parameter]))
       d.at_bound.push_back(NameOf(input.names, parameter));
     else
       free.push_back(parameter);
@@ -215,7 +216,7 @@ FitDiagnostics DiagnoseFit(const FitDiagnosticsInput& input) {
       finite = false;
       AddOnce(d.undetermined, NameOf(input.names, parameter));
     }
-  if (finite) JudgeJacobian(input, free, d);
+  if (finite && !free.empty()) JudgeJacobian(input, free, d);
   // Without a rank deficiency to explain them, missing standard errors name
   // their own coefficients.
   if (d.undetermined.empty())

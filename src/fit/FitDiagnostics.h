@@ -50,9 +50,11 @@ struct FitDiagnostics {
   // max |dS/dp| over the free coefficients, S = 1/2 sum of squared weighted
   // residuals (a coefficient at a bound is not free).
   double max_gradient = 0;
-  int rank = 0;          // of the Jacobian of the free coefficients
-  int free = 0;          // how many free coefficients (the rank's full value)
-  double condition = 0;  // largest / smallest singular value; infinite when rank deficient
+  int rank = 0;  // of the Jacobian of the free coefficients
+  int free = 0;  // how many free coefficients (the rank's full value)
+  // Largest / smallest singular value; infinite when rank deficient, 0 when
+  // nothing is free.
+  double condition = 0;
   std::vector<std::string> undetermined;
   // The gradient is not zero along a coefficient the data do determine: the
   // iterations stopped before the minimum (doubtful). Along one they do not

@@ -199,6 +199,14 @@ TEST(FitDiagnostics, TableOfCauses) {
        FitVerdict::kConverged,
        {},
        nullptr},
+      {"every coefficient fixed",
+       Line,
+       {1, 1},
+       {true, true},
+       1000,
+       FitVerdict::kConverged,
+       {},
+       nullptr},
       {"iteration limit",
        Line,
        {50, -20},
@@ -222,6 +230,52 @@ TEST(FitDiagnostics, TableOfCauses) {
     if (c.warning != nullptr) {
       EXPECT_TRUE(Contains(o.diagnostics.warnings, c.warning));
     }
+  }
+}
+
+double Decay(double x, const double* p, double* g, int16_t&) {
+  // p = {a, r}: a exp(-r x)
+  const double e = std::exp(-p[1] * x);
+  if (g != nullptr) {
+    g[0] = e;
+    g[1] = -p[0] * x * e;
+  }
+  return p[0] * e;
+}
+
+TEST(FitDiagnostics, SetsSharingARateAreJudgedTogether) {
+  // Parameters {r, a1, a2}; both sets share r. The second set's points lie
+  // where exp(-r x) is 0 in a double: its a2 has no effect, r and a1 stay
+  // determined by the first set.
+  const FunctionCurve model(2, Decay);
+  const std::vector<double> x1 = {0, 1, 2, 3, 4}, y1 = {3.0, 1.83, 1.1, 0.68, 0.4};
+  const std::vector<double> near = {0, 1, 2, 3}, near_y = {2.0, 1.2, 0.75, 0.44};
+  const std::vector<double> far = {2000, 3000, 4000}, far_y = {0.01, -0.01, 0.0};
+  const std::vector<std::string> names = {"r", "a1", "a2"};
+  struct Case {
+    const char* name;
+    const std::vector<double>& x2;
+    const std::vector<double>& y2;
+    FitVerdict verdict;
+    Names undetermined;
+  };
+  const std::vector<Case> cases = {
+      {"both sets see the rate", near, near_y, FitVerdict::kConverged, {}},
+      {"second set beyond the decay", far, far_y, FitVerdict::kDegenerate, {"a2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CurveSet> sets = {CurveSet{FitPoints{x1, y1}, {1, 0}},
+                                        CurveSet{FitPoints{c.x2, c.y2}, {2, 0}}};
+    const CurveFitProblem problem{model, sets};
+    const std::vector<double> start = {0.4, 2, 1.5};
+    std::vector<double> p = start;
+    const TrustRegionSummary summary = TrustRegionFit(problem, p, TrustRegionOptions{});
+    const FitStatistics statistics = ComputeCurveStatistics(problem, p, names);
+    const FitDiagnostics d = DiagnoseFit({problem, start, p, summary, statistics, names, 0});
+    EXPECT_EQ(d.verdict, c.verdict) << VerdictName(d.verdict);
+    EXPECT_EQ(d.undetermined, c.undetermined);
+    EXPECT_EQ(d.rank, 3 - static_cast<int>(c.undetermined.size()));
   }
 }
 

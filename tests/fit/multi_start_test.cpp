@@ -38,14 +38,15 @@ struct BiexponentialPoints {
 };
 
 TEST(MultiStart, DrawsLandWhereTheyShould) {
-  const FunctionCurve model(5, [](double, const double*, double*, int16_t&) { return 0.0; });
+  const FunctionCurve model(6, [](double, const double*, double*, int16_t&) { return 0.0; });
   const std::vector<CurveSet> sets = {CurveSet{}};
   // p1 bounded [2, 4]; p2 free, start -3; p3 free, start 0; p4 fixed;
-  // p5 bounded below by 0, start 2.
-  const std::vector<Bound> bounds = {Bound{2.0, 4.0}, Bound{}, Bound{}, Bound{}, Bound{0.0, {}}};
-  const bool fixed[5] = {false, false, false, true, false};
+  // p5 bounded below by 0, start 2; p6 bounded above by 10, start 5.
+  const std::vector<Bound> bounds = {Bound{2.0, 4.0}, Bound{},        Bound{},
+                                     Bound{},         Bound{0.0, {}}, Bound{{}, 10.0}};
+  const bool fixed[6] = {false, false, false, true, false, false};
   const CurveFitProblem problem{model, sets, fixed, bounds};
-  const std::vector<double> start = {3, -3, 0, 7, 2};
+  const std::vector<double> start = {3, -3, 0, 7, 2, 5};
   const int n = 40;
   const auto starts = DrawStarts(problem, start, n, 0);
   ASSERT_EQ(starts.size(), static_cast<size_t>(n + 1));
@@ -55,8 +56,11 @@ TEST(MultiStart, DrawsLandWhereTheyShould) {
     double low, high;
     bool logarithmic;  // strata in log|p|
   };
-  const std::vector<Expect> expected = {
-      {0, 2, 4, false}, {1, -30, -0.3, true}, {2, -1, 1, false}, {4, 0, 20, false}};
+  const std::vector<Expect> expected = {{0, 2, 4, false},
+                                        {1, -30, -0.3, true},
+                                        {2, -1, 1, false},
+                                        {4, 0, 20, false},
+                                        {5, 0.5, 10, true}};
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.parameter);
     std::vector<int> strata(n, 0);
@@ -67,9 +71,9 @@ TEST(MultiStart, DrawsLandWhereTheyShould) {
       const double u = e.logarithmic ? std::log(std::fabs(v) / std::fabs(e.high)) /
                                            std::log(std::fabs(e.low) / std::fabs(e.high))
                                      : (v - e.low) / (e.high - e.low);
-      // Sign kept: a negative start stays negative.
+      // Sign kept: a log-uniform draw has the sign of its range.
       if (e.logarithmic) {
-        EXPECT_LT(v, 0);
+        EXPECT_EQ(v < 0, e.low < 0);
       }
       const int stratum =
           std::min(n - 1, static_cast<int>(std::floor((e.logarithmic ? 1 - u : u) * n)));

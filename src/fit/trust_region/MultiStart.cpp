@@ -42,6 +42,10 @@ struct Range {
   }
 };
 
+bool SameSign(double a, double b) {
+  return (a > 0 && b > 0) || (a < 0 && b < 0);
+}
+
 Range RangeOf(double s, const Bound* bound) {
   const bool has_low = bound != nullptr && bound->lower.has_value() && std::isfinite(*bound->lower);
   const bool has_high =
@@ -54,12 +58,12 @@ Range RangeOf(double s, const Bound* bound) {
   if (has_low) {
     const double low = *bound->lower;
     const double high = free.high > low ? free.high : low + std::max(1.0, std::fabs(low));
-    return {low, high, low > 0};
+    return {low, high, SameSign(low, high)};
   }
   if (has_high) {
     const double high = *bound->upper;
     const double low = free.low < high ? free.low : high - std::max(1.0, std::fabs(high));
-    return {low, high, high < 0};
+    return {low, high, SameSign(low, high)};
   }
   return free;
 }
@@ -106,8 +110,9 @@ std::vector<std::vector<double>> DrawStarts(const CurveFitProblem& problem,
   if (count <= 0) return starts;
   std::mt19937_64 generator(seed);
   for (size_t parameter : AdjustedParameters(problem, start.size())) {
-    const Range range =
-        RangeOf(start[parameter], problem.bounds.empty() ? nullptr : &problem.bounds[parameter]);
+    // Bounds of the wrong length are the engine's to refuse; drawn without.
+    const bool bounded = parameter < problem.bounds.size();
+    const Range range = RangeOf(start[parameter], bounded ? &problem.bounds[parameter] : nullptr);
     const std::vector<int> strata = Permutation(count, generator);
     for (int i = 0; i < count; ++i) {
       const double u = (strata[static_cast<size_t>(i)] + Unit(generator)) / count;

@@ -49,7 +49,8 @@ struct MultiStartResult {
 // parameters move; on a parameter bounded on both sides the draw is uniform
 // over the bounds (one stratum per start); without bounds it is log-uniform
 // in [s/10, 10 s] keeping the sign of s (uniform in [-1, 1] for s = 0); with
-// one bound, from the bound to a factor 10 beyond s on the open side.
+// one bound, from the bound to a factor 10 beyond s on the open side
+// (log-uniform when both ends have one sign, uniform across 0).
 std::vector<std::vector<double>> DrawStarts(const CurveFitProblem& problem,
                                             std::span<const double> start, int count,
                                             uint64_t seed);
