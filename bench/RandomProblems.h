@@ -130,8 +130,8 @@ inline double Between(std::mt19937_64& g, double low, double high) {
   return low + UnitDraw(g) * (high - low);
 }
 
-// Problem i of the seed's sequence: family i mod 7.
-inline std::vector<RandomProblem> RandomProblems(int count, uint64_t seed) {
+// Problem i of the seed's sequence: family i mod 7, `points` points.
+inline std::vector<RandomProblem> RandomProblems(int count, uint64_t seed, int points = 40) {
   struct Ranges {
     double x_low, x_high;
     std::vector<std::pair<double, double>> p;
@@ -153,7 +153,7 @@ inline std::vector<RandomProblem> RandomProblems(int count, uint64_t seed) {
     const Ranges& r = ranges[i % kFamilies];
     for (const auto& [low, high] : r.p) p.truth.push_back(Between(g, low, high));
     for (double v : p.truth) p.start.push_back(g() & 1 ? v * 10 : v / 10);
-    const int n = 40;
+    const int n = points;
     double scale = 0;
     for (int j = 0; j < n; ++j) {
       p.x.push_back(r.x_low + (r.x_high - r.x_low) * j / (n - 1));

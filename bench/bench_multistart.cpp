@@ -7,10 +7,11 @@
 // reaches the global minimum within 1e-6 relative.
 //
 // Lines: bench=multistart case=NAME key=value ..., then case=summary with
-// how many problems each method reached and the times of 32 starts on every
-// core against 32 single fits one after another.
+// how many problems each method reached and the times (sums over the
+// problems of medians of 5 rounds) of 32 starts on every core against 32
+// single fits one after another.
 //
-//   bench_multistart [--problems 20] [--seed 1] [--starts 32] [--global 1000]
+//   bench_multistart [--problems 20] [--seed 1] [--starts 32] [--global 1000] [--points 40]
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "BenchStats.h"
 #include "RandomProblems.h"
 #include "fit/FitStatistics.h"
 #include "fit/trust_region/MultiStart.h"
@@ -34,6 +36,8 @@ namespace {
 
 using namespace korvelan;
 using korvelan::bench::RandomProblem;
+
+constexpr int kRounds = 5;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
   const auto seed = static_cast<uint64_t>(Argument(argc, argv, "--seed", 1));
   const int starts = Argument(argc, argv, "--starts", 32);
   const int global_starts = Argument(argc, argv, "--global", 1000);
-  const std::vector<RandomProblem> problems = bench::RandomProblems(count, seed);
+  const int points = Argument(argc, argv, "--points", 40);
+  const std::vector<RandomProblem> problems = bench::RandomProblems(count, seed, points);
   const std::vector<PeerFigures> peers = RunPeers(problems);
 
   int reached_tr1 = 0, reached_many = 0, reached_scipy = 0, reached_lmfit = 0, same_bits = 0;
@@ -132,12 +137,20 @@ int main(int argc, char** argv) {
 
     MultiStartOptions many;
     many.starts = starts;
-    std::vector<double> pm = rp.start;
-    const auto t0 = std::chrono::steady_clock::now();
-    const MultiStartResult tr_many = MultiStartFit(problem, pm, many);
-    const double seconds = Seconds(t0);
+    std::vector<double> pm;
+    MultiStartResult tr_many;
+    // Medians of a few rounds each: the machine is shared.
+    std::vector<double> many_rounds, sequential_rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      pm = rp.start;
+      const auto t0 = std::chrono::steady_clock::now();
+      tr_many = MultiStartFit(problem, pm, many);
+      many_rounds.push_back(Seconds(t0));
+      sequential_rounds.push_back(SequentialSeconds(problem, rp.start, starts, many.seed));
+    }
+    const double seconds = bench::SpreadOf(many_rounds).median;
+    const double sequential = bench::SpreadOf(sequential_rounds).median;
     many_seconds += seconds;
-    const double sequential = SequentialSeconds(problem, rp.start, starts, many.seed);
     sequential_seconds += sequential;
 
     MultiStartOptions serial = many;
@@ -173,9 +186,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   std::printf(
-      "bench=multistart case=summary problems=%zu tr1_reached=%d tr%d_reached=%d "
+      "bench=multistart case=summary problems=%zu points=%d tr1_reached=%d tr%d_reached=%d "
       "scipy_reached=%d lmfit_reached=%d tr%d_s=%.4f sequential%d_s=%.4f same_bits=%d\n",
-      problems.size(), reached_tr1, starts, reached_many, reached_scipy, reached_lmfit, starts,
-      many_seconds, starts, sequential_seconds, same_bits);
+      problems.size(), points, reached_tr1, starts, reached_many, reached_scipy, reached_lmfit,
+      starts, many_seconds, starts, sequential_seconds, same_bits);
   return 0;
 }

@@ -96,6 +96,8 @@ StartFit FitFrom(const CurveFitProblem& problem, const std::vector<double>& star
   return fit;
 }
 
+constexpr size_t kStartsPerThread = 4;
+
 bool SameMinimum(double rss, double best) {
   return rss <= best + kSameMinimum * std::fabs(best);
 }
@@ -136,8 +138,10 @@ MultiStartResult MultiStartFit(const CurveFitProblem& problem, std::vector<doubl
       fits[i] = FitFrom(problem, starts[i], one_thread, names);
   };
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  // A thread costs about as much to start as a small fit: each takes a few
+  // starts at least.
   const size_t threads = std::min(
-      starts.size(),
+      (starts.size() + kStartsPerThread - 1) / kStartsPerThread,
       static_cast<size_t>(options.threads > 0 ? static_cast<unsigned>(options.threads) : cores));
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
