@@ -130,7 +130,7 @@ TEST(MultiStart, SameBitsOnOneAndEightThreads) {
   std::vector<MultiStartResult> results;
   for (int threads : {1, 8}) {
     MultiStartOptions options;
-    options.starts = 24;
+    options.starts = 32;  // 33 starts: 8 threads of 4 at least
     options.seed = 5;
     options.threads = threads;
     std::vector<double> p = {30, 4, 20, 0.25};

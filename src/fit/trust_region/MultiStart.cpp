@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "fit/CountingCurveModel.h"
@@ -144,7 +145,14 @@ MultiStartResult MultiStartFit(const CurveFitProblem& problem, std::vector<doubl
       (starts.size() + kStartsPerThread - 1) / kStartsPerThread,
       static_cast<size_t>(options.threads > 0 ? static_cast<unsigned>(options.threads) : cores));
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (size_t t = 1; t < threads; ++t) {
+    // A thread the system refuses leaves its starts to the others.
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
   for (std::thread& thread : pool) thread.join();
 
