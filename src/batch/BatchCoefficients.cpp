@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "formula/FormulaNames.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -13,6 +15,14 @@ bool SameName(std::string_view a, std::string_view b) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
+}
+
+// A function name, X or PI: what the language reads as itself, never as a
+// coefficient.
+bool IsReservedWord(const std::string& name) {
+  std::string upper = name;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return upper == "X" || upper == "PI" || FunctionCodeOfName(upper) != 0;
 }
 
 std::string NameList(const std::vector<std::string>& names) {
@@ -36,6 +46,10 @@ BatchError ParametersOf(const ParameterLayout& layout, const CoefficientRef& ref
                         std::string_view option, std::vector<size_t>& parameters) {
   parameters.clear();
   const std::optional<size_t> c = CoefficientIndex(layout, ref.name);
+  if (!c && IsReservedWord(ref.name))
+    return Fail(kExitCompileError, std::string(option) + " : « " + ref.name +
+                                       " » est un mot du langage (une fonction, X ou PI), pas "
+                                       "un coefficient : choisir un autre nom.");
   if (!c)
     return Fail(kExitBadOption, std::string(option) + " : " + CoefficientWord(ref.name) +
                                     " n'est pas dans la formule, qui a " +
