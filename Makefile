@@ -1,9 +1,11 @@
 # make run   : installs what is missing, builds, starts KORVELAN in this terminal
 # make test  : installs what is missing, builds, runs every test
+# make install [PREFIX=/usr/local] : builds the program, installs it in PREFIX
 PRESET ?= default
 WORKDIR ?= work
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build program run test asan-test format clean
+.PHONY: all deps configure build program run test asan-test install format clean
 
 all: build
 
@@ -25,6 +27,11 @@ program: configure
 run: program
 	@mkdir -p $(WORKDIR)
 	@cd $(WORKDIR) && ../build/$(PRESET)/korvelan $(ARGS)
+
+# PREFIX/bin/korvelan, a link to PREFIX/lib/korvelan/korvelan beside its help
+# file; DESTDIR stages the whole tree elsewhere.
+install: program
+	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 test: build
 	@ctest --preset $(PRESET)

@@ -4,14 +4,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "batch/BatchMain.h"
+#include "frontend/terminal/Signals.h"
 #include "frontend/terminal/TerminalFrontend.h"
+#include "platform/DosFs.h"
 #include "platform/Machine.h"
 #include "shell/StartUp.h"
+#include "state/StateFolderLock.h"
 #ifdef KORVELAN_HAVE_WINDOW
 #include "frontend/window/WindowFrontend.h"
 #endif
@@ -32,11 +36,26 @@ std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::stri
   return TerminalFrontend::Create(error);
 }
 
+// The second program started in a folder says so and ends before it takes
+// the screen: the last of the two to end would overwrite the other's state.
+bool WorkAloneInTheFolder(StateFolderLock& lock) {
+  DosFs fs;
+  fs.MapFromEnvironment();
+  const std::optional<std::string> folder = StateFolderOf(fs);
+  if (!folder || lock.Take(*folder) != StateFolderLock::Outcome::kHeldByAnother) return true;
+  std::fprintf(stderr,
+               "KORVELAN : un autre KORVELAN travaille déjà dans le dossier %s ;\n"
+               "terminer celui-là d'abord : le dernier des deux à finir écraserait l'état "
+               "du travail de l'autre (FONC-DE.F).\n",
+               folder->c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // fit, eval and plot as the first word choose the batch mode.
-  if (batch::IsBatchCommand(argc, argv)) return batch::RunBatchMain(argc, argv);
+  // A command word first (fit, eval, plot, or a mistyped one) chooses the batch mode.
+  if (batch::IsBatchCommandWord(argc, argv)) return batch::RunBatchMain(argc, argv);
   FrontendOptions options = ParseFrontendOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "%s\n", options.error.c_str());
@@ -54,6 +73,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "KORVELAN : choisir --terminal ou --window, pas les deux.\n");
     return 2;
   }
+  // Held until the process ends, whatever way it ends.
+  StateFolderLock folder_lock;
+  if (!WorkAloneInTheFolder(folder_lock)) return 1;
   std::string error;
   std::unique_ptr<Frontend> frontend = MakeFrontend(options, error);
   if (!frontend) {
@@ -65,7 +87,9 @@ int main(int argc, char** argv) {
     Machine machine(*frontend);
     machine.fs().MapFromEnvironment();
     machine.printer().TargetFromEnvironment();
-    code = StartUp(options.program_args);
+    // The terminal knows which signal ended a run; the window's library
+    // turns them all into one "quit" event.
+    code = StartUp(options.program_args, options.window ? nullptr : term::ShutdownExitStatus);
     machine.printer().EndJob();
   }
   frontend->Shutdown();

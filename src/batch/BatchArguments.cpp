@@ -1,5 +1,6 @@
 #include "batch/BatchArguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -78,6 +79,12 @@ BatchError ParseBounds(std::string_view text, FitOptions& fit) {
     if (!ok)
       return BadOption("--bounds : « " + std::string(part) +
                        " » n'est pas de la forme LETTRE=BAS:HAUT (BAS <= HAUT).");
+    if (b.lower && b.upper && *b.lower == *b.upper) {
+      // Nothing is left to adjust: the letter is fixed at that value.
+      fit.pinned[k] = *b.lower;
+      fit.fix[k] = true;
+      continue;
+    }
     fit.bounds[k] = b;
     fit.any_bound = true;
   }
@@ -114,8 +121,9 @@ BatchError ParseMethod(std::string_view text, FitOptions& fit) {
 BatchError ParseMaxIterations(std::string_view text, FitOptions& fit) {
   int n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size() || n < 1)
-    return BadOption("--max-iter : « " + std::string(text) + " » n'est pas un entier positif.");
+  if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxIterationLimit)
+    return BadOption("--max-iter : « " + std::string(text) + " » n'est pas un entier de 1 à " +
+                     std::to_string(kMaxIterationLimit) + ".");
   fit.max_iterations = n;
   return {};
 }
@@ -196,6 +204,20 @@ BatchError TakePositional(const std::string& word, std::vector<std::string>& pos
 
 }  // namespace
 
+std::string_view BatchCommandList() {
+  return "fit, eval, plot";
+}
+
+bool IsCommandWord(std::string_view word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+BatchError RefuseUnknownCommand(std::string_view word) {
+  return BadOption("commande inconnue « " + std::string(word) + " » (commandes : " +
+                   std::string(BatchCommandList()) + " ; korvelan fit --help pour l'aide).");
+}
+
 std::optional<Command> CommandOf(std::string_view word) {
   if (word == "fit") return Command::kFit;
   if (word == "eval") return Command::kEval;
@@ -217,7 +239,7 @@ bool ParseNumber(std::string_view text, double& value) {
 
 BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r) {
   const std::optional<Command> command = args.empty() ? std::nullopt : CommandOf(args[0]);
-  if (!command) return BadOption("commande inconnue (fit, eval ou plot).");
+  if (!command) return RefuseUnknownCommand(args.empty() ? std::string_view() : args[0]);
   r.command = *command;
   std::vector<std::string> positional;
   for (size_t i = 1; i < args.size(); ++i) {

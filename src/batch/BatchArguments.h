@@ -17,6 +17,17 @@ namespace korvelan::batch {
 // The command a first argument names, or nothing for any other word.
 std::optional<Command> CommandOf(std::string_view word);
 
+// A word made only of lower-case letters, as every command is: as a first
+// argument it asks for a command, known or not, never for the full-screen
+// program (whose parameters begin with "/" or "-").
+bool IsCommandWord(std::string_view word);
+
+// "fit, eval, plot": the commands, for messages.
+std::string_view BatchCommandList();
+
+// kExitBadOption for a command word that is no command, with the list.
+BatchError RefuseUnknownCommand(std::string_view word);
+
 // args[0] is the command word. On failure the error has kExitBadOption and
 // says which word was not understood.
 BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& request);

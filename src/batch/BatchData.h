@@ -8,7 +8,9 @@
 // - a text table: columns separated by blanks, commas, semicolons or tabs,
 //   "#" comments, one header line allowed before the numbers; with ";" or
 //   tab separators a decimal comma reads as a point.
-// "-" reads standard input (a point file or a text table).
+// "-" reads standard input (a point file or a text table), whatever it is; a
+// named input must be a regular file or a pipe. Text is read line by line
+// (batch/BatchDataReader.h), a line of at most 64 KiB.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +24,7 @@
 namespace korvelan::batch {
 
 struct BatchData {
+  std::string name;                 // the file, or "entrée standard", for messages
   std::vector<double> x, y, sigma;  // sigma empty unless asked for
   bool from_application = false;
   std::string formula;  // CP437, from an application file

@@ -9,16 +9,17 @@ namespace korvelan::batch {
 
 enum ExitCode : int {
   kExitOk = 0,
-  kExitFitFailed = 1,        // the engine ended on a fatal status
-  kExitBadOption = 2,        // an option or a value that does not parse
-  kExitNoFile = 3,           // a data file that cannot be opened
-  kExitBadLine = 4,          // a data line that cannot be read
-  kExitCompileError = 5,     // the formula does not compile
-  kExitMissingStart = 6,     // a letter of the formula without a value
-  kExitDoubtful = 7,         // the iteration limit ended the fit
-  kExitMethodRefused = 8,    // mc or lm asked for what they cannot do
-  kExitCannotWrite = 9,      // an output file that cannot be written
-  kExitEvaluationError = 10  // eval: F has no value at one of the X
+  kExitFitFailed = 1,         // the engine ended on a fatal status
+  kExitBadOption = 2,         // an option or a value that does not parse
+  kExitNoFile = 3,            // a data file that cannot be opened
+  kExitBadLine = 4,           // a data line that cannot be read
+  kExitCompileError = 5,      // the formula does not compile
+  kExitMissingStart = 6,      // a letter of the formula without a value
+  kExitDoubtful = 7,          // the iteration limit ended the fit
+  kExitMethodRefused = 8,     // mc or lm asked for what they cannot do
+  kExitCannotWrite = 9,       // an output file that cannot be written
+  kExitEvaluationError = 10,  // eval: F has no value at one of the X
+  kExitTooFewPoints = 12      // fewer points than adjusted coefficients
 };
 
 struct BatchError {

@@ -1,16 +1,26 @@
 #include "batch/BatchFiles.h"
 
 #include <cctype>
-#include <fstream>
 
 #include "batch/BatchData.h"
 #include "batch/BatchReport.h"
 #include "editors/ApplicationRecord.h"
 #include "editors/CoefficientRecord.h"
 #include "formula/Evaluator.h"
+#include "output/HostFileWrite.h"
 #include "state/AppState.h"
 
 namespace korvelan::batch {
+
+namespace {
+
+// A record of the program's files as the bytes it holds.
+template <class Record>
+std::string_view AsBytes(const Record& record) {
+  return std::string_view(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+}  // namespace
 
 std::string FileExtension(const std::string& path) {
   const size_t dot = path.rfind('.');
@@ -21,16 +31,15 @@ std::string FileExtension(const std::string& path) {
   return ext;
 }
 
-BatchError CannotWrite(const std::string& path) {
-  return Fail(kExitCannotWrite, "Impossible d'écrire le fichier " + path + ".");
+BatchError CannotWrite(const std::string& path, int error) {
+  std::string line = "Impossible d'écrire le fichier " + path;
+  if (error != 0) line += " (" + HostWriteReason(error) + ")";
+  return Fail(kExitCannotWrite, line + ".");
 }
 
-bool WriteHostFile(const std::string& path, const void* bytes, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  out.close();
-  return static_cast<bool>(out);
+BatchError WriteOutputFile(const std::string& path, std::string_view bytes) {
+  const int error = ReplaceHostFile(path, bytes);
+  return error == 0 ? BatchError{} : CannotWrite(path, error);
 }
 
 BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
@@ -44,7 +53,7 @@ BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
                        : "erreur " + std::to_string(error) + " -";
     text += "\n";
   }
-  return WriteHostFile(path, text.data(), text.size()) ? BatchError{} : CannotWrite(path);
+  return WriteOutputFile(path, text);
 }
 
 BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
@@ -52,7 +61,7 @@ BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
   const CoefficientSetup& c = o.coefficients;
   if (ext == ".COE") {
     const CoefficientRecord record = EncodeCoefficientRecord(c.count, c.value, c.fixed);
-    return WriteHostFile(path, record.data(), record.size()) ? BatchError{} : CannotWrite(path);
+    return WriteOutputFile(path, AsBytes(record));
   }
   if (ext != ".GEN")
     return Fail(kExitBadOption, "--save : le nom doit finir par .GEN ou .COE (" + path + ").");
@@ -74,7 +83,7 @@ BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
   state.Coefficients = c.value;
   state.CoefficientFixed = c.fixed;
   const ApplicationRecord record = EncodeApplicationRecord(state);
-  return WriteHostFile(path, record.data(), record.size()) ? BatchError{} : CannotWrite(path);
+  return WriteOutputFile(path, AsBytes(record));
 }
 
 }  // namespace korvelan::batch

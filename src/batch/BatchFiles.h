@@ -3,6 +3,7 @@
 // fitted coefficients in the program's own formats (.GEN, .COE).
 
 #include <string>
+#include <string_view>
 
 #include "batch/BatchExit.h"
 #include "batch/BatchFit.h"
@@ -21,10 +22,13 @@ BatchError SaveCoefficients(const std::string& path, const FitOutcome& outcome);
 // The extension of a file name in upper case (".PNG"), empty when it has none.
 std::string FileExtension(const std::string& path);
 
-// kExitCannotWrite with its French line.
-BatchError CannotWrite(const std::string& path);
+// kExitCannotWrite with its French line; `error` the errno of the step that
+// failed, 0 when there is none to tell.
+BatchError CannotWrite(const std::string& path, int error = 0);
 
-// Writes bytes to a host file; false when it cannot be written whole.
-bool WriteHostFile(const std::string& path, const void* bytes, size_t size);
+// Every output file of the batch commands goes through here: the host file
+// replaced whole or left as it was (output/HostFileWrite.h), kExitCannotWrite
+// naming the reason otherwise.
+BatchError WriteOutputFile(const std::string& path, std::string_view bytes);
 
 }  // namespace korvelan::batch

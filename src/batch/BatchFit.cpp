@@ -32,6 +32,20 @@ BatchError CheckProgramEngineLimits(const FitOptions& options, const BatchData& 
   return {};
 }
 
+// No engine has anything to work on without at least as many points as
+// adjusted coefficients: refused before any engine runs.
+BatchError CheckEnoughPoints(const BatchData& data, const CoefficientSetup& start) {
+  const size_t adjusted = static_cast<size_t>(AdjustedFromFixed(start.fixed, start.count).m);
+  const size_t points = data.x.size();
+  if (points == 0)
+    return Fail(kExitTooFewPoints, "données insuffisantes : " + data.name + " n'a aucun point.");
+  if (points >= adjusted) return {};
+  return Fail(kExitTooFewPoints, "données insuffisantes : " + std::to_string(points) +
+                                     " point(s) pour " + std::to_string(adjusted) +
+                                     " coefficients ajustés (il faut au moins un point par "
+                                     "coefficient ajusté).");
+}
+
 BatchError CheckBounds(const FitOptions& options, const CoefficientSetup& start) {
   for (int k = 1; k <= start.count; ++k) {
     const Bound& b = options.bounds[static_cast<size_t>(k)];
@@ -92,8 +106,10 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
   outcome.y = data.y;
   outcome.sigma = data.sigma;
   const bool program_engine = options.method != Method::kTrustRegion;
-  if (program_engine) {
+  if (program_engine)
     if (BatchError e = CheckProgramEngineLimits(options, data); e.failed()) return e;
+  if (BatchError e = CheckEnoughPoints(data, start); e.failed()) return e;
+  if (program_engine) {
     // As the editors store them: every point and start value a 6-byte real.
     for (double& v : outcome.x) v = RoundToReal6(v);
     for (double& v : outcome.y) v = RoundToReal6(v);

@@ -39,7 +39,8 @@ int ExitCodeOf(Verdict verdict);
 
 // Fits `start` (compiled formula, values and flags) to the data. Refuses with
 // kExitMethodRefused bounds, sigma or more than 100 points with mc and lm,
-// and with kExitBadOption a start value outside its bounds.
+// with kExitTooFewPoints no point or fewer points than adjusted
+// coefficients, and with kExitBadOption a start value outside its bounds.
 BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
                        const CoefficientSetup& start, FitOutcome& outcome);
 

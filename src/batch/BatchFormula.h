@@ -26,9 +26,10 @@ struct CoefficientSetup {
 // its number and the compiler's message.
 BatchError CompileBatchFormula(const std::string& text, bool cp437, CoefficientSetup& setup);
 
-// The value of each letter: --start first, then the application file's
-// value when the formula is the file's own; a letter with neither is
-// kExitMissingStart. A letter named beyond the formula's count is
+// The value of each letter: --start first, then equal bounds (which fix
+// it), then the application file's value when the formula is the file's
+// own; a letter with none is kExitMissingStart, naming what the file lacks
+// when the formula is the file's. A letter named beyond the formula's count is
 // kExitBadOption. Fixed flags: the file's, then --fix.
 BatchError ResolveCoefficients(const FitOptions& options, const BatchData* data,
                                bool formula_from_file, CoefficientSetup& setup);

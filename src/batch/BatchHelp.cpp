@@ -5,7 +5,7 @@ namespace korvelan::batch {
 namespace {
 
 constexpr std::string_view kFitHelp =
-    R"(Usage : korvelan fit DONNEES 'FORMULE' [options]
+    R"(Utilisation : korvelan fit DONNEES 'FORMULE' [options]
 
 Ajuste les coefficients A..F de la formule F(X) aux points de DONNEES.
 
@@ -19,11 +19,12 @@ avec ; ou tabulation, la virgule décimale est lue comme un point).
 Options :
   --start A=1,B=0.1      valeurs de départ (obligatoires hors fichier .GEN)
   --fix C,D              coefficients fixés
-  --bounds A=0:10,B=:5   bornes (méthode tr seulement)
+  --bounds A=0:10,B=:5   bornes (méthode tr seulement) ; A=1:1 fixe A à 1
   --method tr|lm|mc      tr : région de confiance, dérivées exactes (défaut) ;
                          lm : Levenberg-Marquardt du programme ; mc : moindres
                          carrés du programme (100 points au plus)
-  --max-iter N           itérations au plus (tr : 1000, lm : 100, mc : 20)
+  --max-iter N           itérations au plus (tr : 1000, lm : 100, mc : 20 ;
+                         N de 1 à 1000000)
   --sigma                3e colonne = écart-type de y (poids 1/sigma²)
   --absolute-sigma       sigma absolus : écarts-types non mis à l'échelle
   --columns 1,3[,4]      colonnes x, y [, sigma] du fichier texte
@@ -32,14 +33,16 @@ Options :
   --json                 résultat en un objet JSON
   --help, --version      cette aide, la version
 
-Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option incorrecte,
-3 fichier introuvable, 4 ligne illisible, 5 erreur de compilation, 6 lettre
-sans valeur de départ, 7 ajustement douteux (limite d'itérations), 8 refusé par
-la méthode, 9 fichier non écrit.
+Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option ou commande
+incorrecte, 3 fichier introuvable (ou dossier, périphérique), 4 ligne illisible
+(ou de plus de 64 Kio), 5 erreur de compilation, 6 lettre sans valeur de départ,
+7 ajustement douteux (limite d'itérations), 8 refusé par la méthode, 9 fichier
+ou sortie standard non écrit, 12 données insuffisantes (moins de points que de
+coefficients ajustés).
 )";
 
 constexpr std::string_view kEvalHelp =
-    R"(Usage : korvelan eval 'FORMULE' X... [A=valeur ...] [--json]
+    R"(Utilisation : korvelan eval 'FORMULE' X... [A=valeur ...] [--json]
 
 Calcule F(X) pour chaque X (17 chiffres significatifs), ou donne le numéro et
 le message de l'erreur de calcul. Les nombres sont lus comme le programme lit
@@ -56,7 +59,7 @@ valeur, 10 F n'a pas de valeur en l'un des X.
 )";
 
 constexpr std::string_view kPlotHelp =
-    R"(Usage : korvelan plot DONNEES|FICHIER.GEN -o IMAGE [options]
+    R"(Utilisation : korvelan plot DONNEES|FICHIER.GEN -o IMAGE [options]
 
 Dessine le graphique de la visualisation : cadre, graduations, points, courbe,
 titres, coefficients, et la distance quand un ajustement est fait.

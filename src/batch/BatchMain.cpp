@@ -1,5 +1,9 @@
 #include "batch/BatchMain.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +24,18 @@ namespace korvelan::batch {
 namespace {
 
 constexpr const char* kPrefix = "korvelan : ";
+
+// A closed standard output would let the next file opened take descriptor
+// 1, and the report would end up in it: /dev/null opened read-only holds
+// the place, and writing the report there fails as it should.
+void ReserveClosedStandardOutput() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && fd != STDOUT_FILENO) {
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+}
 
 int Report(const BatchError& e, std::string& err) {
   err += kPrefix + e.message + "\n";
@@ -44,7 +60,7 @@ int VerdictExit(const FitOutcome& outcome, std::string& err) {
   const int code = ExitCodeOf(outcome.verdict);
   if (code != kExitOk) err += kPrefix + outcome.message + "\n";
   if (outcome.has_statistics)
-    if (const std::string note = StatisticsNote(outcome.statistics); !note.empty())
+    for (const std::string& note : StatisticsNotes(outcome.statistics))
       err += kPrefix + note + "\n";
   return code;
 }
@@ -119,15 +135,16 @@ int RunPlot(const Request& r, std::string& err) {
 
 }  // namespace
 
-bool IsBatchCommand(int argc, const char* const* argv) {
-  return argc >= 2 && CommandOf(argv[1]).has_value();
+bool IsBatchCommandWord(int argc, const char* const* argv) {
+  return argc >= 2 && IsCommandWord(argv[1]);
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  if (args.empty() || !CommandOf(args[0]))
+    return Report(RefuseUnknownCommand(args.empty() ? std::string_view() : args[0]), err);
   Request r;
   if (BatchError e = ParseBatchArguments(args, r); e.failed()) {
-    e.message +=
-        " (korvelan " + (args.empty() ? std::string("fit") : args[0]) + " --help pour l'aide)";
+    e.message += " (korvelan " + args[0] + " --help pour l'aide)";
     return Report(e, err);
   }
   if (r.help) {
@@ -150,10 +167,17 @@ int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std:
 }
 
 int RunBatchMain(int argc, const char* const* argv) {
+  ReserveClosedStandardOutput();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
-  const int code = RunBatchCommand(args, out, err);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  int code = RunBatchCommand(args, out, err);
+  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() &&
+                       std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (!written) {
+    // What the command said is lost: it cannot end as a success.
+    err += kPrefix + std::string("Impossible d'écrire la sortie standard.\n");
+    code = kExitCannotWrite;
+  }
   std::fwrite(err.data(), 1, err.size(), stderr);
   return code;
 }

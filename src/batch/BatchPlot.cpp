@@ -1,8 +1,6 @@
 #include "batch/BatchPlot.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "batch/BatchFiles.h"
 #include "frontend/headless/Headless.h"
@@ -42,20 +40,35 @@ void FillWorkingState(const PlotInput& input) {
   app.FitDistance = input.distance;
 }
 
-// The bitmap as the program exports it, into the headless PC's drive C:,
-// then copied to the host path.
-BatchError ExportBmp(HeadlessPc& pc, const std::string& path, char layout) {
-  ComputeAutoScale();
-  try {
-    ExportBitmap(layout, false);
-  } catch (const ScriptExhausted&) {
-    // The export waits for a key only after a failure it reported.
-    return CannotWrite(path);
+// A machine of its own for the drawing, with no drive at all: the picture
+// is made in memory and nothing of the virtual PC reaches the disk.
+struct DrawingMachine {
+  DrawingMachine() : machine(frontend) {
+    machine.printer().SetRecording(true);
+    machine.printer().SetSinkEnabled(false);
   }
-  std::ifstream in(pc.HostFile(kBitmapFileName), std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (bytes.empty()) return CannotWrite(path);
-  return WriteHostFile(path, bytes.data(), bytes.size()) ? BatchError{} : CannotWrite(path);
+  HeadlessFrontend frontend;
+  Machine machine;
+};
+
+// The picture's bytes for the extension (upper case); false when the
+// drawing library fails.
+bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
+  if (ext == ".BMP") {
+    ComputeAutoScale();
+    return ComposeBitmapFile(layout, bytes);
+  }
+  // The viewer's first picture: graphics mode, the automatic scale, the plot.
+  OpenGraphics();
+  ComputeAutoScale();
+  DrawPlot();
+  const Graph& g = graph();
+  if (ext == ".PNG") return EncodeScreenPng(Graph::kWidth, Graph::kHeight, g.Framebuffer(), bytes);
+  if (ext == ".SVG") {
+    bytes = SvgPlotDocument(g.Recorder());
+    return true;
+  }
+  return PdfPlotDocument(g.Recorder(), bytes);
 }
 
 }  // namespace
@@ -69,20 +82,14 @@ BatchError RenderPlot(const PlotInput& input, const std::string& path, char layo
     return Fail(kExitMethodRefused, "plot : le graphique tient au plus " +
                                         std::to_string(kMaxPoints) + " points (il y en a " +
                                         std::to_string(input.data->x.size()) + ").");
-  HeadlessPc pc;
-  FillWorkingState(input);
-  if (ext == ".BMP") return ExportBmp(pc, path, layout);
-
-  // The viewer's first picture: graphics mode, the automatic scale, the plot.
-  OpenGraphics();
-  ComputeAutoScale();
-  DrawPlot();
-  const Graph& g = graph();
-  const bool written = ext == ".PNG"
-                           ? WriteScreenPng(path, Graph::kWidth, Graph::kHeight, g.Framebuffer())
-                       : ext == ".SVG" ? WriteSvgPlot(path, g.Recorder())
-                                       : WritePdfPlot(path, g.Recorder());
-  return written ? BatchError{} : CannotWrite(path);
+  std::string bytes;
+  {
+    DrawingMachine drawing;
+    FillWorkingState(input);
+    if (!PictureBytes(ext, layout, bytes))
+      return Fail(kExitCannotWrite, "plot : l'image n'a pas pu être dessinée (" + path + ").");
+  }
+  return WriteOutputFile(path, bytes);
 }
 
 }  // namespace korvelan::batch

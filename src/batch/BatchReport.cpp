@@ -66,10 +66,10 @@ std::string FormatNumber(double v) {
   return ec == std::errc() ? std::string(buffer, end) : "nan";
 }
 
-std::string StatisticsNote(const FitStatistics& s) {
-  std::string note;
-  for (const std::string& line : s.messages) note += (note.empty() ? "" : " ") + Cp437ToUtf8(line);
-  return note;
+std::vector<std::string> StatisticsNotes(const FitStatistics& s) {
+  std::vector<std::string> notes;
+  for (const std::string& line : s.messages) notes.push_back(Cp437ToUtf8(line));
+  return notes;
 }
 
 std::string FormatSeventeen(double v) {
@@ -122,7 +122,7 @@ std::string FitReportText(const FitOutcome& o) {
       for (int b = a + 1; b < adjusted.m; ++b)
         line("correlation", Letter(adjusted[a]) + " " + Letter(adjusted[b]) + " " +
                                 FormatNumber(Correlation(f, adjusted, a, b)));
-  if (const std::string note = StatisticsNote(f); !note.empty()) line("note", note);
+  for (const std::string& note : StatisticsNotes(f)) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
   // Without a degree of freedom these two have no value.
@@ -172,7 +172,12 @@ std::string FitReportJson(const FitOutcome& o) {
   figure("reduced_chi2", f.ndf > 0 ? f.reduced_chi2 : NAN);
   figure("r2", f.r_squared);
   figure("distance", o.distance);
-  return j + "}\n";
+  j += ", \"notes\": [";
+  if (o.has_statistics) {
+    const std::vector<std::string> notes = StatisticsNotes(f);
+    for (size_t i = 0; i < notes.size(); ++i) j += (i ? ", " : "") + JsonString(notes[i]);
+  }
+  return j + "]}\n";
 }
 
 std::string EvalReportText(const std::vector<EvalResult>& results) {

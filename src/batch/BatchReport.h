@@ -18,8 +18,8 @@ std::string FormatNumber(double v);
 std::string FormatSeventeen(double v);
 std::string JsonString(const std::string& utf8);
 
-// The statistics' messages in one UTF-8 line (empty when there is none).
-std::string StatisticsNote(const FitStatistics& statistics);
+// The statistics' messages, one UTF-8 string each.
+std::vector<std::string> StatisticsNotes(const FitStatistics& statistics);
 
 std::string FitReportText(const FitOutcome& outcome);
 std::string FitReportJson(const FitOutcome& outcome);

@@ -13,6 +13,10 @@
 namespace korvelan::batch {
 
 enum class Command { kFit, kEval, kPlot };
+
+// The most iterations --max-iter takes: far beyond any fit that converges,
+// and small enough that no engine's count can overflow.
+inline constexpr int kMaxIterationLimit = 1000000;
 enum class Method { kTrustRegion, kLevenbergMarquardt, kLeastSquares };
 
 // A value given on the command line for a letter A..F (index 1..6).
@@ -25,9 +29,11 @@ struct FitOptions {
   LetterValues start;
   std::array<bool, kMaxCoefficients + 1> fix{};
   std::array<Bound, kMaxCoefficients + 1> bounds{};
+  // Equal bounds (--bounds A=1:1) fix the letter at that value.
+  std::array<std::optional<double>, kMaxCoefficients + 1> pinned{};
   bool any_bound = false;
   Method method = Method::kTrustRegion;
-  std::optional<int> max_iterations;
+  std::optional<int> max_iterations;  // 1..kMaxIterationLimit
   bool sigma = false;
   bool absolute_sigma = false;
 };

@@ -98,7 +98,8 @@ void LoadApplicationFileNamed(std::string_view answer) {
 void SaveApplicationFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  ReportDataFileWrite(WriteApplicationFile(CompleteName(answer)));
+  const std::optional<std::string> path = SaveDataFileName(answer, kExtension, App().DefaultDrive);
+  ReportDataFileWrite(path ? WriteApplicationFile(*path) : DataFileWrite::kNotCreated);
 }
 
 void LoadApplicationFile() {

@@ -84,7 +84,8 @@ void LoadCoefficientFileNamed(std::string_view answer) {
 void SaveCoefficientFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  ReportDataFileWrite(WriteCoefficientFile(CompleteName(answer)));
+  const std::optional<std::string> path = SaveDataFileName(answer, kExtension, App().DefaultDrive);
+  ReportDataFileWrite(path ? WriteCoefficientFile(*path) : DataFileWrite::kNotCreated);
 }
 
 void LoadCoefficientFile() {

@@ -117,7 +117,8 @@ void LoadFunctionFileNamed(std::string_view answer) {
 void SaveFunctionFileNamed(std::string_view answer) {
   if (answer.empty()) return;
   crt().ClrScr();
-  ReportDataFileWrite(WriteFunctionFile(CompleteName(answer)));
+  const std::optional<std::string> path = SaveDataFileName(answer, kExtension, App().DefaultDrive);
+  ReportDataFileWrite(path ? WriteFunctionFile(*path) : DataFileWrite::kNotCreated);
 }
 
 void LoadFunctionFile() {

@@ -93,8 +93,8 @@ void LoadPointFileNamed(std::string_view answer) {
 
 void SavePointFileNamed(std::string_view answer) {
   if (answer.empty()) return;
-  const std::string path = CompleteDataFileName(answer, kExtension, true, App().DefaultDrive);
-  ReportDataFileWrite(WritePointFile(path));
+  const std::optional<std::string> path = SaveDataFileName(answer, kExtension, App().DefaultDrive);
+  ReportDataFileWrite(path ? WritePointFile(*path) : DataFileWrite::kNotCreated);
 }
 
 void LoadPointFile() {

@@ -49,18 +49,21 @@ void ComposePage(PageRaster& raster, BitmapProgress& progress) {
   }
 }
 
-bool WriteHeader(TypedFile& file, BitmapLayout layout) {
+// `put(bytes, count)` takes the next bytes of the file and says whether they
+// were written: the drive's records, or memory.
+template <class Put>
+bool WriteHeader(Put&& put, BitmapLayout layout) {
   const std::array<uint8_t, kBitmapHeaderSize> header = BitmapHeader(layout);
-  return WriteBytes(file, header.data(), header.size());
+  return put(header.data(), header.size());
 }
 
 // The pixel rows, bottom first; false at the first failed write.
-bool WriteRows(TypedFile& file, BitmapLayout layout, const PageRaster& raster,
-               BitmapProgress& progress) {
+template <class Put>
+bool WriteRows(Put&& put, BitmapLayout layout, const PageRaster& raster, BitmapProgress& progress) {
   const BitmapGeometry& g = raster.Geometry();
   for (int i = 0; i < g.written_rows; ++i) {
     for (int copy = 0; copy < g.copies; ++copy)
-      if (!WriteBytes(file, raster.WrittenRow(i), static_cast<size_t>(g.row_bytes))) return false;
+      if (!put(raster.WrittenRow(i), static_cast<size_t>(g.row_bytes))) return false;
     progress.Row(layout, i);
   }
   return true;
@@ -102,11 +105,14 @@ void ExportBitmap(char layout_letter, bool from_viewer) {
     return;
   }
 
-  bool written = WriteHeader(file, layout);
+  const auto put = [&file](const uint8_t* bytes, size_t count) {
+    return WriteBytes(file, bytes, count);
+  };
+  bool written = WriteHeader(put, layout);
   if (written) {
     ComposePage(raster, progress);
     progress.Frame(1);
-    written = WriteRows(file, layout, raster, progress);
+    written = WriteRows(put, layout, raster, progress);
   }
   raster.Release();
   // A file cut short is worth nothing: it never takes the place of the old
@@ -114,6 +120,27 @@ void ExportBitmap(char layout_letter, bool from_viewer) {
   if (!written) file.Discard();
   if (!written || file.Close() != dos_error::kOk)
     ReportOutputFailure({"Erreur d'ecriture du fichier KORVELAN.BMP"}, from_viewer);
+}
+
+bool ComposeBitmapFile(char layout_letter, std::string& bytes) {
+  bytes.clear();
+  const BitmapLayout layout = BitmapLayoutOf(layout_letter);
+  const BitmapGeometry geometry = GeometryOf(layout);
+  BitmapProgress progress(false);
+  progress.Frame(0);
+  RasterHeap& heap = TheRasterHeap();
+  PageRaster raster(layout, heap);
+  if (heap.MemAvail() < geometry.memory || !raster.Allocate()) return false;
+  const auto put = [&bytes](const uint8_t* data, size_t count) {
+    bytes.append(reinterpret_cast<const char*>(data), count);
+    return true;
+  };
+  WriteHeader(put, layout);
+  ComposePage(raster, progress);
+  progress.Frame(1);
+  WriteRows(put, layout, raster, progress);
+  raster.Release();
+  return true;
 }
 
 void BitmapCommand(char layout) {

@@ -4,6 +4,8 @@
 // written in one pass, in the horizontal layout (a landscape picture of
 // 1359 x 800 pixels) or the vertical one (the page as printed, 799 x 1360).
 
+#include <string>
+
 namespace korvelan {
 
 // The file's name on the data drive: "C:KORVELAN.BMP" for drive C.
@@ -18,6 +20,11 @@ inline constexpr char kBitmapFileName[] = "KORVELAN.BMP";
 // replaced only by a complete new one. The raster is released on every
 // path.
 void ExportBitmap(char layout, bool from_viewer);
+
+// The same file's bytes, composed in memory for the current plot scale and
+// written nowhere (the batch plot puts them in a host file); false when the
+// raster cannot be had.
+bool ComposeBitmapFile(char layout, std::string& bytes);
 
 // Main-menu commands 603 ('H') and 602 ('V'): ask for confirmation, then
 // export with the automatic scale of the point table.

@@ -53,8 +53,10 @@ void PrintGraph() {
   AppState& app = App();
   PageImage page(ThePlotScale(), PlotInputOf(app), EvaluatePlotFunction);
   const bool sent = SendPage(page, app.PrinterSetup[0], app.PrinterSetup[1], printer());
-  printer().EndJob();
-  if (!sent) ReportOutputFailure({"Erreur d'ecriture sur l'imprimante"}, graph().Active());
+  // The page may still fail at its end: the file put in place, the spooler.
+  const bool ended = printer().EndJob();
+  if (!sent || !ended)
+    ReportOutputFailure({"Erreur d'ecriture sur l'imprimante"}, graph().Active());
 }
 
 void PrintCommand() {

@@ -4,9 +4,11 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "output/HostFileWrite.h"
 #include "platform/Cp437.h"
 #include "platform/Graph.h"
 #include "platform/GraphRecorder.h"
@@ -190,21 +192,25 @@ class CairoCanvas : public Canvas {
   cairo_t* cr_;
 };
 
-}  // namespace
-
-bool WriteSvgPlot(const std::string& path, const GraphRecorder& recorder) {
-  SvgCanvas canvas;
-  Replay(recorder, canvas);
-  const std::string document = canvas.Document();
-  // Written whole or reported as not written, like the PNG picture.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
-  return std::fclose(file) == 0 && written;
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
-bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kWidth, kHeight);
+}  // namespace
+
+std::string SvgPlotDocument(const GraphRecorder& recorder) {
+  SvgCanvas canvas;
+  Replay(recorder, canvas);
+  return canvas.Document();
+}
+
+bool PdfPlotDocument(const GraphRecorder& recorder, std::string& bytes) {
+  bytes.clear();
+  // cairo writes to memory: the page is whole before any byte reaches the
+  // disk.
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   {
     CairoCanvas canvas(cr);
@@ -220,6 +226,16 @@ bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
   cairo_debug_reset_static_data();
   FcFini();
   return ok;
+}
+
+int WriteSvgPlot(const std::string& path, const GraphRecorder& recorder) {
+  return ReplaceHostFile(path, SvgPlotDocument(recorder));
+}
+
+int WritePdfPlot(const std::string& path, const GraphRecorder& recorder) {
+  std::string bytes;
+  if (!PdfPlotDocument(recorder, bytes)) return EIO;
+  return ReplaceHostFile(path, bytes);
 }
 
 }  // namespace korvelan

@@ -3,7 +3,9 @@
 // recorded, replayed in order as lines, rectangles, pixels and text on a
 // 640 x 480 page, white on black as the screen shows them. PDF goes through
 // cairo; SVG is written as plain elements, so that its texts stay text
-// (cairo's SVG output turns every glyph into an outline).
+// (cairo's SVG output turns every glyph into an outline). Both are made
+// whole in memory; the files replace their target whole or not at all
+// (output/HostFileWrite.h).
 
 #include <string>
 
@@ -11,8 +13,12 @@ namespace korvelan {
 
 class GraphRecorder;
 
-// False when the file cannot be written.
-bool WriteSvgPlot(const std::string& path, const GraphRecorder& recorder);
-bool WritePdfPlot(const std::string& path, const GraphRecorder& recorder);
+std::string SvgPlotDocument(const GraphRecorder& recorder);
+// False when cairo fails.
+bool PdfPlotDocument(const GraphRecorder& recorder, std::string& bytes);
+
+// 0, or the errno of the failed step (EIO when cairo fails).
+int WriteSvgPlot(const std::string& path, const GraphRecorder& recorder);
+int WritePdfPlot(const std::string& path, const GraphRecorder& recorder);
 
 }  // namespace korvelan

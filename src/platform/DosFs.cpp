@@ -43,7 +43,16 @@ void DosFs::MapDrive(int drive, std::string host_dir) {
     UnmapDrive(drive);
     return;
   }
-  if (host_dir.front() != '/') host_dir = JoinHost(ProcessDirectory(), host_dir);
+  if (host_dir.front() != '/') {
+    // Without a process directory a relative folder names nothing (and must
+    // not become one below the host's root).
+    const std::string here = ProcessDirectory();
+    if (here.empty()) {
+      UnmapDrive(drive);
+      return;
+    }
+    host_dir = host_dir == "." ? here : JoinHost(here, host_dir);
+  }
   while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
   drives_[drive] = Drive{true, std::move(host_dir), {}};
 }

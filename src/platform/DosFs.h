@@ -13,8 +13,10 @@
 // drive is "not ready" (error 152 / 15), never fatal.
 //
 // A file created for writing replaces the old one only when it is closed
-// without error: until then it is a hidden temporary file beside it. The
-// folders the program is installed in are never written.
+// without error: until then it is a hidden temporary file beside it. What a
+// run that crashed left that way goes the next time its folder is listed or
+// written (never a file of a process still running). The folders the
+// program is installed in are never written.
 //
 // Errors are the DOS and runtime numbers: 0 success, 2 file not found,
 // 3 path not found (also a name with '*', '?' or a NUL byte where a file is
@@ -67,6 +69,13 @@ inline constexpr uint8_t kAnyFile = 0x3F;
 // a dot-file keeps its leading dot (".PROFILE") when the rest is valid and
 // the whole fits 12 characters. Nothing for any other host name.
 std::optional<std::string> DosSearchName(std::string_view host_name);
+
+// The name DOS gives a new file typed as `name` (one path component): upper
+// case, the base cut to 8 characters and the extension to 3, a final dot
+// dropped ("ESSAI." is "ESSAI"). Nothing for a name DOS refuses: an empty
+// base (".DAT", ""), more than one dot, a blank, a control character or one
+// of "*+,/:;<=>?[\]|. CP437 letters above 0x7F are kept, as DOS kept them.
+std::optional<std::string> DosNameForNewFile(std::string_view name);
 
 // DOS wildcard matching of one name against one pattern, part by part as in
 // the 11-character directory entry: '?' matches any character (or none at
@@ -123,7 +132,8 @@ class DosFs {
 
   // Removes the temporary files that a run which ended in a crash left in
   // the roots and current directories of the drives (those of runs still
-  // going are kept). Gives how many went.
+  // going are kept); other folders are swept when they are next listed or
+  // written. Gives how many went.
   int RemoveStaleTemporaryFiles();
 
   void SetWriteFaults(const DosWriteFaults& faults) { faults_ = faults; }

@@ -109,6 +109,11 @@ uint16_t OpenErrorFromErrno(int error, bool create);
 // which the program reads but never changes.
 bool InProgramFolder(const DosFs& fs, const std::string& host_path);
 
+// Removes from a host folder the temporary files whose process has ended
+// (a run that crashed while writing); those of live processes stay, and a
+// folder the program is installed in is left alone. Gives how many went.
+int RemoveStaleTemporaryFilesIn(const DosFs& fs, const std::string& host_dir);
+
 // A file written under a temporary name beside the one it replaces, and
 // renamed over it once all of it is on the disk: a failure on the way
 // leaves the old file as it was and no temporary file behind. The temporary

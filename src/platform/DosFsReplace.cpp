@@ -69,22 +69,6 @@ void SyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
-int RemoveStaleIn(const std::string& dir) {
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return 0;
-  int removed = 0;
-  while (const dirent* entry = ::readdir(listing)) {
-    const long pid = TempFileOwner(entry->d_name);
-    if (pid < 0 || !ProcessGone(pid)) continue;
-    const std::string host = JoinHost(dir, entry->d_name);
-    struct stat st;
-    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0)
-      ++removed;
-  }
-  ::closedir(listing);
-  return removed;
-}
-
 }  // namespace
 
 bool InProgramFolder(const DosFs& fs, const std::string& host_path) {
@@ -94,6 +78,23 @@ bool InProgramFolder(const DosFs& fs, const std::string& host_path) {
                        const std::string real = RealHostPath(dir);
                        return !real.empty() && !real_path.empty() && PathWithin(real_path, real);
                      });
+}
+
+int RemoveStaleTemporaryFilesIn(const DosFs& fs, const std::string& host_dir) {
+  if (InProgramFolder(fs, host_dir)) return 0;
+  DIR* listing = ::opendir(host_dir.c_str());
+  if (listing == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const long pid = TempFileOwner(entry->d_name);
+    if (pid < 0 || !ProcessGone(pid)) continue;
+    const std::string host = JoinHost(host_dir, entry->d_name);
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 uint16_t ReplacementWrite::Begin(DosFs& fs, std::string_view dos_path) {
@@ -111,6 +112,7 @@ uint16_t ReplacementWrite::Begin(DosFs& fs, std::string_view dos_path) {
   const std::string dir = DirectoryOf(target);
   if (RealHostPath(dir).empty()) return dos_error::kPathNotFound;
   if (InProgramFolder(fs, dir)) return dos_error::kAccessDenied;
+  RemoveStaleTemporaryFilesIn(fs, dir);
 
   int fd = -1;
   std::string temp;
@@ -184,11 +186,11 @@ int DosFs::RemoveStaleTemporaryFiles() {
   DosPathResolver resolver(*this);
   for (int drive = 0; drive < kDriveCount; ++drive) {
     if (resolver.CheckDrive(drive) != dos_error::kOk) continue;
-    removed += RemoveStaleIn(drives_[drive].root);
+    removed += RemoveStaleTemporaryFilesIn(*this, drives_[drive].root);
     std::string current;
     if (!drives_[drive].current.empty() &&
         resolver.InsideRoot(drive, JoinHost(drives_[drive].root, drives_[drive].current), current))
-      removed += RemoveStaleIn(current);
+      removed += RemoveStaleTemporaryFilesIn(*this, current);
   }
   return removed;
 }

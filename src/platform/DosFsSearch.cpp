@@ -126,6 +126,22 @@ std::optional<std::string> DosSearchName(std::string_view host_name) {
   return name;
 }
 
+std::optional<std::string> DosNameForNewFile(std::string_view name) {
+  for (char c : name) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (b <= 0x20 || b == 0x7F) return std::nullopt;
+    if (kForbiddenInNames.find(c) != std::string_view::npos) return std::nullopt;
+  }
+  if (std::count(name.begin(), name.end(), '.') > 1) return std::nullopt;
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty()) return std::nullopt;
+  std::string result = AsciiUpper(base.substr(0, kBaseWidth));
+  if (dot != std::string_view::npos && dot + 1 < name.size())
+    result += "." + AsciiUpper(name.substr(dot + 1, kExtensionWidth));
+  return result;
+}
+
 bool DosWildcardMatch(std::string_view pattern, std::string_view dos_name) {
   pattern = WithoutHiddenDot(pattern);
   dos_name = WithoutHiddenDot(dos_name);
@@ -151,6 +167,9 @@ uint16_t DosFs::FindFirst(std::string_view pattern, uint8_t attr_mask, SearchRec
     return error;
   const std::string& wanted = all.back();
   const std::string dir = JoinHost(drives_[parts.drive].root, dirs);
+  // A listing is where a user would see the folder: what a crashed run left
+  // in it goes first.
+  RemoveStaleTemporaryFilesIn(*this, dir);
   bool readable = false;
   const std::map<std::string, std::string> names = SearchNamesOf(dir, readable);
   if (!readable) return dos_error::kPathNotFound;

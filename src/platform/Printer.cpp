@@ -1,4 +1,5 @@
-// The printer port as a byte sink: a file or device, or the standard input
+// The printer port as a byte sink: the default file written safely in the
+// start folder, a file or device named by the user, or the standard input
 // of a spooler command, opened for each job.
 
 #include "platform/Printer.h"
@@ -19,7 +20,10 @@ namespace korvelan {
 
 namespace {
 
-constexpr const char* kDefaultTarget = "KORVELAN.PRN";
+// The default file on a drive of its own, mapped to the start folder for
+// each job: the drives' rules keep it there.
+constexpr int kStartFolderDrive = 2;
+constexpr const char* kDefaultFile = "C:\\KORVELAN.PRN";
 constexpr size_t kFlushSize = 4096;
 
 // Writes everything, with SIGPIPE held back: a spooler that ends early must
@@ -55,16 +59,27 @@ bool WriteAllNoSigpipe(int fd, const uint8_t* data, size_t size) {
 }  // namespace
 
 struct Printer::Sink {
-  int fd = -1;
+  int fd = -1;  // a user's file or device, or the spooler's pipe
   pid_t spooler = -1;
+  DosFs start_folder;
+  TextFile default_file;
   bool failed = false;  // for the rest of the job
   std::vector<uint8_t> pending;
 
+  bool IsOpen() const { return fd >= 0 || default_file.IsOpen(); }
+
   bool Open(const std::string& target) {
-    if (!target.empty() && target.front() == '|') return StartSpooler(target.substr(1));
-    const std::string path = target.empty() ? kDefaultTarget : target;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (target.empty()) return OpenDefaultFile();
+    if (target.front() == '|') return StartSpooler(target.substr(1));
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd >= 0;
+  }
+
+  // The folder is the process directory of the moment: the program never
+  // changes it, and a test may.
+  bool OpenDefaultFile() {
+    start_folder.MapDrive(kStartFolderDrive, ".");
+    return default_file.Create(start_folder, kDefaultFile) == dos_error::kOk;
   }
 
   // The command is run by the shell with the job on its standard input; its
@@ -109,22 +124,40 @@ struct Printer::Sink {
   }
 
   void Flush() {
-    if (fd >= 0 && !failed && !pending.empty())
-      failed = !WriteAllNoSigpipe(fd, pending.data(), pending.size());
+    if (!failed && !pending.empty()) {
+      if (default_file.IsOpen()) {
+        const std::string_view bytes(reinterpret_cast<const char*>(pending.data()), pending.size());
+        failed = default_file.Write(bytes) != dos_error::kOk;
+      } else if (fd >= 0) {
+        failed = !WriteAllNoSigpipe(fd, pending.data(), pending.size());
+      }
+    }
     pending.clear();
   }
 
-  void Close() {
+  // True when the whole job reached its sink. A default file cut short is
+  // dropped and the last complete page stays.
+  bool Close() {
     Flush();
-    if (fd >= 0) ::close(fd);
+    bool ok = !failed;
+    if (default_file.IsOpen()) {
+      if (failed)
+        default_file.Discard();
+      else
+        ok = default_file.Close() == dos_error::kOk;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ok = false;
     fd = -1;
     if (spooler > 0) {
       int status = 0;
-      while (::waitpid(spooler, &status, 0) < 0 && errno == EINTR) {
+      pid_t waited = -1;
+      while ((waited = ::waitpid(spooler, &status, 0)) < 0 && errno == EINTR) {
       }
+      if (waited != spooler || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
     }
     spooler = -1;
     failed = false;
+    return ok;
   }
 };
 
@@ -148,7 +181,7 @@ bool Printer::Send(uint8_t byte) {
   if (!sink_enabled_) return true;
   Sink& sink = *sink_;
   if (sink.failed) return false;
-  if (sink.fd < 0 && !sink.Open(target_)) {
+  if (!sink.IsOpen() && !sink.Open(target_)) {
     sink.failed = true;
     return false;
   }
@@ -163,8 +196,12 @@ bool Printer::Send(std::string_view bytes) {
   return ok;
 }
 
-void Printer::EndJob() {
-  sink_->Close();
+bool Printer::EndJob() {
+  return sink_->Close();
+}
+
+void Printer::SetWriteFaults(const DosWriteFaults& faults) {
+  sink_->start_folder.SetWriteFaults(faults);
 }
 
 }  // namespace korvelan

@@ -57,13 +57,18 @@ inline std::string Quote(const std::string& word) {
   return q + "'";
 }
 
+// The program under test.
+inline std::string Binary() {
+  const char* binary = std::getenv("KORVELAN_BINARY");
+  return binary ? binary : KORVELAN_BINARY;
+}
+
 // Runs the program with `args`; `input` is given on standard input.
 inline ProcessResult RunKorvelan(const std::vector<std::string>& args,
                                  const std::string& input = "") {
-  const char* binary = std::getenv("KORVELAN_BINARY");
   TempDir tmp;
   ProcessResult r;
-  std::string command = Quote(binary ? binary : KORVELAN_BINARY);
+  std::string command = Quote(Binary());
   for (const std::string& a : args) command += " " + Quote(a);
   {
     std::ofstream in(tmp.Path("stdin"), std::ios::binary);
@@ -71,6 +76,29 @@ inline ProcessResult RunKorvelan(const std::vector<std::string>& args,
   }
   command += " <" + Quote(tmp.Path("stdin")) + " >" + Quote(tmp.Path("stdout")) + " 2>" +
              Quote(tmp.Path("stderr"));
+  const int status = std::system(command.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(tmp.Path("stdout"));
+  r.err = ReadFile(tmp.Path("stderr"));
+  return r;
+}
+
+// Runs the program through the shell, in `dir` when it is not empty, with
+// `redirections` (shell text: "<in.txt >/dev/full", ">&-", "<&-") after the
+// arguments; standard error is captured, standard output too unless the
+// redirections send it elsewhere.
+inline ProcessResult RunKorvelanShell(const std::vector<std::string>& args,
+                                      const std::string& redirections,
+                                      const std::string& dir = "") {
+  TempDir tmp;
+  ProcessResult r;
+  std::string command = Quote(Binary());
+  for (const std::string& a : args) command += " " + Quote(a);
+  const bool own_stdout =
+      redirections.find('>') == std::string::npos || redirections.find("2>") != std::string::npos;
+  if (own_stdout) command += " >" + Quote(tmp.Path("stdout"));
+  command += " " + redirections + " 2>" + Quote(tmp.Path("stderr"));
+  if (!dir.empty()) command = "cd " + Quote(dir) + " && " + command;
   const int status = std::system(command.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadFile(tmp.Path("stdout"));

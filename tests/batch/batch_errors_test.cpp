@@ -136,7 +136,7 @@ TEST(BatchErrors, HelpForEachCommandAndTheWordChoosesTheMode) {
   for (const char* command : {"fit", "eval", "plot"}) {
     const auto r = RunKorvelan({command, "--help"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.rfind(std::string("Usage : korvelan ") + command, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(std::string("Utilisation : korvelan ") + command, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Codes de sortie"), std::string::npos);
     EXPECT_EQ(RunKorvelan({command, "--version"}).out,
               std::string("KORVELAN ") + KORVELAN_VERSION + "\n");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,43 @@ TEST_F(PrintTest, RefusedPageIsReportedAndNotContinued) {
   EXPECT_TRUE(graph().Active());
   EXPECT_FALSE(RunScript(PrintGraph)) << "waits for a key";
   CloseGraphics();
+}
+
+TEST_F(PrintTest, APageThatFailsAsItEndsIsReported) {
+  const struct {
+    const char* name;
+    const char* target;
+    DosWriteFaults faults;
+  } cases[] = {
+      {"a spooler that ends with an error", "|cat > /dev/null; exit 3", {}},
+      {"the page file not put in place", "", {.rename_fails = true}},
+  };
+  // The default page file is in the folder the program started in.
+  struct StartedInPcDir {
+    explicit StartedInPcDir(const std::string& dir) { std::filesystem::current_path(dir); }
+    ~StartedInPcDir() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+  } started(pc.dir());
+  Printer& p = pc.machine().printer();
+  p.SetSinkEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.SetTarget(c.target);
+    p.SetWriteFaults(c.faults);
+    p.ClearRecorded();
+    pc.fe().Key("Enter");
+    ASSERT_TRUE(RunScript(PrintGraph));
+    EXPECT_EQ(ScreenLine(textScreen(), 1), "Erreur d'ecriture sur l'imprimante");
+    EXPECT_EQ(Printed().size(), 8u + 97u * 1606 + 2) << "the whole page went out";
+    EXPECT_TRUE(pc.fe().ScriptEmpty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(pc.HostFile("KORVELAN.PRN")));
+  // A job that goes through says nothing.
+  p.SetWriteFaults({});
+  crt().ClrScr();
+  ASSERT_TRUE(RunScript(PrintGraph));
+  EXPECT_EQ(ScreenLine(textScreen(), 1), "");
+  EXPECT_EQ(std::filesystem::file_size(pc.HostFile("KORVELAN.PRN")), 8u + 97u * 1606 + 2);
 }
 
 }  // namespace

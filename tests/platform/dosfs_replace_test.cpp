@@ -286,6 +286,61 @@ TEST_F(DosReplaceTest, LeftoversOfACrashedRunAreRemovedAtStartUp) {
   for (const std::string& name : kept) EXPECT_TRUE(c_.Exists(name)) << name;
 }
 
+TEST_F(DosReplaceTest, LeftoversInAnyFolderGoWhenItIsNextListedOrWritten) {
+  const std::string stale = ".korvelan-9999999-3.tmp";
+  const std::string mine = ".korvelan-" + std::to_string(::getpid()) + "-78.tmp";
+  const std::string running = ".korvelan-1-5.tmp";
+  const struct {
+    const char* name;
+    std::function<void(DosFs&)> touch;  // lists or writes C:\A\B
+  } ways[] = {
+      {"listed",
+       [](DosFs& fs) {
+         SearchRec rec;
+         fs.FindFirst("C:\\A\\B\\*.DAT", dos_attr::kAnyFile, rec);
+       }},
+      {"listed from the folder itself",
+       [](DosFs& fs) {
+         ASSERT_EQ(fs.ChDir("C:\\A\\B"), 0);
+         SearchRec rec;
+         fs.FindFirst("*.*", dos_attr::kArchive, rec);
+         ASSERT_EQ(fs.ChDir("C:\\"), 0);
+       }},
+      {"a typed file written", [](DosFs& fs) { kWriters[0].save(fs, "C:\\A\\B\\X.DAT"); }},
+      {"a text file written", [](DosFs& fs) { kWriters[1].save(fs, "C:\\A\\B\\X.TXT"); }},
+      {"a save that fails",
+       [](DosFs& fs) {
+         fs.SetWriteFaults({.bytes_left = 0});
+         kWriters[0].save(fs, "C:\\A\\B\\X.DAT");
+         fs.SetWriteFaults({});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    c_.Dir("A/B");
+    for (const std::string& name : {stale, mine, running}) {
+      c_.File("A/" + name);
+      c_.File("A/B/" + name);
+    }
+    way.touch(fs_);
+    EXPECT_FALSE(c_.Exists("A/B/" + stale));
+    EXPECT_TRUE(c_.Exists("A/B/" + mine)) << "a live process's file";
+    EXPECT_TRUE(c_.Exists("A/B/" + running)) << "a live process's file";
+    EXPECT_TRUE(c_.Exists("A/" + stale)) << "a folder neither listed nor written";
+    fsys::remove_all(c_.Path("A"));
+  }
+}
+
+TEST_F(DosReplaceTest, ListingAFolderOfTheProgramRemovesNothing) {
+  TempTree installed;
+  installed.File(".korvelan-9999999-3.tmp");
+  fs_.MapDrive(4, installed.root());
+  fs_.SetProgramFileDirs({installed.root()});
+  SearchRec rec;
+  fs_.FindFirst("E:\\*.*", dos_attr::kAnyFile, rec);
+  EXPECT_TRUE(installed.Exists(".korvelan-9999999-3.tmp"));
+}
+
 TEST_F(DosReplaceTest, TheFoldersOfTheProgramAreReadButNeverWritten) {
   TempTree installed;
   installed.File("KORVELAN.AID", "aide");

@@ -1,5 +1,6 @@
 // The printer port: a file, a device path or a spooler command as the sink,
-// one job per EndJob, and the record of every byte.
+// one job per EndJob that says whether it went through, the record of every
+// byte, and the default file kept to the start folder and written safely.
 
 #include "platform/Printer.h"
 
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/TempTree.h"
 
@@ -117,6 +120,153 @@ TEST_F(PrinterTest, RecordsEveryByteAndCanKeepThemFromTheSink) {
   printer.EndJob();
   EXPECT_EQ(Read("never.prn"), "xy");
   EXPECT_EQ(printer.Recorded().size(), 2u);
+}
+
+// The program started in `dir`: the process directory while it lives.
+class StartedIn {
+ public:
+  explicit StartedIn(const std::string& dir) : before_(fsys::current_path()) {
+    fsys::current_path(dir);
+  }
+  ~StartedIn() { fsys::current_path(before_); }
+  StartedIn(const StartedIn&) = delete;
+  StartedIn& operator=(const StartedIn&) = delete;
+
+ private:
+  fsys::path before_;
+};
+
+// The hidden temporary files of this program in a folder.
+std::vector<std::string> TemporaryFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fsys::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(".korvelan-", 0) == 0)
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(PrinterTest, TheDefaultFileNeverLeavesTheStartFolder) {
+  const struct {
+    const char* name;
+    std::function<void(test_support::TempTree&)> prepare;  // start/ and outside/
+    bool printed;
+    const char* page_in;  // where the page lands when printed
+  } cases[] = {
+      {"no page yet", [](test_support::TempTree&) {}, true, "start/KORVELAN.PRN"},
+      {"an old page", [](test_support::TempTree& t) { t.File("start/KORVELAN.PRN", "ancien"); },
+       true, "start/KORVELAN.PRN"},
+      {"a link to a file of the start folder",
+       [](test_support::TempTree& t) {
+         t.Dir("start/sub");
+         t.File("start/sub/page.prn", "ancien");
+         fsys::create_symlink("sub/page.prn", t.Path("start/KORVELAN.PRN"));
+       },
+       true, "start/sub/page.prn"},
+      {"a link to a file outside",
+       [](test_support::TempTree& t) {
+         fsys::create_symlink(t.Path("outside/victime"), t.Path("start/KORVELAN.PRN"));
+       },
+       false, nullptr},
+      {"a relative link leading outside",
+       [](test_support::TempTree& t) {
+         fsys::create_symlink("../outside/victime", t.Path("start/KORVELAN.PRN"));
+       },
+       false, nullptr},
+      {"a dangling link leading outside",
+       [](test_support::TempTree& t) {
+         fsys::create_symlink(t.Path("outside/nouveau"), t.Path("start/KORVELAN.PRN"));
+       },
+       false, nullptr},
+      {"a link to a folder outside",
+       [](test_support::TempTree& t) {
+         fsys::create_symlink(t.Path("outside"), t.Path("start/KORVELAN.PRN"));
+       },
+       false, nullptr},
+      {"a folder", [](test_support::TempTree& t) { t.Dir("start/KORVELAN.PRN"); }, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempTree tree;
+    tree.Dir("start");
+    tree.Dir("outside");
+    tree.File("outside/victime", "a moi");
+    c.prepare(tree);
+    bool sent = false;
+    bool ended = false;
+    {
+      StartedIn started(tree.Path("start"));
+      Printer printer;
+      sent = printer.Send("page");
+      ended = printer.EndJob();
+    }
+    EXPECT_EQ(sent, c.printed);
+    EXPECT_EQ(ended, c.printed);
+    if (c.page_in != nullptr) {
+      EXPECT_EQ(tree.Read(c.page_in), "page");
+    }
+    EXPECT_EQ(tree.Read("outside/victime"), "a moi");
+    EXPECT_FALSE(tree.Exists("outside/nouveau"));
+    EXPECT_TRUE(TemporaryFiles(tree.Path("start")).empty());
+  }
+}
+
+TEST_F(PrinterTest, ADefaultPageThatFailsKeepsTheLastOneAndNoTemporaryFile) {
+  const struct {
+    const char* name;
+    DosWriteFaults faults;
+  } faults[] = {
+      {"disk full", {.bytes_left = 0}},         {"disk full after a few bytes", {.bytes_left = 3}},
+      {"flush fails", {.sync_fails = true}},    {"close fails", {.close_fails = true}},
+      {"rename fails", {.rename_fails = true}},
+  };
+  tree_.File("KORVELAN.PRN", "ancien");
+  StartedIn started(tree_.root());
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    Printer printer;
+    printer.SetWriteFaults(f.faults);
+    // More than one write buffer, so that a full disk shows before the end.
+    (void)printer.Send(AllBytesTwice());
+    EXPECT_FALSE(printer.EndJob());
+    EXPECT_EQ(Read("KORVELAN.PRN"), "ancien");
+    EXPECT_TRUE(TemporaryFiles(tree_.root()).empty());
+    // The next job, on a disk that works again, replaces the page.
+    printer.SetWriteFaults({});
+    EXPECT_TRUE(printer.Send("nouveau"));
+    EXPECT_TRUE(printer.EndJob());
+    EXPECT_EQ(Read("KORVELAN.PRN"), "nouveau");
+    tree_.File("KORVELAN.PRN", "ancien");
+  }
+}
+
+TEST_F(PrinterTest, APrinterNamedByTheUserIsOpenedAsGiven) {
+  // Even through a link that leads elsewhere: the user chose it.
+  test_support::TempTree elsewhere;
+  elsewhere.File("lp", "");
+  fsys::create_symlink(elsewhere.Path("lp"), Path("imprimante"));
+  Printer printer;
+  printer.SetTarget(Path("imprimante"));
+  EXPECT_TRUE(printer.Send("page"));
+  EXPECT_TRUE(printer.EndJob());
+  EXPECT_EQ(elsewhere.Read("lp"), "page");
+  EXPECT_TRUE(fsys::is_symlink(Path("imprimante")));
+}
+
+TEST_F(PrinterTest, ASpoolerThatEndsWithAnErrorFailsTheJob) {
+  const struct {
+    const char* command;
+    bool ok;
+  } cases[] = {
+      {"|cat > /dev/null", true},
+      {"|cat > /dev/null; exit 3", false},
+      {"|cat > /dev/null; kill -9 $$", false},
+  };
+  for (const auto& c : cases) {
+    Printer printer;
+    printer.SetTarget(c.command);
+    EXPECT_TRUE(printer.Send("page")) << c.command;
+    EXPECT_EQ(printer.EndJob(), c.ok) << c.command;
+  }
 }
 
 TEST_F(PrinterTest, DefaultsToKorvelanPrnInTheProcessDirectory) {

@@ -129,7 +129,12 @@ void WindowFrontend::Bell() {
 }
 
 void WindowFrontend::Tone(int hz) {
-  if (started_ && !shut_down_) audio_.Tone(hz);
+  if (!started_ || shut_down_) return;
+  audio_.Tone(hz);
+  // Standard error is often nowhere to be seen when a window was opened:
+  // the title says it too.
+  if (audio_.TakeSilenceNotice())
+    canvas_.SetTitle((std::string(kTitle) + " - " + window::WindowAudio::kSilenceNotice).c_str());
 }
 
 std::span<const uint32_t> WindowFrontend::Picture() const {
@@ -257,9 +262,11 @@ void WindowFrontend::PresentScreen(Machine& machine) {
       ++pictures_shown_;
     }
   }
-  // While the program has a mouse, its cursor (or none, as on the PC) is
-  // what the user looks at, not the host's pointer.
-  canvas_.ShowPointer(!(mouse_enabled_ && machine.mouse().Installed()));
+  // While the program has a mouse, its text-mode cursor (or none, as on the
+  // PC) is what the user looks at, not the host's pointer; the graphics
+  // screen has no cursor of its own drawn, so there the host's pointer shows
+  // where the mouse is.
+  canvas_.ShowPointer(graphics || !(mouse_enabled_ && machine.mouse().Installed()));
   FollowProgramMouse(machine);
 }
 
