@@ -134,14 +134,13 @@ void StrdRuns() {
 
 // Two Gaussians on a curved line, the noise deterministic (the peer draws the
 // same): x over [0, 10].
-const char* const kGauss9 =
-    "a1*EXP(-0.5*((X-m1)/s1)**2)+a2*EXP(-0.5*((X-m2)/s2)**2)+k*X+c+q*X**2";
-const std::map<std::string, double> kGauss9Truth = {
-    {"a1", 5}, {"m1", 3}, {"s1", 0.6}, {"a2", 3},    {"m2", 6.5},
-    {"s2", 0.9}, {"k", 0.3}, {"c", 1}, {"q", -0.01}};
-const std::map<std::string, double> kGauss9Start = {
-    {"a1", 4}, {"m1", 2.7}, {"s1", 0.8}, {"a2", 2.5}, {"m2", 6.8},
-    {"s2", 0.7}, {"k", 0}, {"c", 0}, {"q", 0}};
+const char* const kGauss9 = "a1*EXP(-0.5*((X-m1)/s1)**2)+a2*EXP(-0.5*((X-m2)/s2)**2)+k*X+c+q*X**2";
+const std::map<std::string, double> kGauss9Truth = {{"a1", 5},  {"m1", 3},   {"s1", 0.6},
+                                                    {"a2", 3},  {"m2", 6.5}, {"s2", 0.9},
+                                                    {"k", 0.3}, {"c", 1},    {"q", -0.01}};
+const std::map<std::string, double> kGauss9Start = {{"a1", 4},   {"m1", 2.7}, {"s1", 0.8},
+                                                    {"a2", 2.5}, {"m2", 6.8}, {"s2", 0.7},
+                                                    {"k", 0},    {"c", 0},    {"q", 0}};
 constexpr size_t kGauss9Points = 100000;
 
 void Gauss9Points(const WideFormula& formula, std::vector<double>& x, std::vector<double>& y) {

@@ -81,6 +81,29 @@ TEST(CurveFit, NineCoefficientsOnEveryPath) {
   }
 }
 
+TEST(CurveFit, APlateauOfTinyButNotZeroPartialsIsLeftToo) {
+  // NIST BoxBOD from its first start: the first step sends b2 of
+  // b1*(1-EXP(-b2*X)) so far that dF/db2 = b1*X*EXP(-b2*X) is below 1e-30 at
+  // every point, yet not 0 (a model that does not flush tiny values, as the
+  // wide form does not): a full change of b2 moves no residual.
+  const FunctionCurve box(2, [](double x, const double* p, double* g, int16_t&) {
+    const double e = std::exp(-p[1] * x);
+    if (g != nullptr) {
+      g[0] = 1 - e;
+      g[1] = p[0] * x * e;
+    }
+    return p[0] * (1 - e);
+  });
+  const std::vector<double> x = {1, 2, 3, 5, 7, 10}, y = {109, 149, 149, 191, 213, 224};
+  const CurveSet set{FitPoints{x, y}, {}};
+  std::vector<double> p = {1, 1};
+  const TrustRegionSummary s =
+      TrustRegionFit({box, std::span<const CurveSet>(&set, 1)}, p, TrustRegionOptions{});
+  EXPECT_EQ(s.status, EngineStatus(fitstatus::kConverged));
+  EXPECT_LT(Relative(p[0], 2.1380940889E+02), 1e-6);
+  EXPECT_LT(Relative(p[1], 5.4723748542E-01), 1e-6);
+}
+
 // A line, for the problems the engine must not take as fits.
 double Line(double x, const double* p, double* g, int16_t&) {
   if (g != nullptr) {
