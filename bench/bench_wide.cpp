@@ -13,8 +13,10 @@
 //      bench=wide_strd case=summary/METHOD below6= worst= worst_case=
 // 2. Two Gaussians on a curved line (9 coefficients) on 10^5 points, each fit
 //    in a process of its own for its peak memory:
-//      bench=wide_gauss9 case=tr/threadsT status= iterations= ms= ms_min= ms_max=
+//      bench=wide_gauss9 case=tr|tr_hand/threadsT status= iterations= ms= ms_min= ms_max=
 //            peak_rss_kib= baseline_rss_kib=
+//    (tr: the wide formula; tr_hand: the same F written in C++, the engine's
+//    own share; threads0: every core)
 //    and scipy's least_squares(trf) and curve_fit on the same points:
 //      bench=wide_gauss9 case=scipy/METHOD ms= peak_rss_kib= baseline_rss_kib=
 //
@@ -25,6 +27,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,20 +162,63 @@ void Gauss9Points(const WideFormula& formula, std::vector<double>& x, std::vecto
   }
 }
 
+// The same F written by hand (coefficients in kGauss9Truth's order of the
+// formula's names), to tell the engine's own time from the formula's.
+class HandGauss9 : public CurveModel {
+ public:
+  explicit HandGauss9(const WideFormula& formula) {
+    for (const char* name : {"a1", "m1", "s1", "a2", "m2", "s2", "k", "c", "q"})
+      at_.push_back(*FindCoefficient(formula, name));
+  }
+  size_t CoefficientCount() const override { return at_.size(); }
+  size_t Evaluate(std::span<const double> xs, std::span<const double> p, std::span<double> values,
+                  std::span<const size_t> columns, std::span<double> jacobian,
+                  int16_t& error) const override {
+    error = 0;
+    double b[9], g[9];
+    for (size_t j = 0; j < 9; ++j) b[j] = p[at_[j]];
+    const size_t n = xs.size();
+    for (size_t i = 0; i < n; ++i) {
+      const double x = xs[i];
+      double f = b[6] * x + b[7] + b[8] * x * x;
+      g[6] = x, g[7] = 1, g[8] = x * x;
+      for (int peak = 0; peak < 2; ++peak) {
+        const double a = b[3 * peak], m = b[3 * peak + 1], s = b[3 * peak + 2];
+        const double z = (x - m) / s, e = std::exp(-0.5 * z * z);
+        f += a * e;
+        g[3 * peak] = e, g[3 * peak + 1] = a * e * z / s, g[3 * peak + 2] = a * e * z * z / s;
+      }
+      values[i] = f;
+      for (size_t c = 0; c < columns.size(); ++c) {
+        size_t j = 0;
+        while (at_[j] != columns[c]) ++j;
+        jacobian[c * n + i] = g[j];
+      }
+    }
+    return n;
+  }
+
+ private:
+  std::vector<size_t> at_;
+};
+
 long PeakKib() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
 
-// One fit in this process, its figures printed.
-void Gauss9Fit(int threads) {
+// One fit in this process (of the formula, or of the hand-written F), its
+// figures printed.
+void Gauss9Fit(int threads, bool hand) {
   WideFormula formula;
   if (CompileWideFormula(kGauss9, formula).number != 0) return;
   const long baseline = PeakKib();
   std::vector<double> x, y;
   Gauss9Points(formula, x, y);
-  const WideFormulaModel model(formula);
+  const WideFormulaModel wide(formula);
+  const HandGauss9 written(formula);
+  const CurveModel& model = hand ? static_cast<const CurveModel&>(written) : wide;
   const CurveSet set{FitPoints{x, y}, {}};
   const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
   std::vector<double> begin(formula.CoefficientCount());
@@ -187,17 +233,17 @@ void Gauss9Fit(int threads) {
   }
   const bench::Spread t = bench::SpreadOf(rounds);
   std::printf(
-      "bench=wide_gauss9 case=tr/threads%d status=%d iterations=%d ms=%.1f ms_min=%.1f "
+      "bench=wide_gauss9 case=%s/threads%d status=%d iterations=%d ms=%.1f ms_min=%.1f "
       "ms_max=%.1f peak_rss_kib=%ld baseline_rss_kib=%ld\n",
-      threads, s.status.number, s.passes, t.median, t.min, t.max, PeakKib(), baseline);
+      hand ? "tr_hand" : "tr", threads, s.status.number, s.passes, t.median, t.min, t.max,
+      PeakKib(), baseline);
   std::fflush(stdout);
 }
 
 void Gauss9Runs(const char* self) {
-  for (int threads : {1, 0}) {
-    const std::string command = std::string(self) + " gauss9-child " + std::to_string(threads);
-    Echo(command);
-  }
+  for (const char* kind : {"formula", "hand"})
+    for (int threads : {1, 0})
+      Echo(std::string(self) + " gauss9-child " + std::to_string(threads) + " " + kind);
   for (const char* method : {"least_squares_trf_jac", "curve_fit"})
     Echo(std::string(kPython) + " " + PeerScript("scipy_wide_strd.py") + " gauss9 " + method);
 }
@@ -207,7 +253,7 @@ void Gauss9Runs(const char* self) {
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "gauss9-child") {
-    Gauss9Fit(argc > 2 ? std::atoi(argv[2]) : 0);
+    Gauss9Fit(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 && std::string(argv[3]) == "hand");
     return 0;
   }
   if (what.empty() || what == "strd") StrdRuns();
