@@ -20,7 +20,11 @@
 //    and scipy's least_squares(trf) and curve_fit on the same points:
 //      bench=wide_gauss9 case=scipy/METHOD ms= peak_rss_kib= baseline_rss_kib=
 //
-//   bench_wide [strd|gauss9]   (both by default)
+// 3. Errors in x on 10^3, 10^4 and 10^5 points (one shift per point,
+//    eliminated by the Schur complement: the time grows as the points do):
+//      bench=wide_odr case=nN status= iterations= ms= ms_min= ms_max= us_per_point=
+//
+//   bench_wide [strd|gauss9|odr]   (all by default)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +42,7 @@
 #include "BenchStats.h"
 #include "WideStrd.h"
 #include "fit/WideFormulaModel.h"
+#include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
 #include "formula/WideFormula.h"
 
@@ -248,6 +253,43 @@ void Gauss9Runs(const char* self) {
     Echo(std::string(kPython) + " " + PeerScript("scipy_wide_strd.py") + " gauss9 " + method);
 }
 
+// Errors in x on n points of y = b0 exp(b1 x) + b2 (the wide formula), x and
+// y both noisy: the time of one fit, which must grow as n does, not faster.
+void OdrRuns() {
+  WideFormula formula;
+  if (CompileWideFormula("b0*EXP(b1*X)+b2", formula).number != 0) return;
+  const WideFormulaModel model(formula);
+  for (size_t n : {size_t{1000}, size_t{10000}, size_t{100000}}) {
+    std::vector<double> x(n), y(n), sx(n, 0.02), sy(n, 0.05);
+    uint64_t state = 777;
+    auto noise = [&](double amplitude) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * 2 * amplitude;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const double t = 4.0 * static_cast<double>(i) / static_cast<double>(n);
+      x[i] = t + noise(0.02);
+      y[i] = 2 * std::exp(0.5 * t) + 1 + noise(0.05);
+    }
+    const CurveSet set{FitPoints{x, y, sy}, {}};
+    const OrthogonalDistanceProblem problem{{model, std::span<const CurveSet>(&set, 1)}, sx};
+    OrthogonalDistanceSummary s;
+    std::vector<double> rounds;
+    for (int r = 0; r < 3; ++r) {
+      std::vector<double> p = {1.5, 0.3, 0.5};
+      rounds.push_back(bench::MillisecondsOf(
+          [&] { s = OrthogonalDistanceFit(problem, p, TrustRegionOptions{}); }));
+    }
+    const bench::Spread t = bench::SpreadOf(rounds);
+    std::printf(
+        "bench=wide_odr case=n%zu status=%d iterations=%d ms=%.1f ms_min=%.1f ms_max=%.1f "
+        "us_per_point=%.2f\n",
+        n, s.status.number, s.passes, t.median, t.min, t.max,
+        t.median * 1000 / static_cast<double>(n));
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,5 +300,6 @@ int main(int argc, char** argv) {
   }
   if (what.empty() || what == "strd") StrdRuns();
   if (what.empty() || what == "gauss9") Gauss9Runs(argv[0]);
+  if (what.empty() || what == "odr") OdrRuns();
   return 0;
 }
