@@ -167,7 +167,7 @@ poll ended || fail "SIGTERM did not end the program"
 wait "$KPID"
 status=$?
 KPID=
-[ "$status" = 0 ] || fail "exit status $status"
+[ "$status" = 143 ] || fail "exit status $status (128 + SIGTERM expected)"
 grep -q 'ALSA' "$WORK/stderr" && fail "the sound library wrote on standard error"
 [ -s "$WORK/stderr" ] && fail "unexpected messages on standard error"
 echo "ok: no sound card, nothing on standard error, a clean end"

@@ -35,7 +35,7 @@ int ButtonBit(uint8_t sdl_button) {
 }  // namespace
 
 void WindowFrontend::CollectInput(Machine& machine, int wait_ms) {
-  if (HangUpReceived()) machine.RequestShutdown();
+  if (ShutdownSignalled()) machine.RequestShutdown();
   SDL_Event event;
   bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
   while (got) {
@@ -49,7 +49,7 @@ void WindowFrontend::CollectInput(Machine& machine, int wait_ms) {
 void WindowFrontend::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // A termination signal (SDL turns SIGINT and SIGTERM into this).
+      // SDL's own end request (its signal handlers are off: see Start).
       machine.RequestShutdown();
       break;
     case SDL_KEYDOWN: {
