@@ -15,15 +15,17 @@ namespace korvelan::python {
 
 namespace {
 
-std::string Point(size_t i) { return "au point " + std::to_string(i + 1); }
+std::string Point(size_t i) {
+  return "au point " + std::to_string(i + 1);
+}
 
 batch::BatchError CheckColumn(std::span<const double> values, size_t n, const char* name,
                               bool positive) {
   if (values.empty()) return {};
   if (values.size() != n)
     return batch::Fail(batch::kExitBadLine, std::string(name) + " a " +
-                                                std::to_string(values.size()) +
-                                                " valeurs pour " + std::to_string(n) + " points.");
+                                                std::to_string(values.size()) + " valeurs pour " +
+                                                std::to_string(n) + " points.");
   for (size_t i = 0; i < n; ++i) {
     if (!std::isfinite(values[i]))
       return batch::Fail(batch::kExitBadLine,
@@ -48,8 +50,7 @@ struct ProblemParts {
 
 batch::BatchError BuildProblem(const WideFormula& formula, const FitRequest& request,
                                ProblemParts& parts) {
-  if (batch::BatchError e = batch::LayoutParameters(formula.names, 1, {}, parts.layout);
-      e.failed())
+  if (batch::BatchError e = batch::LayoutParameters(formula.names, 1, {}, parts.layout); e.failed())
     return e;
   if (batch::BatchError e =
           batch::ResolveParameters(request.options, parts.layout, nullptr, parts.start);
@@ -74,17 +75,15 @@ CurveFitProblem ProblemOf(const ProblemParts& parts, bool absolute_sigma) {
 batch::BatchError CheckPoints(std::span<const double> x, std::span<const double> y,
                               std::span<const double> sigma, std::span<const double> sigma_x) {
   if (x.size() != y.size())
-    return batch::Fail(batch::kExitBadLine, "x a " + std::to_string(x.size()) +
-                                                " valeurs et y " + std::to_string(y.size()) +
-                                                " : il en faut autant.");
+    return batch::Fail(batch::kExitBadLine, "x a " + std::to_string(x.size()) + " valeurs et y " +
+                                                std::to_string(y.size()) + " : il en faut autant.");
   for (auto [values, name] : {std::pair{x, "x"}, std::pair{y, "y"}})
     if (batch::BatchError e = CheckColumn(values, x.size(), name, false); e.failed()) return e;
   if (batch::BatchError e = CheckColumn(sigma, x.size(), "sigma", true); e.failed()) return e;
   return CheckColumn(sigma_x, x.size(), "xsigma", true);
 }
 
-batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request,
-                         FitAnswer& answer) {
+batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, FitAnswer& answer) {
   if (batch::BatchError e = CheckPoints(request.x, request.y, request.sigma, request.sigma_x);
       e.failed())
     return e;
@@ -139,9 +138,9 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request,
   answer.exit_code = batch::ExitCodeOf(outcome.verdict);
   if (trust_region && outcome.has_statistics) {
     const CurveFitProblem problem = ProblemOf(parts, options.absolute_sigma);
-    answer.diagnostics = DiagnoseFit(FitDiagnosticsInput{problem, parts.start.value,
-                                                         outcome.values, outcome.summary,
-                                                         outcome.statistics, outcome.names});
+    answer.diagnostics =
+        DiagnoseFit(FitDiagnosticsInput{problem, parts.start.value, outcome.values, outcome.summary,
+                                        outcome.statistics, outcome.names});
     answer.has_diagnostics = true;
   }
   return {};

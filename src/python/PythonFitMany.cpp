@@ -8,8 +8,8 @@
 
 #include "batch/BatchData.h"
 #include "batch/BatchFit.h"
-#include "python/PythonFit.h"
 #include "python/ProgramEngineLock.h"
+#include "python/PythonFit.h"
 
 namespace korvelan::python {
 
@@ -65,8 +65,7 @@ void FitRow(const WideFormula& formula, const ManyFitsInput& in, size_t row,
 
 }  // namespace
 
-void FitMany(const WideFormula& formula, const ManyFitsInput& input,
-             const ManyFitsOutput& output) {
+void FitMany(const WideFormula& formula, const ManyFitsInput& input, const ManyFitsOutput& output) {
   size_t threads = input.threads > 0 ? static_cast<size_t>(input.threads)
                                      : std::max(1u, std::thread::hardware_concurrency());
   threads = std::max<size_t>(1, std::min(threads, input.rows));

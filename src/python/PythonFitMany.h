@@ -32,7 +32,7 @@ struct ManyFitsInput {
   Table x, y;
   bool has_sigma = false;
   Table sigma;
-  Table start;  // rows x k: every coefficient's start, in the formula's order
+  Table start;                // rows x k: every coefficient's start, in the formula's order
   batch::FitOptions options;  // everything but the starts
   int threads = 0;            // 0: every core
 };

@@ -30,7 +30,8 @@ std::vector<double> VectorOf(const py::object& values) {
 }
 
 Table TableOf(const py::array_t<double>& a) {
-  if (a.ndim() != 2) RaiseBatchError(batch::Fail(batch::kExitBadLine, "un tableau à deux dimensions est attendu."));
+  if (a.ndim() != 2)
+    RaiseBatchError(batch::Fail(batch::kExitBadLine, "un tableau à deux dimensions est attendu."));
   const auto size = static_cast<ptrdiff_t>(sizeof(double));
   return Table{a.data(), a.strides(0) / size, a.strides(1) / size};
 }
@@ -114,9 +115,8 @@ class CompiledModel {
 
   py::dict FitManyRows(const py::array_t<double>& x, const py::array_t<double>& y,
                        const py::object& sigma, const py::array_t<double>& start,
-                       const py::iterable& fix, const py::object& bounds,
-                       const std::string& method, const py::object& max_iter, bool absolute_sigma,
-                       int threads) const {
+                       const py::iterable& fix, const py::object& bounds, const std::string& method,
+                       const py::object& max_iter, bool absolute_sigma, int threads) const {
     ManyFitsInput input;
     input.rows = static_cast<size_t>(y.shape(0));
     input.points = static_cast<size_t>(y.shape(1));

@@ -85,8 +85,7 @@ batch::FitOptions FitOptionsFrom(const py::dict& start, const py::iterable& fix,
     for (auto [name, pair] : bounds.cast<py::dict>()) {
       const py::sequence ends = pair.cast<py::sequence>();
       const std::string text = py::str(name).cast<std::string>();
-      if (ends.size() != 2)
-        RaiseOption("bounds : " + text + " attend une paire (basse, haute).");
+      if (ends.size() != 2) RaiseOption("bounds : " + text + " attend une paire (basse, haute).");
       Bound bound{BoundEnd(ends[0], true), BoundEnd(ends[1], false)};
       if (bound.lower && bound.upper && *bound.lower > *bound.upper)
         RaiseOption("bounds : la borne basse de " + text + " dépasse la haute.");
@@ -96,8 +95,7 @@ batch::FitOptions FitOptionsFrom(const py::dict& start, const py::iterable& fix,
   if (!max_iter.is_none()) {
     const long n = max_iter.cast<long>();
     if (n < 1 || n > batch::kMaxIterationLimit)
-      RaiseOption("max_iter : un entier de 1 à " + std::to_string(batch::kMaxIterationLimit) +
-                  ".");
+      RaiseOption("max_iter : un entier de 1 à " + std::to_string(batch::kMaxIterationLimit) + ".");
     options.max_iterations = static_cast<int>(n);
   }
   return options;
