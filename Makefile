@@ -30,7 +30,8 @@ run: program
 
 # PREFIX/bin/korvelan, a link to PREFIX/lib/korvelan/korvelan beside its help
 # file; DESTDIR stages the whole tree elsewhere.
-install: program
+install: configure
+	@cmake --build --preset $(PRESET) --target korvelan korvelan_python
 	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 test: build

@@ -13,6 +13,7 @@
 #include "batch/BatchEval.h"
 #include "batch/BatchFiles.h"
 #include "batch/BatchFit.h"
+#include "batch/BatchFitMany.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchHelp.h"
 #include "batch/BatchPlot.h"
@@ -176,10 +177,11 @@ int RunPlot(const Request& r, std::string& err) {
 }  // namespace
 
 bool IsBatchCommandWord(int argc, const char* const* argv) {
-  return argc >= 2 && IsCommandWord(argv[1]);
+  return argc >= 2 && (IsCommandWord(argv[1]) || IsFitManyWord(argv[1]));
 }
 
 int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  if (!args.empty() && IsFitManyWord(args[0])) return RunFitMany(args, out, err);
   if (args.empty() || !CommandOf(args[0]))
     return Report(RefuseUnknownCommand(args.empty() ? std::string_view() : args[0]), err);
   Request r;

@@ -48,6 +48,7 @@ struct FitOptions {
   bool sigma = false;
   bool absolute_sigma = false;
   bool xsigma = false;  // errors in x: sigma of x in the fourth column
+  int threads = 0;      // the trust region's threads, 0 every core
   // Bounds that leave a coefficient room to move (those that count for the
   // methods that take none).
   bool AnyBound() const;

@@ -114,6 +114,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
                                 start.bounds, options.absolute_sigma};
   TrustRegionOptions tr;
   if (options.max_iterations) tr.max_iterations = *options.max_iterations;
+  tr.threads = options.threads;
   std::vector<double> parameters = start.value;
   std::vector<double> shifts;
   outcome.errors_in_x = options.xsigma;

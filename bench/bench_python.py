@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""The Python module's benchmark: 10^5 curves of 50 points, A*EXP(-B*X)+C with
+noise, fitted by korvelan.fit_many (curves per second per core) against a
+loop of scipy's curve_fit and of lmfit in the same run; fit_many's thread
+scaling from 1 to min(8, nproc); Dask LocalCluster from 1 to min(4, nproc)
+worker processes; korvelan.curve_fit against scipy.optimize.curve_fit on the
+17 StRD problems of tests/data/strd (certified digits, time ratio).
+
+    PYTHONPATH=build/default/python /usr/bin/python3 bench/bench_python.py [--curves N]
+
+Prints bench=python case=... key=value lines."""
+
+import argparse
+import importlib.util
+import math
+import os
+import statistics
+import time
+
+import numpy as np
+
+import korvelan
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("scipy_strd", os.path.join(HERE, "peers", "scipy_strd.py"))
+strd = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(strd)
+
+FORMULA = "A*EXP(-B*X)+C"
+START = {"A": 1.0, "B": 1.0, "C": 0.0}
+
+
+def curves(m, n=50, seed=0):
+    rng = np.random.default_rng(seed)
+    x = np.linspace(0, 5, n)
+    a = rng.uniform(1, 5, m)
+    b = rng.uniform(0.5, 2, m)
+    c = rng.uniform(-1, 1, m)
+    Y = a[:, None] * np.exp(-b[:, None] * x) + c[:, None] + rng.normal(0, 0.02, (m, n))
+    return x, Y
+
+
+def timed(f):
+    t0 = time.perf_counter()
+    out = f()
+    return time.perf_counter() - t0, out
+
+
+def bench_peers(x, Y, nproc):
+    from scipy.optimize import curve_fit
+    import lmfit
+
+    m = Y.shape[0]
+    single, _ = timed(lambda: korvelan.fit_many(FORMULA, x, Y[: m // 10], start=START, threads=1))
+    ours = (m // 10) / single
+    full, out = timed(lambda: korvelan.fit_many(FORMULA, x, Y, start=START, threads=0))
+    converged = int((out["status"] == 0).sum())
+    print(f"bench=python case=fit_many curves={m} threads={nproc} s={full:.3f} "
+          f"curves_per_s={m / full:.0f} curves_per_s_per_core={m / full / nproc:.0f} "
+          f"converged={converged}")
+    print(f"bench=python case=fit_many_one_thread curves={m // 10} s={single:.3f} "
+          f"curves_per_s={ours:.0f}")
+    f = lambda x, a, b, c: a * np.exp(-b * x) + c
+    k = min(1000, m)
+    t, _ = timed(lambda: [curve_fit(f, x, Y[i], p0=[1, 1, 0]) for i in range(k)])
+    print(f"bench=python case=scipy_curve_fit_loop curves={k} s={t:.3f} curves_per_s={k / t:.0f} "
+          f"ratio_per_core={ours / (k / t):.1f}")
+    model = lmfit.Model(f)
+    k = min(200, m)
+    t, _ = timed(lambda: [model.fit(Y[i], x=x, a=1, b=1, c=0) for i in range(k)])
+    print(f"bench=python case=lmfit_loop curves={k} s={t:.3f} curves_per_s={k / t:.0f} "
+          f"ratio_per_core={ours / (k / t):.1f}")
+
+
+def bench_threads(x, Y, nproc):
+    m = min(Y.shape[0], 20000)
+    base = None
+    t = 1
+    while t <= min(8, nproc):
+        s, _ = timed(lambda: korvelan.fit_many(FORMULA, x, Y[:m], start=START, threads=t))
+        base = base or s
+        print(f"bench=python case=threads curves={m} threads={t} s={s:.3f} "
+              f"efficiency={base / s / t:.2f}")
+        t *= 2
+
+
+def bench_dask(x, Y, nproc):
+    import dask.array as da
+    import distributed
+    import korvelan.dask
+
+    m = Y.shape[0]
+    base = None
+    for workers in range(1, min(4, nproc) + 1):
+        with distributed.LocalCluster(processes=True, n_workers=workers, threads_per_worker=1,
+                                      host="127.0.0.1", scheduler_port=0,
+                                      dashboard_address=None) as cluster, \
+                distributed.Client(cluster) as client:
+            client.wait_for_workers(workers)
+            D = da.from_array(Y, chunks=(5000, -1))
+            job = lambda: korvelan.dask.fit_blocks(FORMULA, x, D, start=START, threads=1).compute()
+            job()  # the workers import the module once
+            s, _ = timed(job)
+        base = base or s
+        print(f"bench=python case=dask curves={m} workers={workers} s={s:.3f} "
+              f"efficiency={base / s / workers:.2f}")
+
+
+def bench_strd():
+    from scipy.optimize import curve_fit
+    import glob
+
+    worst = []
+    for path in sorted(glob.glob(os.path.join(HERE, "..", "tests", "data", "strd", "*.txt"))):
+        p = strd.read_problem(path)
+        letters = [q[0] for q in p["params"]]
+        f = strd.python_model(p["formula"], letters)
+        x, y = np.array(p["x"]), np.array(p["y"])
+        for start in (1, 2):
+            p0 = [q[start] for q in p["params"]]
+            times = {"ours": [], "scipy": []}
+            for _ in range(5):
+                t, ours = timed(lambda: korvelan.curve_fit(p["formula"], x, y, p0=p0))
+                times["ours"].append(t)
+                try:
+                    t, theirs = timed(lambda: curve_fit(f, x, y, p0=p0))
+                except RuntimeError:
+                    t, theirs = math.nan, ([math.nan] * len(p0), None)
+                times["scipy"].append(t)
+            lre_ours = min(strd.lre(e, q[3]) for e, q in zip(ours[0], p["params"]))
+            lre_scipy = min(strd.lre(e, q[3]) for e, q in zip(theirs[0], p["params"]))
+            worst.append(lre_ours)
+            mo, ms = statistics.median(times["ours"]), statistics.median(times["scipy"])
+            print(f"bench=python case=strd/{p['name']}/start{start} lre={lre_ours:.2f} "
+                  f"lre_scipy={lre_scipy:.2f} us={mo * 1e6:.0f} us_scipy={ms * 1e6:.0f} "
+                  f"time_ratio={ms / mo:.2f}")
+    print(f"bench=python case=strd_summary problems={len(worst) // 2} min_lre={min(worst):.2f}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--curves", type=int, default=100000)
+    parser.add_argument("--skip-dask", action="store_true")
+    args = parser.parse_args()
+    nproc = os.cpu_count()
+    print(f"bench=python case=machine nproc={nproc}")
+    x, Y = curves(args.curves)
+    bench_peers(x, Y, nproc)
+    bench_threads(x, Y, nproc)
+    if not args.skip_dask:
+        bench_dask(x, Y, nproc)
+    bench_strd()
+
+
+if __name__ == "__main__":
+    main()
