@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace korvelan::batch {
 
@@ -148,6 +149,12 @@ constexpr OptionRule kOptions[] = {
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
+  // The figure's own options (batch/BatchPlotOptions.h), for plot alone.
+  static OptionRule plot_rule;
+  if (bool flag = false; command == Command::kPlot && IsPlotOption(name, flag)) {
+    plot_rule = {name, false, false, true, flag};
+    return &plot_rule;
+  }
   for (const OptionRule& rule : kOptions) {
     if (rule.name != name) continue;
     const bool allowed = command == Command::kFit    ? rule.fit
@@ -159,6 +166,8 @@ const OptionRule* FindOption(std::string_view name, Command command) {
 }
 
 BatchError ApplyOption(std::string_view name, std::string_view value, Request& r) {
+  if (bool flag = false; r.command == Command::kPlot && IsPlotOption(name, flag))
+    return ApplyPlotOption(name, value, r.plot);
   if (name == "--help") r.help = true;
   if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
@@ -179,6 +188,7 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
     if (value != "h" && value != "v" && value != "H" && value != "V")
       return BadOption("--layout : « " + std::string(value) + " » inconnu (h ou v).");
     r.layout = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    r.plot.layout_given = true;
   }
   return {};
 }
@@ -196,10 +206,23 @@ BatchError TakePositional(const std::string& word, std::vector<std::string>& pos
     positional.push_back(word);
     return {};
   }
-  const size_t most = r.command == Command::kFit ? 2 : 1;
+  // plot takes one or more data files, then perhaps the formula.
+  const size_t most = r.command == Command::kFit ? 2 : r.command == Command::kPlot ? SIZE_MAX : 1;
   if (positional.size() >= most) return BadOption("argument en trop : « " + word + " ».");
   positional.push_back(word);
   return {};
+}
+
+// plot DATA... ['FORMULA']: the last word is the formula unless --formula
+// gave it or the word names a file (several files, each an application
+// file bringing its own formula).
+void TakePlotFiles(std::vector<std::string> words, Request& r) {
+  if (!r.formula && words.size() > 1 && !NamesAFile(words.back())) {
+    r.formula = words.back();
+    words.pop_back();
+  }
+  r.data.path = words[0];
+  r.plot.more_data.assign(words.begin() + 1, words.end());
 }
 
 }  // namespace
@@ -272,10 +295,16 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
     return {};
   }
   if (positional.empty()) return BadOption(args[0] + " : il manque le fichier de données.");
-  r.data.path = positional[0];
-  if (positional.size() > 1) r.formula = positional[1];
+  if (r.command == Command::kPlot) {
+    TakePlotFiles(positional, r);
+  } else {
+    r.data.path = positional[0];
+    if (positional.size() > 1) r.formula = positional[1];
+  }
   if (r.command == Command::kPlot && r.output_path.empty())
     return BadOption("plot : il manque le fichier image (-o IMAGE.png|svg|pdf|bmp).");
+  if (r.command == Command::kPlot)
+    if (BatchError e = CheckPlotOptions(r.plot, r.output_path, r.fit_first); e.failed()) return e;
   if (r.fit.sigma && !r.data.columns.empty() && r.data.columns.size() < 3)
     return BadOption("--sigma : --columns doit nommer une troisième colonne.");
   return {};

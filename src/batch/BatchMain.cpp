@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -109,27 +110,42 @@ int RunEval(const Request& r, std::string& out, std::string& err) {
   return Report(Fail(kExitEvaluationError, "F n'a pas de valeur en l'un des X demandés."), err);
 }
 
-int RunPlot(const Request& r, std::string& err) {
-  BatchData data;
-  if (BatchError e = LoadData(r.data, r.fit.sigma, data); e.failed()) return Report(e, err);
-  PlotInput input;
+// One data set of a plot: its points, its formula and coefficients, and
+// its fit when --fit asks for one; the fit's exit code goes to `code`
+// (the worst of the sets).
+BatchError SetUpPlotSet(const Request& r, const std::string& path, BatchData& data,
+                        PlotInput& input, int& code, std::string& err) {
+  DataSource source = r.data;
+  source.path = path;
+  if (BatchError e = LoadData(source, r.fit.sigma, data); e.failed()) return e;
   input.data = &data;
   if (BatchError e = SetUpFormula(r, data, input.coefficients, input.has_formula); e.failed())
-    return Report(e, err);
+    return e;
+  if (!r.fit_first) return {};
+  if (!input.has_formula)
+    return Fail(kExitBadOption, "plot --fit : il manque la formule (--formula).");
+  FitOutcome outcome;
+  if (BatchError e = RunBatchFit(r.fit, data, input.coefficients, outcome); e.failed()) return e;
+  // A doubtful fit is kept, as the fit command's default answer keeps it.
+  input.fitted = outcome.verdict != Verdict::kFailed;
+  input.coefficients = outcome.coefficients;
+  input.distance = outcome.distance;
+  input.has_statistics = outcome.has_statistics && input.fitted;
+  input.statistics = outcome.statistics;
+  code = std::max(code, VerdictExit(outcome, err));
+  return {};
+}
+
+int RunPlot(const Request& r, std::string& err) {
+  std::vector<std::string> paths = {r.data.path};
+  paths.insert(paths.end(), r.plot.more_data.begin(), r.plot.more_data.end());
+  std::vector<BatchData> data(paths.size());
+  std::vector<PlotInput> sets(paths.size());
   int code = kExitOk;
-  if (r.fit_first) {
-    if (!input.has_formula)
-      return Report(Fail(kExitBadOption, "plot --fit : il manque la formule (--formula)."), err);
-    FitOutcome outcome;
-    if (BatchError e = RunBatchFit(r.fit, data, input.coefficients, outcome); e.failed())
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (BatchError e = SetUpPlotSet(r, paths[i], data[i], sets[i], code, err); e.failed())
       return Report(e, err);
-    // A doubtful fit is kept, as the fit command's default answer keeps it.
-    input.fitted = outcome.verdict != Verdict::kFailed;
-    input.coefficients = outcome.coefficients;
-    input.distance = outcome.distance;
-    code = VerdictExit(outcome, err);
-  }
-  if (BatchError e = RenderPlot(input, r.output_path, r.layout); e.failed()) return Report(e, err);
+  if (BatchError e = RenderPlot(sets, r); e.failed()) return Report(e, err);
   return code;
 }
 

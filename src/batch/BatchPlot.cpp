@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "batch/BatchFigure.h"
 #include "batch/BatchFiles.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
@@ -71,13 +72,9 @@ bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
   return PdfPlotDocument(g.Recorder(), bytes);
 }
 
-}  // namespace
-
-BatchError RenderPlot(const PlotInput& input, const std::string& path, char layout) {
+// The screen's picture of one set, as the graph viewer shows it.
+BatchError RenderScreen(const PlotInput& input, const std::string& path, char layout) {
   const std::string ext = FileExtension(path);
-  if (ext != ".PNG" && ext != ".SVG" && ext != ".PDF" && ext != ".BMP")
-    return Fail(kExitBadOption,
-                "-o : le nom doit finir par .png, .svg, .pdf ou .bmp (" + path + ").");
   if (input.data->x.size() > static_cast<size_t>(kMaxPoints))
     return Fail(kExitMethodRefused, "plot : le graphique tient au plus " +
                                         std::to_string(kMaxPoints) + " points (il y en a " +
@@ -90,6 +87,16 @@ BatchError RenderPlot(const PlotInput& input, const std::string& path, char layo
       return Fail(kExitCannotWrite, "plot : l'image n'a pas pu être dessinée (" + path + ").");
   }
   return WriteOutputFile(path, bytes);
+}
+
+}  // namespace
+
+BatchError RenderPlot(const std::vector<PlotInput>& sets, const Request& r) {
+  if (StyleOf(r.plot, r.output_path) == PlotStyle::kFigure) return RenderFigurePlot(sets, r);
+  if (sets.size() != 1)
+    return Fail(kExitBadOption,
+                "--style screen : l'écran du programme montre un seul fichier de données.");
+  return RenderScreen(sets[0], r.output_path, r.layout);
 }
 
 }  // namespace korvelan::batch

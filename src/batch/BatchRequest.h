@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchPlotOptions.h"
 #include "fit/FitProblem.h"
 #include "limits/Limits.h"
 
@@ -57,8 +58,9 @@ struct Request {
   std::string save_path;       // fit: FILE.GEN or FILE.COE
   std::vector<double> eval_x;  // eval: the abscissas in order
   std::string output_path;     // plot: OUT.png|svg|pdf|bmp
-  char layout = 'H';           // plot: h or v
+  char layout = 'H';           // plot: h or v (the screen's bitmap)
   bool fit_first = false;      // plot --fit
+  PlotOptions plot;            // plot: the style, the figure's options
 };
 
 }  // namespace korvelan::batch

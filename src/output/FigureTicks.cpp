@@ -81,7 +81,7 @@ std::vector<AxisTick> LogTicks(double low, double high) {
       const bool plain = e >= -3 && e <= 4;
       std::string label = plain    ? TickLabel(v, std::pow(10.0, e), 0)
                           : m == 1 ? "10" + Superscript(e)
-                                   : std::to_string(m) + "×10" + Superscript(e);
+                                   : std::to_string(m) + TimesTenTo(e);
       ticks.push_back({v, label});
     }
   }
@@ -140,7 +140,11 @@ std::string TickLabel(double value, double step, int exponent) {
   const int step_power = FloorLog10(step);
   if (exponent == 0) return Fixed(value, std::max(0, -step_power));
   const double mantissa = value / std::pow(10.0, exponent);
-  return Fixed(mantissa, std::max(0, exponent - step_power)) + "×10" + Superscript(exponent);
+  return Fixed(mantissa, std::max(0, exponent - step_power)) + TimesTenTo(exponent);
+}
+
+std::string TimesTenTo(int exponent) {
+  return "×10" + Superscript(exponent);
 }
 
 }  // namespace korvelan

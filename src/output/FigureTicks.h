@@ -41,6 +41,10 @@ FigureRange SnugRange(double low, double high, bool log);
 // `intervals` of them on a linear axis.
 FigureAxis MakeAxis(double low, double high, bool log, int intervals);
 
+// "×10" and the power in superscript digits ("×10⁻⁵"): how the figure
+// writes a power of ten.
+std::string TimesTenTo(int exponent);
+
 // A tick value as its label, with the step that tells the decimals to show
 // and the exponent of the labels (0: none, the number is written plainly).
 std::string TickLabel(double value, double step, int exponent);

@@ -6,11 +6,14 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "BatchTestSupport.h"
+#include "batch/BatchFigure.h"
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
+#include "output/figure_fixture.h"
 #include "state/AppState.h"
 #include "ui/NumberSyntax.h"
 
@@ -23,6 +26,9 @@ using batchtest::RunKorvelan;
 
 const std::vector<std::string> kFitted = {"--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1",
                                           "--fit"};
+// The graph viewer's picture, which the figure replaced as the default.
+const std::vector<std::string> kScreenFitted = {"--style", "screen",    "--formula", "A*EXP(B*X)",
+                                                "--start", "A=1,B=0.1", "--fit"};
 
 std::vector<std::string> PlotArgs(const std::string& out, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {"plot", DataPath("reference.txt"), "-o", out};
@@ -32,7 +38,7 @@ std::vector<std::string> PlotArgs(const std::string& out, std::vector<std::strin
 
 TEST(BatchPlot, PngIsTheScreenPicture) {
   batchtest::TempDir dir;
-  const auto r = RunKorvelan(PlotArgs(dir.Path("g.png"), kFitted));
+  const auto r = RunKorvelan(PlotArgs(dir.Path("g.png"), kScreenFitted));
   ASSERT_EQ(r.code, 0) << r.err;
   FILE* f = std::fopen(dir.Path("g.png").c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -55,7 +61,7 @@ TEST(BatchPlot, PngIsTheScreenPicture) {
 
 TEST(BatchPlot, SvgKeepsTheTextsAndTheDistanceOnlyAfterAFit) {
   batchtest::TempDir dir;
-  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("fit.svg"), kFitted)).code, 0);
+  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("fit.svg"), kScreenFitted)).code, 0);
   const std::string fitted = ReadFile(dir.Path("fit.svg"));
   EXPECT_EQ(fitted.rfind("<?xml", 0), 0u);
   for (const char* text : {">F(x)=A*EXP(B*X)</text>", ">A=     2.000975</text>",
@@ -69,8 +75,8 @@ TEST(BatchPlot, SvgKeepsTheTextsAndTheDistanceOnlyAfterAFit) {
   EXPECT_GT(pixels, 300u);
   EXPECT_NE(fitted.find("</svg>"), std::string::npos);
 
-  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("nofit.svg"),
-                                 {"--formula", "A*EXP(B*X)", "--start", "A=2,B=0.3"}))
+  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("nofit.svg"), {"--style", "screen", "--formula",
+                                                         "A*EXP(B*X)", "--start", "A=2,B=0.3"}))
                 .code,
             0);
   const std::string unfitted = ReadFile(dir.Path("nofit.svg"));
@@ -80,7 +86,7 @@ TEST(BatchPlot, SvgKeepsTheTextsAndTheDistanceOnlyAfterAFit) {
 
 TEST(BatchPlot, PdfIsAPdf) {
   batchtest::TempDir dir;
-  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("g.pdf"), kFitted)).code, 0);
+  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("g.pdf"), kScreenFitted)).code, 0);
   const std::string pdf = ReadFile(dir.Path("g.pdf"));
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
@@ -123,6 +129,241 @@ TEST(BatchPlot, BitmapIsTheInteractiveExportByteForByte) {
     EXPECT_EQ(expected.substr(0, 2), "BM");
     EXPECT_TRUE(ReadFile(out) == expected);
   }
+}
+
+// The figure (the default style) from here on.
+
+using figure_test::SvgTexts;
+
+bool HasText(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The text of a group of the figure's SVG (from its <g id=...> to its end).
+std::string SvgGroup(const std::string& svg, const std::string& id) {
+  const size_t start = svg.find("<g id=\"" + id + "\"");
+  if (start == std::string::npos) return "";
+  return svg.substr(start, svg.find("</g>", start) - start);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+TEST(BatchPlotFigure, IsTheDefaultAPageOfItsOwnSize) {
+  batchtest::TempDir dir;
+  struct Case {
+    std::vector<std::string> more;
+    const char* file;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {{}, "default.png", 1000, 750},
+      {{"--size", "600x400"}, "small.png", 600, 400},
+      {{"--size", "4x3in", "--dpi", "150"}, "inches.png", 600, 450},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunKorvelan(PlotArgs(dir.Path(c.file), c.more));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string png = ReadFile(dir.Path(c.file));
+    const figure_test::Picture picture =
+        figure_test::DecodePng(std::vector<uint8_t>(png.begin(), png.end()));
+    EXPECT_EQ(picture.width, c.width) << c.file;
+    EXPECT_EQ(picture.height, c.height) << c.file;
+    EXPECT_TRUE(figure_test::Near(picture.At(3, 3), figure_test::kWhite, 0)) << c.file;
+  }
+  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("page.svg"))).code, 0);
+  EXPECT_NE(ReadFile(dir.Path("page.svg")).find("width=\"453.54pt\" height=\"340.16pt\""),
+            std::string::npos);
+  ASSERT_EQ(RunKorvelan(PlotArgs(dir.Path("wide.svg"), {"--size", "24x10cm"})).code, 0);
+  EXPECT_NE(ReadFile(dir.Path("wide.svg")).find("width=\"680.31pt\" height=\"283.46pt\""),
+            std::string::npos);
+}
+
+TEST(BatchPlotFigure, TheFormulaAfterTheDataAndTheFitInTheLegend) {
+  batchtest::TempDir dir;
+  const std::string data = DataPath("reference.txt");
+  const auto fit = RunKorvelan({"fit", data, "A*EXP(B*X)", "--start", "A=1,B=0.1", "--json"});
+  ASSERT_EQ(fit.code, 0) << fit.err;
+  auto value_with_error = [&](char letter) {
+    const size_t at = batchtest::CoefficientAt(fit.out, letter);
+    return batch::ValueWithError(batchtest::JsonNumber(fit.out, "value", at),
+                                 batchtest::JsonNumber(fit.out, "stderr", at));
+  };
+  const auto r = RunKorvelan({"plot", data, "A*EXP(B*X)", "--start", "A=1,B=0.1", "--fit", "-o",
+                              dir.Path("g.svg"), "--title", "Croissance", "--xlabel", "t (s)"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> texts = SvgTexts(ReadFile(dir.Path("g.svg")));
+  for (const std::string& wanted :
+       {std::string("F(x) = A*EXP(B*X)"), "A = " + value_with_error('A'),
+        "B = " + value_with_error('B'), std::string("Croissance"), std::string("t (s)")})
+    EXPECT_TRUE(HasText(texts, wanted)) << wanted;
+  // --formula still works, and gives the same figure.
+  ASSERT_EQ(RunKorvelan({"plot", data, "--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1", "--fit",
+                         "-o", dir.Path("h.svg"), "--title", "Croissance", "--xlabel", "t (s)"})
+                .code,
+            0);
+  EXPECT_EQ(ReadFile(dir.Path("h.svg")), ReadFile(dir.Path("g.svg")));
+  // Without a fit, the coefficients as given.
+  ASSERT_EQ(
+      RunKorvelan({"plot", data, "A*EXP(B*X)", "--start", "A=2,B=0.3", "-o", dir.Path("n.svg")})
+          .code,
+      0);
+  const std::vector<std::string> unfitted = SvgTexts(ReadFile(dir.Path("n.svg")));
+  EXPECT_TRUE(HasText(unfitted, "A = 2"));
+  EXPECT_TRUE(HasText(unfitted, "B = 0.3"));
+}
+
+TEST(BatchPlotFigure, TextsOfThePdf) {
+  batchtest::TempDir dir;
+  const auto r = RunKorvelan(
+      PlotArgs(dir.Path("g.pdf"), {"--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1", "--fit",
+                                   "--title", "Croissance", "--ylabel", "masse (g)"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string out =
+      figure_test::CommandOutput("pdftotext " + batchtest::Quote(dir.Path("g.pdf")) + " -");
+  for (const char* wanted : {"Croissance", "masse (g)", "F(x) = A*EXP(B*X)", "A = "})
+    EXPECT_NE(out.find(wanted), std::string::npos) << wanted << "\n" << out;
+}
+
+TEST(BatchPlotFigure, SigmaDrawsErrorBars) {
+  batchtest::TempDir dir;
+  const std::string table = "x y s\n1 2 0.5\n2 4 0.5\n3 5 1\n4 8 0.5\n";
+  ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("bars.svg"), "--sigma"}, table).code, 0);
+  const std::string bars = SvgGroup(ReadFile(dir.Path("bars.svg")), "error-bars");
+  // A bar and its two caps per point.
+  EXPECT_EQ(Count(bars, "<polyline"), 12u);
+  ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("plain.svg")}, table).code, 0);
+  EXPECT_EQ(Count(SvgGroup(ReadFile(dir.Path("plain.svg")), "error-bars"), "<polyline"), 0u);
+}
+
+TEST(BatchPlotFigure, SeveralDataFilesInTheirOwnColours) {
+  batchtest::TempDir dir;
+  {
+    std::ofstream(dir.Path("a.txt")) << "1 1\n2 2\n3 3\n";
+    std::ofstream(dir.Path("b.txt")) << "1 3\n2 2.5\n3 2\n";
+  }
+  const auto r = RunKorvelan({"plot", dir.Path("a.txt"), dir.Path("b.txt"), "A*X+B", "--start",
+                              "A=1,B=0", "--fit", "-o", dir.Path("two.svg")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string svg = ReadFile(dir.Path("two.svg"));
+  const std::string markers = SvgGroup(svg, "markers");
+  const std::string first = "#" + std::string("1f77b4"), second = "#ff7f0e";
+  EXPECT_EQ(Count(markers, first), 3u);
+  EXPECT_EQ(Count(markers, second), 3u);
+  EXPECT_EQ(Count(SvgGroup(svg, "curves"), "<polyline"), 2u);
+  const std::vector<std::string> texts = SvgTexts(svg);
+  EXPECT_TRUE(HasText(texts, "a.txt"));
+  EXPECT_TRUE(HasText(texts, "b.txt"));
+  // Each set its own fit: the slopes 1 and -0.5.
+  EXPECT_TRUE(HasText(texts, "A = 1"));
+  EXPECT_TRUE(HasText(texts, "A = -0.5"));
+}
+
+TEST(BatchPlotFigure, LogAxesAndTheirRefusal) {
+  batchtest::TempDir dir;
+  const std::string decades = "1 1\n10 100\n100 10000\n1000 1000000\n";
+  ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("log.svg"), "--logx", "--logy"}, decades).code,
+            0);
+  const std::vector<std::string> texts = SvgTexts(ReadFile(dir.Path("log.svg")));
+  for (const char* wanted : {"1", "10", "100", "1000", "10⁶"})
+    EXPECT_TRUE(HasText(texts, wanted)) << wanted;
+  const auto refused =
+      RunKorvelan({"plot", "-", "-o", dir.Path("bad.svg"), "--logy"}, "1 1\n2 0\n3 2\n");
+  EXPECT_EQ(refused.code, batch::kExitBadOption);
+  EXPECT_NE(refused.err.find("--logy"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("y = 0, point 2"), std::string::npos) << refused.err;
+  std::ifstream none(dir.Path("bad.svg"));
+  EXPECT_FALSE(none.good());
+}
+
+TEST(BatchPlotFigure, TheResidualPanel) {
+  batchtest::TempDir dir;
+  const auto r =
+      RunKorvelan(PlotArgs(dir.Path("res.svg"), {"--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1",
+                                                 "--fit", "--residuals-panel"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string svg = ReadFile(dir.Path("res.svg"));
+  EXPECT_EQ(Count(SvgGroup(svg, "residuals"), "<circle"), 8u);
+  EXPECT_TRUE(HasText(SvgTexts(svg), "résidus"));
+}
+
+TEST(BatchPlotFigure, AHundredThousandPointsAreDrawn) {
+  batchtest::TempDir dir;
+  std::string table;
+  for (int i = 0; i < 100000; ++i)
+    table += std::to_string(i) + " " + std::to_string(i % 977) + "\n";
+  const auto figure = RunKorvelan({"plot", "-", "-o", dir.Path("many.png")}, table);
+  EXPECT_EQ(figure.code, 0) << figure.err;
+  // The screen keeps the program's table of 100 points.
+  const auto screen =
+      RunKorvelan({"plot", "-", "-o", dir.Path("many-screen.png"), "--style", "screen"}, table);
+  EXPECT_EQ(screen.code, batch::kExitMethodRefused);
+  EXPECT_NE(screen.err.find("100 points"), std::string::npos) << screen.err;
+}
+
+TEST(BatchPlotFigure, OptionsThatDoNotFitTogetherAreRefused) {
+  batchtest::TempDir dir;
+  const std::string ref = DataPath("reference.txt");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"layout with a png", {"-o", dir.Path("g.png"), "--layout", "v"}, "--layout"},
+      {"band without fit", {"-o", dir.Path("g.png"), "--band", "0.95"}, "--fit"},
+      {"band level", {"-o", dir.Path("g.png"), "--band", "95", "--fit"}, "entre 0 et 1"},
+      {"prediction without band", {"-o", dir.Path("g.png"), "--prediction-band"}, "--band"},
+      {"pixels for a pdf", {"-o", dir.Path("g.pdf"), "--size", "1000x750"}, "cm ou en in"},
+      {"bad size", {"-o", dir.Path("g.png"), "--size", "1000"}, "LARGEURxHAUTEUR"},
+      {"dpi for an svg", {"-o", dir.Path("g.svg"), "--dpi", "300"}, "--dpi"},
+      {"reversed range", {"-o", dir.Path("g.svg"), "--xrange", "5:1"}, "BAS < HAUT"},
+      {"unknown legend", {"-o", dir.Path("g.svg"), "--legend", "left"}, "inside"},
+      {"unknown style", {"-o", dir.Path("g.svg"), "--style", "paper"}, "figure ou screen"},
+      {"figure option on the screen",
+       {"-o", dir.Path("g.png"), "--style", "screen", "--title", "T"},
+       "--style screen"},
+      {"figure style as bmp", {"-o", dir.Path("g.bmp"), "--style", "figure"}, ".bmp"},
+      {"residuals without formula", {"-o", dir.Path("g.svg"), "--residuals-panel"}, "formule"},
+      {"screen of two files", {ref, "-o", dir.Path("g.png"), "--style", "screen"}, "un seul"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"plot", ref};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunKorvelan(args);
+    EXPECT_EQ(r.code, batch::kExitBadOption) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST(BatchPlotFigure, BandsAreRefusedUntilTheyAreComputed) {
+  batchtest::TempDir dir;
+  const auto r = RunKorvelan(PlotArgs(dir.Path("b.png"), {"--formula", "A*EXP(B*X)", "--start",
+                                                          "A=1,B=0.1", "--fit", "--band", "0.95"}));
+  EXPECT_EQ(r.code, batch::kExitBadOption);
+  EXPECT_NE(r.err.find("pas encore calculées"), std::string::npos) << r.err;
+}
+
+TEST(BatchPlotFigure, ValuesWithTheirErrorsAsPapersPrintThem) {
+  struct Case {
+    double value, error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2.000975427, 0.0071920, "2.0010 ± 0.0072"},
+      {12345.6, 67, "12346 ± 67"},
+      {-0.5, 0.25, "-0.50 ± 0.25"},
+      {3.2e-7, 1.1e-8, "(3.20 ± 0.11)×10⁻⁷"},
+      {6.02e23, 3e21, "(6.020 ± 0.030)×10²³"},
+      {1.5, 0, "1.5"},
+      {2.0 / 3.0, NAN, "0.666667"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(batch::ValueWithError(c.value, c.error), c.text);
 }
 
 }  // namespace

@@ -36,16 +36,6 @@ Figure LabelledFigure() {
   return figure;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
 TEST(FigureSvg, EveryLabelIsATextElement) {
   const std::vector<std::string> texts = SvgTexts(RenderSvg(LabelledFigure()));
   for (const char* wanted :

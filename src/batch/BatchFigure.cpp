@@ -1,0 +1,180 @@
+#include "batch/BatchFigure.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "batch/BatchFiles.h"
+#include "formula/CompiledFormula.h"
+#include "formula/Evaluator.h"
+#include "output/FigureTicks.h"
+#include "platform/Cp437.h"
+
+namespace korvelan::batch {
+
+namespace {
+
+constexpr FigureSize kPixelsByDefault{1000, 750, FigureUnit::kPixels};
+constexpr FigureSize kPageByDefault{16, 12, FigureUnit::kCentimetres};
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
+}
+
+std::string Significant(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
+  return buffer;
+}
+
+int FloorLog10(double v) {
+  return static_cast<int>(std::floor(std::log10(v)));
+}
+
+// F of a set with the set's coefficients. The program has one compiled
+// formula: the curves of sets whose formulas differ (application files)
+// compile theirs again when their turn comes; `compiled` says whose it is.
+FigureCurve CurveOf(const PlotInput& set, const std::shared_ptr<std::string>& compiled) {
+  return [setup = set.coefficients, compiled](double x) -> std::optional<double> {
+    if (*compiled != setup.formula) {
+      CoefficientSetup again;
+      if (CompileBatchFormula(setup.formula, true, again).failed()) return std::nullopt;
+      *compiled = setup.formula;
+    }
+    int16_t error = 0;
+    const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &setup.value[1], error);
+    if (error != 0 || !std::isfinite(y)) return std::nullopt;
+    return y;
+  };
+}
+
+// y - F(x), divided by sigma when the points have one; NaN where F has no
+// value (the point is left out of the panel).
+std::vector<double> ResidualsOf(const PlotInput& set, const FigureCurve& curve) {
+  const BatchData& data = *set.data;
+  std::vector<double> residuals;
+  for (size_t i = 0; i < data.x.size(); ++i) {
+    const std::optional<double> f = curve(data.x[i]);
+    double r = f ? data.y[i] - *f : NAN;
+    if (!data.sigma.empty()) r /= data.sigma[i];
+    residuals.push_back(r);
+  }
+  return residuals;
+}
+
+// The exit code of a figure the renderer refused, and the option to blame.
+BatchError FigureRefusal(const FigureResult& result, const Request& r) {
+  switch (result.status) {
+    case FigureStatus::kLogXNotPositive:
+      return Fail(kExitBadOption, "--logx : " + result.message);
+    case FigureStatus::kLogYNotPositive:
+      return Fail(kExitBadOption, "--logy : " + result.message);
+    case FigureStatus::kBadRange:
+    case FigureStatus::kBadSize:
+      return Fail(kExitBadOption, "plot : " + result.message);
+    case FigureStatus::kNoData:
+      return Fail(kExitTooFewPoints, "plot : " + result.message);
+    case FigureStatus::kOk:
+    case FigureStatus::kInconsistent:
+    case FigureStatus::kDrawFailed:
+      break;
+  }
+  return Fail(kExitCannotWrite,
+              "plot : " + result.message + " (" + r.output_path + " n'est pas écrit).");
+}
+
+}  // namespace
+
+std::string ValueWithError(double value, double se) {
+  if (!(se > 0) || !std::isfinite(se) || !std::isfinite(value)) return Significant(value);
+  // The last decimal shown: the second significant digit of the error.
+  const int last = FloorLog10(se) - 1;
+  const int magnitude = FloorLog10(std::max(std::fabs(value), se));
+  if (magnitude >= 6 || magnitude < -3) {
+    const double scale = std::pow(10.0, magnitude);
+    const int decimals = std::max(0, magnitude - last);
+    return "(" + Fixed(value / scale, decimals) + " ± " + Fixed(se / scale, decimals) + ")" +
+           TimesTenTo(magnitude);
+  }
+  const int decimals = std::max(0, -last);
+  return Fixed(value, decimals) + " ± " + Fixed(se, decimals);
+}
+
+std::vector<std::string> LegendLines(const PlotInput& set, bool with_name) {
+  std::vector<std::string> lines;
+  // The file's own name: the folders it lies in only lengthen the legend.
+  if (with_name) lines.push_back(set.data->name.substr(set.data->name.find_last_of('/') + 1));
+  if (!set.has_formula) return lines;
+  const CoefficientSetup& c = set.coefficients;
+  lines.push_back("F(x) = " + Cp437ToUtf8(c.formula));
+  for (int k = 1; k <= c.count; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    std::string line = LetterName(k) + " = ";
+    if (c.fixed[i] != 0) {
+      line += Significant(c.value[i]) + " (fixe)";
+    } else if (set.has_statistics && set.statistics.coefficient[i - 1].has_error) {
+      line += ValueWithError(c.value[i], set.statistics.coefficient[i - 1].standard_error);
+    } else {
+      line += Significant(c.value[i]);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+BatchError DescribeFigure(const std::vector<PlotInput>& sets, const Request& r, FigureFormat format,
+                          Figure& figure) {
+  const PlotOptions& o = r.plot;
+  if (o.band_level)
+    return Fail(kExitBadOption,
+                "--band : les bandes de confiance et de prédiction ne sont pas encore calculées "
+                "par le mode batch.");
+  bool any_formula = false;
+  for (const PlotInput& set : sets) any_formula = any_formula || set.has_formula;
+  if (o.residuals_panel && !any_formula)
+    return Fail(kExitBadOption, "--residuals-panel : il faut une formule (les résidus y - F(x)).");
+  figure.size = o.size.value_or(format == FigureFormat::kPng ? kPixelsByDefault : kPageByDefault);
+  figure.dpi = o.dpi.value_or(100);
+  figure.x_range = o.x_range;
+  figure.y_range = o.y_range;
+  figure.log_x = o.log_x;
+  figure.log_y = o.log_y;
+  figure.title = o.title.value_or("");
+  figure.x_label = o.x_label.value_or("x");
+  figure.y_label = o.y_label.value_or("y");
+  figure.legend = o.legend.value_or(LegendPlace::kInside);
+  figure.residual_panel = o.residuals_panel;
+  figure.residual_label = r.fit.sigma ? "résidus normalisés" : "résidus";
+  auto compiled = std::make_shared<std::string>();
+  for (const PlotInput& set : sets) {
+    FigureSeries series;
+    series.x = set.data->x;
+    series.y = set.data->y;
+    series.sigma_y = set.data->sigma;
+    if (set.has_formula) {
+      series.curve = CurveOf(set, compiled);
+      if (o.residuals_panel) series.residuals = ResidualsOf(set, series.curve);
+    }
+    series.legend = LegendLines(set, sets.size() > 1);
+    figure.series.push_back(std::move(series));
+  }
+  return {};
+}
+
+BatchError RenderFigurePlot(const std::vector<PlotInput>& sets, const Request& r) {
+  const std::string ext = FileExtension(r.output_path);
+  const FigureFormat format = ext == ".PNG"   ? FigureFormat::kPng
+                              : ext == ".PDF" ? FigureFormat::kPdf
+                                              : FigureFormat::kSvg;
+  Figure figure;
+  if (BatchError e = DescribeFigure(sets, r, format, figure); e.failed()) return e;
+  const FigureResult result = RenderFigure(figure, format);
+  if (result.status != FigureStatus::kOk) return FigureRefusal(result, r);
+  return WriteOutputFile(
+      r.output_path,
+      std::string_view(reinterpret_cast<const char*>(result.bytes.data()), result.bytes.size()));
+}
+
+}  // namespace korvelan::batch
