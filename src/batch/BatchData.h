@@ -24,8 +24,9 @@
 namespace korvelan::batch {
 
 struct BatchData {
-  std::string name;                 // the file, or "entrée standard", for messages
-  std::vector<double> x, y, sigma;  // sigma empty unless asked for
+  std::string name;                       // the file, or "entrée standard", for messages
+  std::vector<double> x, y, sigma;        // sigma empty unless asked for
+  std::vector<std::string> column_names;  // x and y, from a text table's header line
   bool from_application = false;
   std::string formula;  // CP437, from an application file
   int16_t coefficient_count = 0;

@@ -142,8 +142,11 @@ BatchError DescribeFigure(const std::vector<PlotInput>& sets, const Request& r, 
   figure.log_x = o.log_x;
   figure.log_y = o.log_y;
   figure.title = o.title.value_or("");
-  figure.x_label = o.x_label.value_or("x");
-  figure.y_label = o.y_label.value_or("y");
+  // The first data set's column names when its header line gives them.
+  const std::vector<std::string>& names = sets.front().data->column_names;
+  const bool named = names.size() == 2 && !names[0].empty() && !names[1].empty();
+  figure.x_label = o.x_label.value_or(named ? names[0] : "x");
+  figure.y_label = o.y_label.value_or(named ? names[1] : "y");
   figure.legend = o.legend.value_or(LegendPlace::kInside);
   figure.residual_panel = o.residuals_panel;
   figure.residual_label = r.fit.sigma ? "résidus normalisés" : "résidus";

@@ -228,6 +228,33 @@ TEST(BatchPlotFigure, TextsOfThePdf) {
     EXPECT_NE(out.find(wanted), std::string::npos) << wanted << "\n" << out;
 }
 
+TEST(BatchPlotFigure, AxisTitlesAreTheHeaderNamesByDefault) {
+  batchtest::TempDir dir;
+  const std::string table = "temps;tension;bruit\n1;2,5;9\n2;3,5;9\n3;4,5;9\n";
+  struct Case {
+    std::vector<std::string> more;
+    const char *x, *y;
+  };
+  const std::vector<Case> cases = {
+      {{}, "temps", "tension"},
+      {{"--columns", "1,3"}, "temps", "bruit"},
+      {{"--xlabel", "t (s)"}, "t (s)", "tension"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"plot", "-", "-o", dir.Path("h.svg")};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    ASSERT_EQ(RunKorvelan(args, table).code, 0);
+    const std::vector<std::string> texts = SvgTexts(ReadFile(dir.Path("h.svg")));
+    EXPECT_TRUE(HasText(texts, c.x)) << c.x;
+    EXPECT_TRUE(HasText(texts, c.y)) << c.y;
+  }
+  // Without a header: x and y.
+  ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("n.svg")}, "1 2\n2 3\n").code, 0);
+  const std::vector<std::string> texts = SvgTexts(ReadFile(dir.Path("n.svg")));
+  EXPECT_TRUE(HasText(texts, "x"));
+  EXPECT_TRUE(HasText(texts, "y"));
+}
+
 TEST(BatchPlotFigure, SigmaDrawsErrorBars) {
   batchtest::TempDir dir;
   const std::string table = "x y s\n1 2 0.5\n2 4 0.5\n3 5 1\n4 8 0.5\n";
