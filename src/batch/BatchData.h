@@ -24,14 +24,15 @@
 namespace korvelan::batch {
 
 struct BatchData {
-  std::string name;                       // the file, or "entrée standard", for messages
-  std::vector<double> x, y, sigma;        // sigma empty unless asked for
-  std::vector<std::string> column_names;  // x and y, from a text table's header line
+  std::string name;                 // the file, or "entrée standard", for messages
+  std::vector<double> x, y, sigma;  // sigma empty unless asked for
   bool from_application = false;
   std::string formula;  // CP437, from an application file
   int16_t coefficient_count = 0;
   std::array<double, kMaxCoefficients + 1> coefficients{};
   std::array<int16_t, kMaxCoefficients + 1> fixed{};
+  // The names of the x and y columns on a text table's header line.
+  std::vector<std::string> column_names;
 };
 
 // Reads the source; `want_sigma` takes a third column (or the one --columns
