@@ -131,6 +131,14 @@ FigureRange RangeOf(const std::optional<FigureRange>& given, const Extent& exten
   return given ? *given : SnugRange(extent.low, extent.high, log);
 }
 
+// A range whose span a double cannot hold (data from -1E308 to 1E308).
+Failure CheckSpan(const FigureRange& range, const char* axis) {
+  if (std::isfinite(range.high - range.low)) return {};
+  return {FigureStatus::kBadRange, std::string("l'étendue des ") + axis +
+                                       " dépasse les nombres représentables (donner un "
+                                       "intervalle plus étroit)."};
+}
+
 int Intervals(double length, double per_interval, int least, int most) {
   return std::clamp(static_cast<int>(length / per_interval), least, most);
 }
@@ -285,6 +293,12 @@ FigureLaidOut LayoutFigure(const Figure& figure, const FigurePage& page,
     return out;
   }
   const FigureRange y_range = RangeOf(figure.y_range, y_extent, figure.log_y);
+  for (Failure failure : {CheckSpan(x_range, "x"), CheckSpan(y_range, "y")}) {
+    if (failure.status == FigureStatus::kOk) continue;
+    out.status = failure.status;
+    out.message = failure.message;
+    return out;
+  }
 
   // The heights first: they fix the y ticks, whose labels fix the left margin.
   const double u = page.units_per_point, pad = fs::kPaddingPt * u;

@@ -9,6 +9,8 @@ namespace korvelan {
 namespace {
 
 constexpr double kMarginFraction = 0.04;
+// More ticks than a frame can label mean a step lost in rounding.
+constexpr size_t kMostTicks = 100;
 // Labels are written plainly between these magnitudes, with a power of ten
 // outside them.
 constexpr double kPlainAbove = 1e-3;
@@ -35,8 +37,10 @@ int FloorLog10(double v) {
 // Values k * step from the first at or above low to the last at or below high.
 std::vector<double> Multiples(double low, double high, double step) {
   std::vector<double> values;
+  // A span beyond the doubles (from -1E308 to 1E308) has no graduation.
+  if (!std::isfinite(step) || !(step > 0)) return values;
   const double first = std::ceil(low / step - 1e-9);
-  for (double k = first; k * step <= high + step * 1e-9; ++k) {
+  for (double k = first; k * step <= high + step * 1e-9 && values.size() <= kMostTicks; ++k) {
     const double v = k * step;
     values.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
   }

@@ -134,6 +134,9 @@ TEST(FigureErrors, RefusalsNameWhatIsWrong) {
          f.series[0].sigma_y = {1, 2};
        },
        FigureFormat::kSvg, FigureStatus::kInconsistent, "série 1"},
+      {"span beyond the doubles",
+       [](Figure& f) { f.series[0].y[0] = -1e308, f.series[0].y[1] = 1e308; }, FigureFormat::kSvg,
+       FigureStatus::kBadRange, "étendue des y"},
       {"no point", [](Figure& f) { f.series[0].x.clear(), f.series[0].y.clear(); },
        FigureFormat::kSvg, FigureStatus::kNoData, "aucun point"},
   };

@@ -92,6 +92,12 @@ TEST(FigureTicks, LogAxesTickAtDecades) {
     EXPECT_EQ(Labels(MakeAxis(c.low, c.high, true, 5)), c.labels) << c.low << ":" << c.high;
 }
 
+TEST(FigureTicks, SpansBeyondTheDoublesEndWithoutTicks) {
+  // high - low overflows: no step, no endless graduation.
+  EXPECT_TRUE(MakeAxis(-1e308, 1e308, false, 5).ticks.empty());
+  EXPECT_LE(MakeAxis(-1e307, 1e307, false, 5).ticks.size(), 11u);
+}
+
 TEST(FigureTicks, FractionsAlongLinearAndLogAxes) {
   const FigureAxis linear = MakeAxis(-2, 8, false, 5);
   EXPECT_DOUBLE_EQ(linear.Fraction(3), 0.5);
