@@ -25,7 +25,8 @@
 #include "batch/BatchFormula.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/FitStatistics.h"
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/ProgramFormulaCurve.h"
+#include "fit/trust_region/BlockFit.h"
 #include "formula/CompiledFormula.h"
 #include "support/StrdProblems.h"
 
@@ -95,12 +96,14 @@ void StrdRuns() {
         if (mi == 0) {
           // The engine alone, without the statistics.
           const CompiledFormulaModel model(TheCompiledFormula());
+          const ProgramFormulaCurve curve(TheCompiledFormula(), static_cast<size_t>(setup.count));
           const FitProblem problem{model, FitPoints{data.x, data.y},
                                    AdjustedFromFixed(setup.fixed, setup.count)};
           const Timing e = Time(
               [&] {
                 CoefficientBlock c = BlockOf(setup);
-                TrustRegionFit(problem, model, c, TrustRegionOptions{});
+                TrustRegionFitOfBlock(curve, problem.points, problem.adjusted, {}, c,
+                                      TrustRegionOptions{});
               },
               50);
           const Timing f = Time(
@@ -140,11 +143,10 @@ void ScalingRuns() {
   for (size_t n : {size_t{1000}, size_t{10000}, size_t{100000}, size_t{1000000}}) {
     std::vector<double> x, y;
     Synthetic(n, x, y);
-    const CompiledFormulaModel model(TheCompiledFormula());
+    const ProgramFormulaCurve model(TheCompiledFormula(), 2);
     AdjustedSet adjusted;
     adjusted.m = 2;
     adjusted.index = {0, 1};
-    const FitProblem problem{model, FitPoints{x, y}, adjusted};
     for (int threads : {1, cores}) {
       for (bool full : {false, true}) {
         TrustRegionOptions options;
@@ -155,7 +157,7 @@ void ScalingRuns() {
         const Timing t = Time(
             [&] {
               CoefficientBlock c{1, 0.1};
-              s = TrustRegionFit(problem, model, c, options);
+              s = TrustRegionFitOfBlock(model, FitPoints{x, y}, adjusted, {}, c, options);
             },
             n >= 100000 ? 1 : 5);
         std::printf(

@@ -4,14 +4,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "batch/BatchMain.h"
+#include "frontend/terminal/Signals.h"
 #include "frontend/terminal/TerminalFrontend.h"
+#include "platform/DosFs.h"
 #include "platform/Machine.h"
 #include "shell/StartUp.h"
+#include "state/StateFolderLock.h"
 #ifdef KORVELAN_HAVE_WINDOW
 #include "frontend/window/WindowFrontend.h"
 #endif
@@ -30,6 +34,30 @@ std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::stri
 #endif
   }
   return TerminalFrontend::Create(error);
+}
+
+// Where the exit status of a run ended by a termination signal comes from.
+int (*SignalExitStatusOf(const FrontendOptions& options))() {
+#ifdef KORVELAN_HAVE_WINDOW
+  if (options.window) return WindowFrontend::ShutdownExitStatus;
+#endif
+  (void)options;
+  return term::ShutdownExitStatus;
+}
+
+// The second program started in a folder says so and ends before it takes
+// the screen: the last of the two to end would overwrite the other's state.
+bool WorkAloneInTheFolder(StateFolderLock& lock) {
+  DosFs fs;
+  fs.MapFromEnvironment();
+  const std::optional<std::string> folder = StateFolderOf(fs);
+  if (!folder || lock.Take(*folder) != StateFolderLock::Outcome::kHeldByAnother) return true;
+  std::fprintf(stderr,
+               "KORVELAN : un autre KORVELAN travaille déjà dans le dossier %s ;\n"
+               "terminer celui-là d'abord : le dernier des deux à finir écraserait l'état "
+               "du travail de l'autre (FONC-DE.F).\n",
+               folder->c_str());
+  return false;
 }
 
 }  // namespace
@@ -54,6 +82,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "KORVELAN : choisir --terminal ou --window, pas les deux.\n");
     return 2;
   }
+  // Held until the process ends, whatever way it ends.
+  StateFolderLock folder_lock;
+  if (!WorkAloneInTheFolder(folder_lock)) return 1;
   std::string error;
   std::unique_ptr<Frontend> frontend = MakeFrontend(options, error);
   if (!frontend) {
@@ -65,7 +96,7 @@ int main(int argc, char** argv) {
     Machine machine(*frontend);
     machine.fs().MapFromEnvironment();
     machine.printer().TargetFromEnvironment();
-    code = StartUp(options.program_args);
+    code = StartUp(options.program_args, SignalExitStatusOf(options));
     machine.printer().EndJob();
   }
   frontend->Shutdown();

@@ -6,7 +6,8 @@
 #include "fit/FitMessages.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/ProgramFormulaCurve.h"
+#include "fit/trust_region/BlockFit.h"
 #include "formula/CompiledFormula.h"
 #include "platform/Cp437.h"
 #include "platform/Real6.h"
@@ -141,9 +142,10 @@ BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
   } else {
     TrustRegionOptions tr;
     if (options.max_iterations) tr.max_iterations = *options.max_iterations;
-    std::copy_n(options.bounds.begin() + 1, tr.bounds.size(), tr.bounds.begin());
-    tr.any_bound = options.any_bound;
-    outcome.summary = TrustRegionFit(problem, model, c, tr);
+    const ProgramFormulaCurve curve(TheCompiledFormula(), static_cast<size_t>(start.count));
+    outcome.summary = TrustRegionFitOfBlock(
+        curve, problem.points, problem.adjusted,
+        std::span<const Bound>(options.bounds).subspan(1, static_cast<size_t>(start.count)), c, tr);
   }
   SetVerdict(outcome.summary.status, outcome);
   if (outcome.verdict == Verdict::kFailed) {

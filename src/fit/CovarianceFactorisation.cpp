@@ -6,18 +6,19 @@
 
 namespace korvelan {
 
-void FoldJacobianRow(Matrix6& r, Vector6 row, int m) {
+void FoldJacobianRow(SquareMatrix& r, std::span<double> row, int m) {
   for (int k = 0; k < m; ++k) {
-    if (row[k] == 0) continue;
-    const double h = std::hypot(r[k][k], row[k]);
-    const double c = r[k][k] / h;
-    const double s = row[k] / h;
-    r[k][k] = h;
-    row[k] = 0;
+    if (row[static_cast<size_t>(k)] == 0) continue;
+    double* rk = r[k];
+    const double h = std::hypot(rk[k], row[static_cast<size_t>(k)]);
+    const double c = rk[k] / h;
+    const double s = row[static_cast<size_t>(k)] / h;
+    rk[k] = h;
+    row[static_cast<size_t>(k)] = 0;
     for (int j = k + 1; j < m; ++j) {
-      const double upper = r[k][j];
-      r[k][j] = c * upper + s * row[j];
-      row[j] = c * row[j] - s * upper;
+      const double upper = rk[j];
+      rk[j] = c * upper + s * row[static_cast<size_t>(j)];
+      row[static_cast<size_t>(j)] = c * row[static_cast<size_t>(j)] - s * upper;
     }
   }
 }
@@ -27,8 +28,8 @@ namespace {
 constexpr int kMaxSweeps = 60;
 
 // One-sided Jacobi on the m x n matrix a (columns 0..n): rotates pairs of
-// columns until all are orthogonal; v collects the rotations.
-void OrthogonaliseColumns(Matrix6& a, Matrix6& v, int m, int n) {
+// columns until all are orthogonal; v (n x n) collects the rotations.
+void OrthogonaliseColumns(SquareMatrix& a, SquareMatrix& v, int m, int n) {
   const double eps = std::numeric_limits<double>::epsilon();
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     bool rotated = false;
@@ -51,7 +52,7 @@ void OrthogonaliseColumns(Matrix6& a, Matrix6& v, int m, int n) {
           a[i][p] = c * ap - s * a[i][q];
           a[i][q] = s * ap + c * a[i][q];
         }
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < n; ++i) {
           const double vp = v[i][p];
           v[i][p] = c * vp - s * v[i][q];
           v[i][q] = s * vp + c * v[i][q];
@@ -64,41 +65,50 @@ void OrthogonaliseColumns(Matrix6& a, Matrix6& v, int m, int n) {
 
 }  // namespace
 
-NormalInverse InvertNormalMatrix(const Matrix6& r, int m) {
+NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m) {
   NormalInverse out;
+  out.inverse = SquareMatrix(m);
+  out.v = SquareMatrix(m);
+  out.column_norm.assign(static_cast<size_t>(m), 0.0);
+  out.singular.assign(static_cast<size_t>(m), 0.0);
   // The non-zero columns of R, scaled to unit length: column j of `a` is
   // coefficient used[j].
-  std::array<int, 6> used{};
+  std::vector<int> used(static_cast<size_t>(m));
   int n = 0;
-  Matrix6 a{};
+  SquareMatrix a(m);
   for (int k = 0; k < m; ++k) {
     double norm = 0;
     for (int i = 0; i <= k; ++i) norm = std::hypot(norm, r[i][k]);
-    out.column_norm[k] = norm;
+    out.column_norm[static_cast<size_t>(k)] = norm;
     if (norm == 0) continue;
     for (int i = 0; i < m; ++i) a[i][n] = r[i][k] / norm;
-    used[n++] = k;
+    used[static_cast<size_t>(n++)] = k;
   }
-  Matrix6 w{};  // rotations of the used columns
+  SquareMatrix w(m);  // rotations of the used columns
   for (int j = 0; j < n; ++j) w[j][j] = 1;
   OrthogonaliseColumns(a, w, m, n);
 
   // Singular values in decreasing order, with their vectors in coefficient
   // numbering.
-  std::array<int, 6> order{};
-  Vector6 sigma{};
+  std::vector<int> order(static_cast<size_t>(m));
+  std::vector<double> sigma(static_cast<size_t>(m));
   for (int j = 0; j < n; ++j) {
     double norm = 0;
     for (int i = 0; i < m; ++i) norm = std::hypot(norm, a[i][j]);
-    sigma[j] = norm;
-    order[j] = j;
+    sigma[static_cast<size_t>(j)] = norm;
+    order[static_cast<size_t>(j)] = j;
   }
-  std::sort(order.begin(), order.begin() + n, [&](int x, int y) { return sigma[x] > sigma[y]; });
+  std::sort(order.begin(), order.begin() + n, [&](int x, int y) {
+    return sigma[static_cast<size_t>(x)] > sigma[static_cast<size_t>(y)];
+  });
   out.vectors = n;
   for (int j = 0; j < n; ++j) {
-    out.singular[j] = sigma[order[j]];
-    for (int i = 0; i < n; ++i) out.v[used[i]][j] = w[i][order[j]];
-    if (out.singular[j] >= kNearlySingular * out.singular[0] && out.singular[j] > 0) ++out.rank;
+    const int from = order[static_cast<size_t>(j)];
+    out.singular[static_cast<size_t>(j)] = sigma[static_cast<size_t>(from)];
+    for (int i = 0; i < n; ++i) out.v[used[static_cast<size_t>(i)]][j] = w[i][from];
+    if (out.singular[static_cast<size_t>(j)] >= kNearlySingular * out.singular[0] &&
+        out.singular[static_cast<size_t>(j)] > 0)
+      ++out.rank;
   }
   out.full_rank = n == m && out.rank == m;
   if (!out.full_rank) return out;
@@ -107,9 +117,12 @@ NormalInverse InvertNormalMatrix(const Matrix6& r, int m) {
   for (int k = 0; k < m; ++k) {
     for (int l = 0; l < m; ++l) {
       double sum = 0;
-      for (int j = 0; j < m; ++j)
-        sum += out.v[k][j] * out.v[l][j] / (out.singular[j] * out.singular[j]);
-      out.inverse[k][l] = sum / (out.column_norm[k] * out.column_norm[l]);
+      for (int j = 0; j < m; ++j) {
+        const double s = out.singular[static_cast<size_t>(j)];
+        sum += out.v[k][j] * out.v[l][j] / (s * s);
+      }
+      out.inverse[k][l] =
+          sum / (out.column_norm[static_cast<size_t>(k)] * out.column_norm[static_cast<size_t>(l)]);
     }
   }
   return out;

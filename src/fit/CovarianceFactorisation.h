@@ -1,32 +1,46 @@
 #pragma once
 // (J^T J)^-1 of a fit without forming J^T J: the rows of J are folded one by
-// one into an upper-triangular R with R^T R = J^T J (Givens rotations, fixed
-// 6 x 6 storage whatever the number of points); the columns of R are scaled
+// one into an upper-triangular R with R^T R = J^T J (Givens rotations, m x m
+// storage whatever the number of points); the columns of R are scaled
 // to unit length and the singular values and vectors of the result found by
 // one-sided Jacobi rotations. The scaled condition number decides the rank.
+// Any number m of columns.
 
-#include <array>
-
-#include "fit/LinearSolvers.h"
+#include <span>
+#include <vector>
 
 namespace korvelan {
 
-// Folds one row of J (row[0..m)) into R (m x m, upper triangular, starting
-// from zero).
-void FoldJacobianRow(Matrix6& r, Vector6 row, int m);
+// An m x m matrix of doubles, row major, zero at its creation.
+class SquareMatrix {
+ public:
+  explicit SquareMatrix(int m = 0)
+      : m_(m), cells_(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0) {}
+  int size() const { return m_; }
+  double* operator[](int row) { return cells_.data() + static_cast<size_t>(row * m_); }
+  const double* operator[](int row) const { return cells_.data() + static_cast<size_t>(row * m_); }
+
+ private:
+  int m_;
+  std::vector<double> cells_;
+};
+
+// Folds one row of J (row[0..m), used as scratch) into R (m x m, upper
+// triangular, starting from zero).
+void FoldJacobianRow(SquareMatrix& r, std::span<double> row, int m);
 
 struct NormalInverse {
   // True when every column of J is non-zero and the smallest singular value
   // of J with unit columns is at least kNearlySingular times the largest;
   // `inverse` holds (J^T J)^-1 only then.
   bool full_rank = false;
-  Matrix6 inverse{};
-  Vector6 column_norm{};  // of J
+  SquareMatrix inverse;
+  std::vector<double> column_norm;  // of J
   // Of J with unit columns (zero columns left out): singular values in
   // decreasing order and their right singular vectors, v[k][j] the component
   // of coefficient k in vector j; `rank` of them are above the threshold.
-  Vector6 singular{};
-  Matrix6 v{};
+  std::vector<double> singular;
+  SquareMatrix v;
   int vectors = 0;  // how many singular values there are
   int rank = 0;
 };
@@ -36,6 +50,6 @@ struct NormalInverse {
 // reach of double precision.
 inline constexpr double kNearlySingular = 1e-8;
 
-NormalInverse InvertNormalMatrix(const Matrix6& r, int m);
+NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m);
 
 }  // namespace korvelan

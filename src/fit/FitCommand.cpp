@@ -13,6 +13,7 @@
 #include "formula/CompiledFormula.h"
 #include "platform/Cp437.h"
 #include "platform/Machine.h"
+#include "platform/Real6.h"
 #include "state/AppState.h"
 #include "state/ShutdownState.h"
 #include "state/StateFiles.h"
@@ -81,7 +82,9 @@ void FitCommandWith(const FitModel& model, int16_t method) {
   } else {
     summary = LeastSquaresEngine(problem, working, options);
   }
-  app.FitDistance = summary.distance;
+  // A finite distance may still be beyond the 6-byte reals of the state
+  // file: it is kept as the largest of them, as the editors keep a value.
+  app.FitDistance = std::clamp(summary.distance, -kReal6Max, kReal6Max);
   status = summary.status;
 
   crt().ClrScr();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "fit/CovarianceFactorisation.h"
+#include "fit/CurveResiduals.h"
+#include "fit/CurveSlope.h"
 #include "formula/Evaluator.h"
 #include "platform/Cp437.h"
 
@@ -18,6 +21,8 @@ using namespace statstatus;
 // A component of a null vector at least this fraction of its largest one
 // names its coefficient as concerned.
 constexpr double kConcernedShare = 0.1;
+// Points are evaluated this many at a time.
+constexpr size_t kBlock = 256;
 
 std::string Number(double v) {
   char text[32];
@@ -25,12 +30,14 @@ std::string Number(double v) {
   return text;
 }
 
+using NameOf = std::function<std::string(size_t)>;
+
 // "A", "A et B", "A, B et C".
-std::string Names(const std::vector<size_t>& coefficients) {
+std::string Names(const std::vector<size_t>& coefficients, const NameOf& name) {
   std::string out;
   for (size_t i = 0; i < coefficients.size(); ++i) {
     if (i > 0) out += i + 1 == coefficients.size() ? " et " : ", ";
-    out += CoefficientLetter(coefficients[i]);
+    out += name(coefficients[i]);
   }
   return out;
 }
@@ -57,21 +64,16 @@ bool ValidSigma(double sigma) {
 constexpr std::string_view kNoDerivativeText = "La dérivée de F par rapport à "_cp;
 constexpr std::string_view kNoDerivativeAtText = " n'existe pas en x = "_cp;
 constexpr std::string_view kNoValueText = "F ne peut être calculée en x = "_cp;
+constexpr std::string_view kSigmaText = "L'écart-type du point "_cp;
+constexpr std::string_view kNotPositiveText = " n'est pas un nombre positif"_cp;
 
-// Why F or a derivative has no value at x: which coefficient's derivative
-// fails, or the evaluator's message.
-std::string EvaluationMessage(const JacobianSource& jacobian, double x, const double* block,
-                              const AdjustedSet& adjusted, int16_t error) {
+// Why F or a derivative has no value at x: which coefficients' derivative
+// fails (`concerned`), or the evaluator's message.
+std::string EvaluationMessage(double x, int16_t error, const std::vector<size_t>& concerned,
+                              const NameOf& name) {
   if (error == kDerivativeUndefined) {
-    std::vector<size_t> concerned;
-    for (int j = 0; j < adjusted.m; ++j) {
-      int16_t e = 0;
-      jacobian.Gradient(x, block, CoefficientPartial(static_cast<int>(FormulaPartial(adjusted[j]))),
-                        e);
-      if (e == kDerivativeUndefined) concerned.push_back(adjusted[j]);
-    }
     std::string out(kNoDerivativeText);
-    out += Names(concerned);
+    out += Names(concerned, name);
     out += kNoDerivativeAtText;
     out += Number(x);
     return out;
@@ -86,100 +88,106 @@ std::string EvaluationMessage(const JacobianSource& jacobian, double x, const do
   return out;
 }
 
-// Sums over the points at the coefficients, with R of J folded row by row.
+// One point as the figures take it: the ordinate, F, the weight of y - F
+// in the sums, and the row of J (dF/dp for the adjusted parameters), folded
+// with the weight `row_weight`. `extra` adds to the sum of squares (the
+// shift's own term with errors in x).
+struct StatisticsPoint {
+  double y = 0, f = 0, w = 1;
+  double row_weight = 1;
+  double extra = 0;
+  std::span<double> row;  // scratch for the fold
+};
+
+// Where the points come from, set by set, in order.
+class PointSource {
+ public:
+  virtual ~PointSource() = default;
+  virtual size_t Sets() const = 0;
+  virtual size_t SetPoints(size_t set) const = 0;
+  virtual const FitPoints& SetData(size_t set) const = 0;
+  // Every point of the set to `take`, in order; false with the failure's
+  // message at the first point where F or a derivative has no value.
+  virtual bool Visit(size_t set, const std::function<void(StatisticsPoint&)>& take,
+                     std::string& failure) const = 0;
+};
+
+// What the figures need besides the points.
+struct Layout {
+  int16_t count = 0;
+  std::vector<double> values;    // [0..count)
+  std::vector<size_t> adjusted;  // indices in [0..count), increasing
+  bool absolute = false;
+  double reported_distance = 0;
+  NameOf name;
+};
+
+// Sums over the points of one set, with R of J folded row by row (over
+// every set).
 struct Sums {
   double rss = 0;         // weighted
   double plain_rss = 0;   // unweighted, for the distance
   double squared_y = 0;   // sum y^2
   double weight = 0;      // sum w
   double weighted_y = 0;  // sum w y
-  Matrix6 r{};
 };
 
-// One point of value f and Jacobian row `row` (dF/dc for the adjusted
-// coefficients), with its weight w, into the sums.
-void SumPoint(double y, double w, double f, const Vector6& row, int m, Sums& sums) {
-  const double residual = y - f;
-  sums.rss += w * residual * residual;
+void SumPoint(StatisticsPoint& p, int m, Sums& sums, SquareMatrix& r) {
+  const double residual = p.y - p.f;
+  sums.rss += p.w * residual * residual + p.extra;
   sums.plain_rss += residual * residual;
-  sums.squared_y += y * y;
-  sums.weight += w;
-  sums.weighted_y += w * y;
-  Vector6 weighted_row{};
-  const double root_w = std::sqrt(w);
-  for (int j = 0; j < m; ++j) weighted_row[j] = root_w * row[j];
-  FoldJacobianRow(sums.r, weighted_row, m);
-}
-
-bool SumOverPoints(const FitPoints& data, const CoefficientBlock& coefficients,
-                   const AdjustedSet& adjusted, const JacobianSource& jacobian, Sums& sums,
-                   Report& report) {
-  const int m = adjusted.m;
-  // F and its partials a block of points at a time, summed in point order.
-  constexpr size_t kBlock = 256;
-  std::array<double, kBlock> values;
-  std::array<std::array<double, kBlock>, kMaxCoefficients> partials;
-  PartialColumns columns;
-  for (int j = 0; j < m; ++j)
-    columns.column[FormulaPartial(adjusted[j])] = partials[adjusted[j]].data();
-  const size_t n = data.size();
-  for (size_t begin = 0; begin < n; begin += kBlock) {
-    const size_t count = std::min(kBlock, n - begin);
-    size_t first_error = count;
-    int16_t error = 0;
-    jacobian.GradientColumn(data.x.subspan(begin, count), coefficients.data(), columns, values,
-                            first_error, error);
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = begin + k;
-      if (k == first_error) {
-        report.Problem(kEvaluationFailed, EvaluationMessage(jacobian, data.x[i],
-                                                            coefficients.data(), adjusted, error));
-        return false;
-      }
-      Vector6 row{};
-      for (int j = 0; j < m; ++j) row[j] = partials[adjusted[j]][k];
-      const double w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
-      SumPoint(data.y[i], w, values[k], row, m, sums);
-    }
-  }
-  return true;
+  sums.squared_y += p.y * p.y;
+  sums.weight += p.w;
+  sums.weighted_y += p.w * p.y;
+  const double root_w = std::sqrt(p.row_weight);
+  for (int j = 0; j < m; ++j) p.row[static_cast<size_t>(j)] *= root_w;
+  FoldJacobianRow(r, p.row, m);
 }
 
 // The coefficients that a (nearly) singular J^T J leaves undetermined: those
 // that take a real share of a singular vector below the threshold.
 std::vector<size_t> UndeterminedCoefficients(const NormalInverse& inverse,
-                                             const AdjustedSet& adjusted) {
-  const int m = adjusted.m;
+                                             const std::vector<size_t>& adjusted) {
+  const int m = static_cast<int>(adjusted.size());
   std::vector<size_t> concerned;
   for (int j = inverse.rank; j < inverse.vectors; ++j) {
     double largest = 0;
     for (int k = 0; k < m; ++k) largest = std::max(largest, std::fabs(inverse.v[k][j]));
     for (int k = 0; k < m; ++k)
       if (std::fabs(inverse.v[k][j]) >= kConcernedShare * largest &&
-          std::find(concerned.begin(), concerned.end(), adjusted[k]) == concerned.end())
-        concerned.push_back(adjusted[k]);
+          std::find(concerned.begin(), concerned.end(), adjusted[static_cast<size_t>(k)]) ==
+              concerned.end())
+        concerned.push_back(adjusted[static_cast<size_t>(k)]);
   }
   std::sort(concerned.begin(), concerned.end());
   return concerned;
 }
 
-// Standard errors, percentages and correlations from (J^T W J)^-1.
-void CoefficientErrors(const NormalInverse& inverse, double scale, const AdjustedSet& adjusted,
-                       FitStatistics& s) {
-  const int m = adjusted.m;
+// Standard errors, percentages, covariance and correlations from
+// (J^T W J)^-1.
+void CoefficientErrors(const NormalInverse& inverse, double scale,
+                       const std::vector<size_t>& adjusted, FitStatistics& s) {
+  const int m = static_cast<int>(adjusted.size());
   for (int k = 0; k < m; ++k) {
-    CoefficientStatistics& c = s.coefficient[adjusted[k]];
+    const size_t ak = adjusted[static_cast<size_t>(k)];
+    CoefficientStatistics& c = s.coefficient[ak];
     c.has_error = true;
     c.standard_error = std::sqrt(inverse.inverse[k][k] * scale);
     c.has_percent = c.value != 0;
     if (c.has_percent) c.percent = 100 * c.standard_error / std::fabs(c.value);
     for (int l = 0; l < m; ++l) {
+      const size_t al = adjusted[static_cast<size_t>(l)];
       const double rho =
           inverse.inverse[k][l] / std::sqrt(inverse.inverse[k][k] * inverse.inverse[l][l]);
-      s.correlation[adjusted[k]][adjusted[l]] = std::clamp(rho, -1.0, 1.0);
+      s.correlation[ak][al] = std::clamp(rho, -1.0, 1.0);
+      s.covariance[ak][al] = inverse.inverse[k][l] * scale;
     }
   }
   s.has_correlation = true;
+}
+
+void ClearMatrix(std::vector<std::vector<double>>& matrix) {
+  for (auto& row : matrix) std::fill(row.begin(), row.end(), 0.0);
 }
 
 // No figure that is not finite leaves: such a figure is withdrawn with a
@@ -198,6 +206,10 @@ void Seal(FitStatistics& s, Report& report) {
   check(s.has_ndf_figures, s.reduced_chi2);
   check(s.has_r_squared, s.r_squared);
   check(s.has_distance, s.distance);
+  for (SetStatistics& set : s.sets) {
+    check(set.has_rss, set.rss);
+    check(set.has_r_squared, set.r_squared);
+  }
   if (!std::isfinite(s.reported_distance)) {
     s.reported_distance = 0;
     overflow = true;
@@ -211,12 +223,14 @@ void Seal(FitStatistics& s, Report& report) {
     if (c.has_percent && !std::isfinite(c.percent)) c.has_percent = false;
     if (!c.has_percent) c.percent = 0;
     for (size_t l = 0; l < count; ++l)
-      if (!std::isfinite(s.correlation[k][l])) errors_finite = false;
+      if (!std::isfinite(s.correlation[k][l]) || !std::isfinite(s.covariance[k][l]))
+        errors_finite = false;
   }
   if (!errors_finite) {
     overflow = true;
     s.has_correlation = false;
-    for (auto& row : s.correlation) row.fill(0);
+    ClearMatrix(s.correlation);
+    ClearMatrix(s.covariance);
     for (size_t k = 0; k < count; ++k) {
       s.coefficient[k].has_error = s.coefficient[k].has_percent = false;
       s.coefficient[k].standard_error = s.coefficient[k].percent = 0;
@@ -226,56 +240,92 @@ void Seal(FitStatistics& s, Report& report) {
     report.Problem(kOverflow, std::string("Dépassement de capacité dans les statistiques"_cp));
 }
 
-}  // namespace
+// A set's R^2 figures from its sums and its points (y, w), kept for the
+// second pass about its mean. Returns its spread sum w (y - mean y)^2.
+double SetSpread(const Sums& sums, const std::vector<double>& ys, const std::vector<double>& ws,
+                 SetStatistics& set) {
+  const double mean_y = sums.weighted_y / sums.weight;
+  double spread = 0;
+  for (size_t i = 0; i < ys.size(); ++i) {
+    const double d = ys[i] - mean_y;
+    spread += ws[i] * d * d;
+  }
+  set.has_rss = true;
+  set.rss = sums.rss;
+  set.has_r_squared = spread > 0;
+  if (set.has_r_squared) set.r_squared = 1 - sums.rss / spread;
+  return spread;
+}
 
-FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
-                                   int16_t count, double reported_distance) {
-  const auto* exact = dynamic_cast<const JacobianSource*>(&problem.model);
-  const DifferenceJacobian differences(problem.model);
-  const JacobianSource& jacobian = exact != nullptr ? *exact : differences;
+FitStatistics Statistics(const PointSource& source, const Layout& layout) {
   FitStatistics s;
   Report report(s);
-  const FitPoints& data = problem.points;
-  s.count = std::clamp<int16_t>(count, 0, kMaxCoefficients);
-  const AdjustedSet adjusted =
-      ValidAdjustedSet(problem.adjusted) ? problem.adjusted : AdjustedSet{};
-  const int m = adjusted.m;
-  for (size_t k = 0; k < static_cast<size_t>(s.count); ++k)
-    s.coefficient[k].value = coefficients[k];
-  for (int j = 0; j < m; ++j) s.coefficient[adjusted[j]].adjusted = true;
-  s.points = static_cast<int>(data.size());
+  s.count = layout.count;
+  const size_t count = static_cast<size_t>(s.count);
+  s.coefficient.resize(count);
+  s.correlation.assign(count, std::vector<double>(count, 0.0));
+  s.covariance.assign(count, std::vector<double>(count, 0.0));
+  for (size_t k = 0; k < count; ++k) s.coefficient[k].value = layout.values[k];
+  const std::vector<size_t>& adjusted = layout.adjusted;
+  const int m = static_cast<int>(adjusted.size());
+  for (size_t j : adjusted) s.coefficient[j].adjusted = true;
+  for (size_t set = 0; set < source.Sets(); ++set) {
+    s.points += static_cast<int>(source.SetPoints(set));
+    s.weighted |= !source.SetData(set).sigma.empty();
+  }
   s.adjusted = m;
   s.ndf = s.points - m;
-  s.weighted = !data.sigma.empty();
-  s.reported_distance = reported_distance;
+  s.reported_distance = layout.reported_distance;
+  s.sets.resize(source.Sets());
 
   if (s.points == 0) {
     report.Problem(kNoPoint, std::string("Aucun point : pas de statistiques"_cp));
     return s;
   }
-  if (s.weighted) {
-    for (int i = 0; i < s.points; ++i) {
-      if (static_cast<size_t>(i) < data.sigma.size() && ValidSigma(data.sigma[i])) continue;
-      report.Problem(kInvalidSigma, std::string("L'écart-type du point "_cp) +
-                                        std::to_string(i + 1) +
-                                        std::string(" n'est pas un nombre positif"_cp));
+  for (size_t set = 0; set < source.Sets(); ++set) {
+    const FitPoints& data = source.SetData(set);
+    s.sets[set].points = static_cast<int>(source.SetPoints(set));
+    if (data.sigma.empty()) continue;
+    for (size_t i = 0; i < source.SetPoints(set); ++i) {
+      if (i < data.sigma.size() && ValidSigma(data.sigma[i])) continue;
+      std::string where = std::to_string(i + 1);
+      if (source.Sets() > 1) where += " du jeu " + std::to_string(set + 1);
+      report.Problem(kInvalidSigma,
+                     std::string(kSigmaText) + where + std::string(kNotPositiveText));
       return s;
     }
   }
-  Sums sums;
-  if (!SumOverPoints(data, coefficients, adjusted, jacobian, sums, report)) return s;
+  SquareMatrix r(m);
+  Sums total;
+  double spread = 0;  // over every set, each about its own mean
+  std::vector<double> ys, ws;
+  for (size_t set = 0; set < source.Sets(); ++set) {
+    Sums sums;
+    ys.clear();
+    ws.clear();
+    std::string failure;
+    const bool complete = source.Visit(
+        set,
+        [&](StatisticsPoint& p) {
+          SumPoint(p, m, sums, r);
+          ys.push_back(p.y);
+          ws.push_back(p.w);
+        },
+        failure);
+    if (!complete) {
+      report.Problem(kEvaluationFailed, failure);
+      return s;
+    }
+    spread += SetSpread(sums, ys, ws, s.sets[set]);
+    total.rss += sums.rss;
+    total.plain_rss += sums.plain_rss;
+    total.squared_y += sums.squared_y;
+  }
 
   s.has_rss = true;
-  s.rss = sums.rss;
-  s.has_distance = sums.squared_y > 0;
-  if (s.has_distance) s.distance = std::sqrt(sums.plain_rss / sums.squared_y);
-  const double mean_y = sums.weighted_y / sums.weight;
-  double spread = 0;  // sum w (y - mean y)^2
-  for (int i = 0; i < s.points; ++i) {
-    const double w = s.weighted ? 1 / (data.sigma[i] * data.sigma[i]) : 1;
-    const double d = data.y[i] - mean_y;
-    spread += w * d * d;
-  }
+  s.rss = total.rss;
+  s.has_distance = total.squared_y > 0;
+  if (s.has_distance) s.distance = std::sqrt(total.plain_rss / total.squared_y);
   s.has_r_squared = spread > 0;
   if (s.has_r_squared) s.r_squared = 1 - s.rss / spread;
   if (!s.has_r_squared)
@@ -290,26 +340,28 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
     report.Problem(kNothingAdjusted,
                    std::string("Aucun coefficient ajusté : ni écart-type ni corrélation"_cp));
   } else {
-    const NormalInverse inverse = InvertNormalMatrix(sums.r, m);
+    const NormalInverse inverse = InvertNormalMatrix(r, m);
     std::vector<size_t> no_effect;
     for (int k = 0; k < m; ++k)
-      if (inverse.column_norm[k] == 0) no_effect.push_back(adjusted[k]);
+      if (inverse.column_norm[static_cast<size_t>(k)] == 0)
+        no_effect.push_back(adjusted[static_cast<size_t>(k)]);
     if (no_effect.size() == 1)
-      report.Problem(kNoEffect, std::string(1, CoefficientLetter(no_effect[0])) +
+      report.Problem(kNoEffect, layout.name(no_effect[0]) +
                                     std::string(" n'a aucun effet sur F (dérivée nulle en chaque "
                                                 "point)"_cp));
     if (no_effect.size() > 1)
-      report.Problem(kNoEffect, std::string("Les coefficients "_cp) + Names(no_effect) +
+      report.Problem(kNoEffect, std::string("Les coefficients "_cp) +
+                                    Names(no_effect, layout.name) +
                                     std::string(" n'ont aucun effet sur F (dérivées nulles)"_cp));
     const std::vector<size_t> undetermined = UndeterminedCoefficients(inverse, adjusted);
     if (!undetermined.empty())
       report.Problem(kSingular,
                      std::string("Équations normales singulières ou presque : "_cp) +
-                         Names(undetermined) +
+                         Names(undetermined, layout.name) +
                          std::string(undetermined.size() == 1 ? " n'est pas déterminé"_cp
                                                               : " ne sont pas déterminés "
                                                                 "séparément"_cp));
-    const bool absolute = problem.absolute_sigma;
+    const bool absolute = layout.absolute;
     if (s.ndf <= 0)
       report.Problem(kNoDegreesOfFreedom,
                      std::string("Aucun degré de liberté ("_cp) + std::to_string(s.points) +
@@ -322,6 +374,261 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
   }
   Seal(s, report);
   return s;
+}
+
+// The program's formula on its points (one set), with the exact partials
+// of `jacobian`.
+class ProgramSource : public PointSource {
+ public:
+  ProgramSource(const FitPoints& data, const CoefficientBlock& coefficients,
+                const AdjustedSet& adjusted, const JacobianSource& jacobian)
+      : data_(data), coefficients_(coefficients), adjusted_(adjusted), jacobian_(jacobian) {}
+  size_t Sets() const override { return 1; }
+  size_t SetPoints(size_t) const override { return data_.size(); }
+  const FitPoints& SetData(size_t) const override { return data_; }
+  bool Visit(size_t, const std::function<void(StatisticsPoint&)>& take,
+             std::string& failure) const override {
+    const int m = adjusted_.m;
+    // F and its partials a block of points at a time, summed in point order.
+    std::array<double, kBlock> values;
+    std::array<std::array<double, kBlock>, kMaxCoefficients> partials;
+    std::array<double, kMaxCoefficients> row;
+    PartialColumns columns;
+    for (int j = 0; j < m; ++j)
+      columns.column[FormulaPartial(adjusted_[j])] = partials[adjusted_[j]].data();
+    const size_t n = data_.size();
+    for (size_t begin = 0; begin < n; begin += kBlock) {
+      const size_t count = std::min(kBlock, n - begin);
+      size_t first_error = count;
+      int16_t error = 0;
+      jacobian_.GradientColumn(data_.x.subspan(begin, count), coefficients_.data(), columns, values,
+                               first_error, error);
+      for (size_t k = 0; k < count; ++k) {
+        const size_t i = begin + k;
+        if (k == first_error) {
+          failure = EvaluationMessage(data_.x[i], error, Concerned(data_.x[i]), [](size_t c) {
+            return std::string(1, CoefficientLetter(c));
+          });
+          return false;
+        }
+        StatisticsPoint p;
+        for (int j = 0; j < m; ++j) row[static_cast<size_t>(j)] = partials[adjusted_[j]][k];
+        p.row = std::span<double>(row.data(), static_cast<size_t>(m));
+        p.y = data_.y[i];
+        p.f = values[k];
+        p.w = data_.sigma.empty() ? 1 : 1 / (data_.sigma[i] * data_.sigma[i]);
+        p.row_weight = p.w;
+        take(p);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // The adjusted coefficients whose derivative has no value at x.
+  std::vector<size_t> Concerned(double x) const {
+    std::vector<size_t> concerned;
+    for (int j = 0; j < adjusted_.m; ++j) {
+      int16_t e = 0;
+      jacobian_.Gradient(x, coefficients_.data(),
+                         CoefficientPartial(static_cast<int>(FormulaPartial(adjusted_[j]))), e);
+      if (e == kDerivativeUndefined) concerned.push_back(adjusted_[j]);
+    }
+    return concerned;
+  }
+
+  const FitPoints& data_;
+  const CoefficientBlock& coefficients_;
+  const AdjustedSet& adjusted_;
+  const JacobianSource& jacobian_;
+};
+
+// A CurveModel on every set of a CurveFitProblem; with `shifts`, the fit
+// with errors in x of its one set.
+class CurveSource : public PointSource {
+ public:
+  CurveSource(const CurveFitProblem& problem, std::span<const double> parameters,
+              const std::vector<size_t>& adjusted, const NameOf& name)
+      : problem_(problem),
+        residuals_(problem, adjusted, parameters.size()),
+        parameters_(parameters),
+        name_(name) {}
+  bool valid() const { return residuals_.valid(); }
+  void WithErrorsInX(std::span<const double> sigma_x, std::span<const double> shifts) {
+    sigma_x_ = sigma_x;
+    shifts_ = shifts;
+    errors_in_x_ = true;
+  }
+  size_t Sets() const override { return residuals_.sets(); }
+  size_t SetPoints(size_t set) const override { return residuals_.SetPoints(set); }
+  const FitPoints& SetData(size_t set) const override { return residuals_.SetData(set); }
+  bool Visit(size_t set, const std::function<void(StatisticsPoint&)>& take,
+             std::string& failure) const override {
+    const size_t m = residuals_.adjusted().size(), n = residuals_.SetPoints(set);
+    const std::vector<size_t>& set_columns = residuals_.SetColumns(set);
+    const FitPoints& data = residuals_.SetData(set);
+    std::vector<double> values(kBlock), partials(kBlock * set_columns.size()), row(m);
+    std::vector<double*> columns;
+    for (size_t c = 0; c < set_columns.size(); ++c) columns.push_back(&partials[c * kBlock]);
+    const double h = errors_in_x_ ? SlopeStep(data.x.first(n)) : 0;
+    const std::vector<size_t> map = CoefficientMap(problem_, set);
+    std::vector<double> local(map.size());
+    for (size_t c = 0; c < map.size(); ++c) local[c] = parameters_[map[c]];
+    for (size_t begin = 0; begin < n; begin += kBlock) {
+      const size_t count = std::min(kBlock, n - begin);
+      if (!errors_in_x_ && residuals_.EvaluateModel(parameters_, set, begin, begin + count,
+                                                    values.data(), columns) != 0)
+        return Failure(set, begin, begin + count, failure);
+      for (size_t k = 0; k < count; ++k) {
+        const size_t i = begin + k;
+        StatisticsPoint p;
+        p.y = data.y[i];
+        p.w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
+        p.row_weight = p.w;
+        if (errors_in_x_) {
+          const double u = data.x[i] + shifts_[i];
+          double slope = 0;
+          // The one set's map is the identity: its adjusted coefficients are
+          // the columns.
+          int16_t error = 0;
+          if (problem_.model.Evaluate(std::span<const double>(&u, 1), local,
+                                      std::span<double>(&p.f, 1), residuals_.adjusted(), row,
+                                      error) < 1 ||
+              error != 0 || !CurveSlope(problem_.model, local, u, h, slope))
+            return Failure(set, i, i + 1, failure);
+          const double sx = sigma_x_.empty() ? 1 : sigma_x_[i];
+          const double sy2 = data.sigma.empty() ? 1 : data.sigma[i] * data.sigma[i];
+          p.extra = shifts_[i] * shifts_[i] / (sx * sx);
+          p.row_weight = 1 / (sy2 + slope * slope * sx * sx);
+        } else {
+          p.f = values[k];
+          std::fill(row.begin(), row.end(), 0.0);
+          for (size_t c = 0; c < set_columns.size(); ++c)
+            row[set_columns[c]] = partials[c * kBlock + k];
+        }
+        p.row = row;
+        take(p);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // The first point of begin..end-1 where F or a partial has no value, named
+  // in `failure` with the parameters whose derivative fails.
+  bool Failure(size_t set, size_t begin, size_t end, std::string& failure) const {
+    const FitPoints& data = residuals_.SetData(set);
+    const std::vector<size_t> map = CoefficientMap(problem_, set);
+    std::vector<double> local(map.size());
+    for (size_t c = 0; c < map.size(); ++c) local[c] = parameters_[map[c]];
+    const std::vector<size_t>& adjusted = residuals_.adjusted();
+    for (size_t i = begin; i < end; ++i) {
+      const double u = data.x[i] + (errors_in_x_ ? shifts_[i] : 0);
+      double f = 0, d = 0;
+      int16_t error = 0;
+      std::vector<size_t> concerned;
+      problem_.model.Evaluate(std::span<const double>(&u, 1), local, std::span<double>(&f, 1), {},
+                              {}, error);
+      if (error == 0) {
+        for (size_t c = 0; c < map.size(); ++c) {
+          if (!std::binary_search(adjusted.begin(), adjusted.end(), map[c])) continue;
+          int16_t e = 0;
+          const size_t column = c;
+          problem_.model.Evaluate(std::span<const double>(&u, 1), local, std::span<double>(&f, 1),
+                                  std::span<const size_t>(&column, 1), std::span<double>(&d, 1), e);
+          if (e != 0) {
+            error = e;
+            concerned.push_back(map[c]);
+          }
+        }
+      }
+      if (error != 0) {
+        failure = EvaluationMessage(data.x[i], error, concerned, name_);
+        return false;
+      }
+    }
+    failure = EvaluationMessage(data.x[begin], kDerivativeUndefined, {}, name_);
+    return false;
+  }
+
+  const CurveFitProblem& problem_;
+  CurveResiduals residuals_;
+  std::span<const double> parameters_;
+  const NameOf& name_;
+  bool errors_in_x_ = false;
+  std::span<const double> sigma_x_, shifts_;
+};
+
+NameOf ParameterNames(std::span<const std::string> names) {
+  return [names](size_t k) { return k < names.size() ? names[k] : "p" + std::to_string(k + 1); };
+}
+
+Layout CurveLayout(const CurveFitProblem& problem, std::span<const double> parameters,
+                   std::span<const std::string> names) {
+  Layout layout;
+  layout.count = static_cast<int16_t>(std::min<size_t>(parameters.size(), INT16_MAX));
+  layout.values.assign(parameters.begin(), parameters.begin() + layout.count);
+  layout.adjusted = AdjustedParameters(problem, static_cast<size_t>(layout.count));
+  layout.absolute = problem.absolute_sigma;
+  layout.name = ParameterNames(names);
+  return layout;
+}
+
+// Statistics that cannot be computed: a problem whose maps do not fit its
+// parameters.
+FitStatistics Refused(const Layout& layout) {
+  FitStatistics s;
+  s.count = layout.count;
+  s.coefficient.resize(static_cast<size_t>(s.count));
+  s.status = kEvaluationFailed;
+  s.messages.push_back(
+      std::string("Les coefficients ne correspondent pas aux paramètres de l'ajustement"_cp));
+  return s;
+}
+
+}  // namespace
+
+FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
+                                   int16_t count, double reported_distance) {
+  const auto* exact = dynamic_cast<const JacobianSource*>(&problem.model);
+  const DifferenceJacobian differences(problem.model);
+  const JacobianSource& jacobian = exact != nullptr ? *exact : differences;
+  const AdjustedSet adjusted =
+      ValidAdjustedSet(problem.adjusted) ? problem.adjusted : AdjustedSet{};
+  Layout layout;
+  layout.count = std::clamp<int16_t>(count, 0, kMaxCoefficients);
+  layout.values.assign(coefficients.begin(), coefficients.begin() + layout.count);
+  for (int j = 0; j < adjusted.m; ++j) layout.adjusted.push_back(adjusted[j]);
+  layout.absolute = problem.absolute_sigma;
+  layout.reported_distance = reported_distance;
+  layout.name = [](size_t k) { return std::string(1, CoefficientLetter(k)); };
+  return Statistics(ProgramSource(problem.points, coefficients, adjusted, jacobian), layout);
+}
+
+FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
+                                     std::span<const double> parameters,
+                                     std::span<const std::string> names) {
+  const Layout layout = CurveLayout(problem, parameters, names);
+  const CurveSource source(problem, parameters.first(static_cast<size_t>(layout.count)),
+                           layout.adjusted, layout.name);
+  if (!source.valid()) return Refused(layout);
+  return Statistics(source, layout);
+}
+
+FitStatistics ComputeOrthogonalDistanceStatistics(const CurveFitProblem& problem,
+                                                  std::span<const double> sigma_x,
+                                                  std::span<const double> shifts,
+                                                  std::span<const double> parameters,
+                                                  std::span<const std::string> names) {
+  const Layout layout = CurveLayout(problem, parameters, names);
+  CurveSource source(problem, parameters.first(static_cast<size_t>(layout.count)), layout.adjusted,
+                     layout.name);
+  const size_t n = problem.sets.empty() ? 0 : problem.sets[0].points.size();
+  if (!source.valid() || problem.sets.size() != 1 || shifts.size() != n ||
+      (!sigma_x.empty() && sigma_x.size() < n))
+    return Refused(layout);
+  source.WithErrorsInX(sigma_x, shifts);
+  return Statistics(source, layout);
 }
 
 }  // namespace korvelan

@@ -1,17 +1,20 @@
 #pragma once
 // The statistics of a fit at the coefficients it returned: the sum of
 // squared residuals, the degrees of freedom, the standard error of each
-// adjusted coefficient and their correlations (from (J^T J)^-1, computed
-// from J itself, not from the normal equations), R^2 and the relative
-// distances. One pure function, for the statistics page of the fit command
-// and for the batch mode, so that both show the same numbers.
+// adjusted coefficient, their covariance and correlations (from
+// (J^T W J)^-1, computed from J itself, not from the normal equations), R^2
+// and the relative distances. One form for every fit: the program's formula
+// (the statistics page of the fit command and the batch mode, so that both
+// show the same numbers), a CurveModel of any number of coefficients, several
+// sets of points sharing some (the figures over all points, R^2 per set too),
+// and errors in x.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fit/CurveFitProblem.h"
 #include "fit/FitProblem.h"
 #include "fit/JacobianSource.h"
 
@@ -46,31 +49,48 @@ struct CoefficientStatistics {
   double percent = 0;        // 100 * standard_error / |value|
 };
 
+// The figures of one set of points.
+struct SetStatistics {
+  int points = 0;
+  bool has_rss = false;
+  double rss = 0;  // of its points
+  bool has_r_squared = false;
+  double r_squared = 0;  // 1 - its RSS / sum w_i (y_i - its mean y)^2
+};
+
 // Every number is finite; a figure whose has_ flag is false is 0 and must
 // not be shown.
 struct FitStatistics {
   FitStatus status = statstatus::kComplete;
   std::vector<std::string> messages;  // French, CP437, one line each
-  int points = 0;                     // N
+  int points = 0;                     // N, over every set
   int adjusted = 0;                   // m
   int ndf = 0;                        // N - m
   bool weighted = false;              // sigma given: rss is chi^2
   bool scaled = false;                // errors scaled by sqrt(RSS / ndf)
   bool has_rss = false;
-  double rss = 0;  // sum of w_i (y_i - F(x_i))^2
+  // sum of w_i (y_i - F(x_i))^2; with errors in x, sum of
+  // w_i (y_i - F(x_i + d_i))^2 + d_i^2 / sx_i^2.
+  double rss = 0;
   bool has_ndf_figures = false;
   double residual_sd = 0;   // sqrt(RSS / ndf)
   double reduced_chi2 = 0;  // RSS / ndf
   bool has_r_squared = false;
-  double r_squared = 0;          // 1 - RSS / sum w_i (y_i - mean y)^2, mean weighted
+  // 1 - RSS / sum w_i (y_i - mean y)^2, mean weighted; over several sets,
+  // each point's spread about the mean of its own set.
+  double r_squared = 0;
   double reported_distance = 0;  // the distance the fit reported
   bool has_distance = false;
   double distance = 0;  // sqrt(sum (y_i - F(x_i))^2 / sum y_i^2), unweighted
-  int16_t count = 0;    // coefficients A.. at indices 0..count-1
-  std::array<CoefficientStatistics, kMaxCoefficients> coefficient{};  // [0..count)
-  bool has_correlation = false;
-  // correlation[k][l] for adjusted coefficients at indices k, l.
-  std::array<std::array<double, kMaxCoefficients>, kMaxCoefficients> correlation{};
+  int16_t count = 0;    // coefficients (or parameters) at indices 0..count-1
+  std::vector<CoefficientStatistics> coefficient;  // [0..count)
+  bool has_correlation = false;                    // and the covariance
+  // correlation[k][l] and covariance[k][l] for adjusted ones at indices k,
+  // l ([0..count) x [0..count), 0 elsewhere); the covariance is scaled as the
+  // standard errors are (standard_error = sqrt(covariance[k][k])).
+  std::vector<std::vector<double>> correlation;
+  std::vector<std::vector<double>> covariance;
+  std::vector<SetStatistics> sets;  // one per set of points
 };
 
 // The statistics of the problem's F with `coefficients` (A.. of `count`, the
@@ -81,5 +101,25 @@ struct FitStatistics {
 // differences else. reported_distance is passed through.
 FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientBlock& coefficients,
                                    int16_t count, double reported_distance);
+
+// The statistics of a CurveFitProblem at its parameters (one entry of
+// `coefficient` per parameter; the adjusted ones those of
+// AdjustedParameters), on every set of points at once, the exact partials
+// of the model. `names` name the parameters in the messages (empty: p1,
+// p2, ...).
+FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
+                                     std::span<const double> parameters,
+                                     std::span<const std::string> names = {});
+
+// The same for the fit with errors in x of the problem's one set, at the
+// parameters and shifts d_i it found (sigma_x empty: 1). The covariance is
+// ODRPACK's: of the coefficients with the shifts eliminated,
+// (sum_i g_i g_i^T / (sy_i^2 + F'(x_i + d_i)^2 sx_i^2))^-1 with g_i = dF/dp
+// at x_i + d_i, times RSS / (N - m) unless the sigma are absolute.
+FitStatistics ComputeOrthogonalDistanceStatistics(const CurveFitProblem& problem,
+                                                  std::span<const double> sigma_x,
+                                                  std::span<const double> shifts,
+                                                  std::span<const double> parameters,
+                                                  std::span<const std::string> names = {});
 
 }  // namespace korvelan

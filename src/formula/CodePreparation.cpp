@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <vector>
 
 #include "formula/CompiledFormula.h"
+#include "formula/StepDepths.h"
+#include "formula/WideFormula.h"
 
 namespace korvelan {
 
@@ -66,6 +70,71 @@ const OperationEntry& EntryOf(int c) {
   return IsRefusedCode(c) ? kRefused : kOperations[c];
 }
 
+// What the preparation needs to know of each form's compiled formula: how
+// a code reads (the wide form numbers its coefficients from kWideFirstName,
+// X is its letter kWideLetterX, and the program's letters are no codes of
+// it), where the letters end and the variables start, how many constants
+// the pool holds, and its storage.
+template <typename Formula>
+struct FormOf;
+
+template <>
+struct FormOf<CompiledFormula> {
+  static constexpr int kLetterX = kStepLetterX;
+  template <typename T>
+  using Buffer = std::array<T, kMaxCodes + 1>;
+  template <typename T>
+  static Buffer<T> MakeBuffer(int) {
+    return {};
+  }
+  static const OperationEntry& Entry(int c) { return EntryOf(c); }
+  static int Length(const CompiledFormula& f) {
+    return std::clamp<int>(f.CodeLength, 0, kMaxCodes);
+  }
+  static int MaxConstants(const CompiledFormula&) { return kMaxConstants; }
+  static void Begin(CompiledFormula&, int) {}
+  static void Finish(CompiledFormula& f) { PrepareEvaluatorSteps(f); }
+};
+
+template <>
+struct FormOf<WideFormula> {
+  static constexpr int kLetterX = kWideLetterX;
+  template <typename T>
+  using Buffer = std::vector<T>;
+  template <typename T>
+  static Buffer<T> MakeBuffer(int length) {
+    return Buffer<T>(static_cast<size_t>(length) + 1);
+  }
+  static const OperationEntry& Entry(int c) {
+    static constexpr OperationEntry kRefused{};
+    static constexpr OperationEntry kX{Operation::kLetter, kWideLetterX};
+    static constexpr auto kNames = [] {
+      std::array<OperationEntry, kWideMaxCoefficients> names{};
+      for (size_t k = 0; k < names.size(); ++k)
+        names[k] = {Operation::kLetter, static_cast<uint8_t>(k)};
+      return names;
+    }();
+    const int name = c - kWideFirstName;
+    if (name >= 0 && name < static_cast<int>(kWideMaxCoefficients))
+      return kNames[static_cast<size_t>(name)];
+    if (c == code::kLetterX) return kX;
+    if (c >= code::kLetterA && c <= code::kLetterZ) return kRefused;
+    return EntryOf(c);
+  }
+  static int Length(const WideFormula& f) {
+    return std::clamp<int>(f.CodeLength, 0, static_cast<int>(f.Codes.size()) - 1);
+  }
+  static int MaxConstants(const WideFormula& f) {
+    return std::min<int>(f.ConstantCount, static_cast<int>(f.Constants.size()) - 1);
+  }
+  static void Begin(WideFormula& f, int length) {
+    f.Steps.assign(static_cast<size_t>(length) + 1, WideStep{});
+  }
+  static void Finish(WideFormula& f) {
+    f.StackDepth = DepthsOfSteps(f.Steps.data(), f.StepCount).deepest;
+  }
+};
+
 StepKind Shifted(StepKind first, int by) {
   return static_cast<StepKind>(static_cast<int>(first) + by);
 }
@@ -94,9 +163,9 @@ struct OperandSteps {
   StepKind first_fused;
 };
 
-OperandSteps StepsOfOperand(Operation operation, int letter) {
+OperandSteps StepsOfOperand(Operation operation, int letter, int first_variable) {
   if (operation == Operation::kConstant) return {StepKind::kPushConstant, StepKind::kAddConstant};
-  if (letter < kStepLetterX) return {StepKind::kPushCoefficient, StepKind::kAddCoefficient};
+  if (letter < first_variable) return {StepKind::kPushCoefficient, StepKind::kAddCoefficient};
   return {StepKind::kPushVariable, StepKind::kAddVariable};
 }
 
@@ -111,19 +180,23 @@ StepKind ReversedStep(int op) {
 
 // Which constant codes can wait for their operator: those that are its left
 // operand while the right operand is no constant, where the operator runs.
-using WaitingConstants = std::array<bool, kMaxCodes + 1>;
+template <typename Formula>
+using WaitingConstants = typename FormOf<Formula>::template Buffer<bool>;
 
-WaitingConstants FindWaitingConstants(const CompiledFormula& formula, int length) {
-  WaitingConstants waiting{};
+template <typename Formula>
+WaitingConstants<Formula> FindWaitingConstants(const Formula& formula, int length) {
+  using Form = FormOf<Formula>;
+  auto waiting = Form::template MakeBuffer<bool>(length);
   struct Value {
     int position;  // the code that left it
     bool constant;
   };
-  std::array<Value, kMaxCodes + 1> stack;
+  auto stack = Form::template MakeBuffer<Value>(length);
   int depth = 0;
   int constants = 0;
+  const int max_constants = Form::MaxConstants(formula);
   for (int position = 1; position <= length; ++position) {
-    const OperationEntry& entry = EntryOf(formula.Codes[position]);
+    const OperationEntry& entry = Form::Entry(formula.Codes[position]);
     switch (entry.operation) {
       case Operation::kNone:
         return waiting;
@@ -140,7 +213,7 @@ WaitingConstants FindWaitingConstants(const CompiledFormula& formula, int length
         stack[depth - 1] = {position, false};
         break;
       case Operation::kConstant:
-        if (constants == kMaxConstants) return waiting;
+        if (constants == max_constants) return waiting;
         ++constants;
         stack[depth++] = {position, true};
         break;
@@ -154,40 +227,48 @@ WaitingConstants FindWaitingConstants(const CompiledFormula& formula, int length
 
 }  // namespace
 
-void PrepareCompiledFormula(CompiledFormula& formula) {
-  const int length = std::clamp<int>(formula.CodeLength, 0, kMaxCodes);
-  const WaitingConstants waiting = FindWaitingConstants(formula, length);
+// The steps of either form from its codes.
+template <typename Formula>
+void PrepareSteps(Formula& formula) {
+  using Form = FormOf<Formula>;
+  using StepType = std::remove_cvref_t<decltype(formula.Steps[0])>;
+  using Operand = decltype(StepType::argument);
+  const int length = Form::Length(formula);
+  const int max_constants = Form::MaxConstants(formula);
+  const int first_variable = Form::kLetterX;
+  Form::Begin(formula, length);
+  const WaitingConstants<Formula> waiting = FindWaitingConstants(formula, length);
   int steps = 0;
   int constants = 0;
   // The values on the stack after the steps so far; a waiting constant is
   // one of them (0 for a pushed value).
-  std::array<int, kMaxCodes + 1> stack;
+  auto stack = Form::template MakeBuffer<int>(length);
   int depth = 0;
   auto add = [&](StepKind kind, int argument) {
-    formula.Steps[steps++] = {kind, static_cast<uint8_t>(argument)};
+    formula.Steps[steps++] = {kind, static_cast<Operand>(argument)};
   };
   auto finish = [&] {
-    formula.StepCount = static_cast<int16_t>(steps);
+    formula.StepCount = static_cast<decltype(formula.StepCount)>(steps);
     formula.Steps[steps] = {StepKind::kEnd, 0};
-    PrepareEvaluatorSteps(formula);
+    Form::Finish(formula);
   };
   // A letter, an operand and an operator in a row, as one step.
   auto add_pair = [&](const OperationEntry& letter, int at) {
     if (letter.operation != Operation::kLetter || at + 2 > length) return false;
-    const OperationEntry& right = EntryOf(formula.Codes[at + 1]);
-    const OperationEntry& op = EntryOf(formula.Codes[at + 2]);
+    const OperationEntry& right = Form::Entry(formula.Codes[at + 1]);
+    const OperationEntry& op = Form::Entry(formula.Codes[at + 2]);
     if (op.operation != Operation::kOperator) return false;
     int second = right.argument;
-    int group = letter.argument < kStepLetterX ? 0 : 3;
-    if (right.operation == Operation::kConstant && constants < kMaxConstants) {
+    int group = letter.argument < first_variable ? 0 : 3;
+    if (right.operation == Operation::kConstant && constants < max_constants) {
       second = ++constants;
     } else if (right.operation == Operation::kLetter) {
-      group += right.argument < kStepLetterX ? 1 : 2;
+      group += right.argument < first_variable ? 1 : 2;
     } else {
       return false;
     }
     formula.Steps[steps++] = {Shifted(StepKind::kCoefficientAddConstant, group * 5 + op.argument),
-                              letter.argument, static_cast<uint8_t>(second)};
+                              letter.argument, static_cast<Operand>(second)};
     return true;
   };
   // The evaluation stops at a code that cannot run: the steps end there.
@@ -196,7 +277,7 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     finish();
   };
   for (int position = 1; position <= length; ++position) {
-    const OperationEntry& entry = EntryOf(formula.Codes[position]);
+    const OperationEntry& entry = Form::Entry(formula.Codes[position]);
     switch (entry.operation) {
       case Operation::kNone:
         return fail();
@@ -225,16 +306,16 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     int argument = entry.argument;
     if (entry.operation == Operation::kConstant) {
       // Only as many codes 20 as the pool has constants can run.
-      if (constants == kMaxConstants) return fail();
+      if (constants == max_constants) return fail();
       argument = ++constants;
       if (waiting[position]) {
         stack[depth++] = argument;
         continue;
       }
     }
-    const OperandSteps operand = StepsOfOperand(entry.operation, entry.argument);
+    const OperandSteps operand = StepsOfOperand(entry.operation, entry.argument, first_variable);
     const OperationEntry& following =
-        position < length ? EntryOf(formula.Codes[position + 1]) : OperationEntry{};
+        position < length ? Form::Entry(formula.Codes[position + 1]) : OperationEntry{};
     if (following.operation == Operation::kOperator && depth >= 1 && stack[depth - 1] == 0) {
       add(Shifted(operand.first_fused, following.argument), argument);
       ++position;
@@ -249,6 +330,14 @@ void PrepareCompiledFormula(CompiledFormula& formula) {
     }
   }
   finish();
+}
+
+void PrepareCompiledFormula(CompiledFormula& formula) {
+  PrepareSteps(formula);
+}
+
+void PrepareWideFormula(WideFormula& formula) {
+  PrepareSteps(formula);
 }
 
 }  // namespace korvelan

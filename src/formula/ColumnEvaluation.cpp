@@ -20,6 +20,7 @@
 #include "formula/DualOperations.h"
 #include "formula/LanePair.h"
 #include "formula/MathOperations.h"
+#include "formula/WideFormula.h"
 #include "platform/DebugChecks.h"
 #include "platform/Real6.h"
 
@@ -197,10 +198,11 @@ void OperatorLanes(double* out, uint8_t& out_depends, const Left& left, const Ri
     if (!SomeLaneUnusual<Op>(left, right, n))
       return PlainLanes<K, Op>(out, out_depends, left, right, n);
   }
-  DirectPower power;
+  DirectPower<ProgramRules> power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    ScatterLane(out, lane, OperateDual(Op, left.At(lane), right.At(lane), power, error));
+    ScatterLane(out, lane,
+                OperateDual<ProgramRules>(Op, left.At(lane), right.At(lane), power, error));
     KeepFirst(errors[lane], error);
   }
 }
@@ -259,7 +261,7 @@ void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, 
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
     Dual<K> t = lanes.At(lane);
-    ApplyFunctionDual(function, t, error);
+    ApplyFunctionDual<ProgramRules>(function, t, error);
     ScatterLane(top, lane, t);
     KeepFirst(errors[lane], error);
   }
@@ -279,7 +281,7 @@ void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
   for (int lane = 0; lane < n; ++lane) {
     if (!Overflows(result[lane]) && !Negligible(result[lane])) continue;
     Dual<K> d = lanes.At(lane);
-    if (!SettleResultDual(d)) KeepFirst(errors[lane], kOverflow);
+    if (!SettleResultDual<ProgramRules>(d)) KeepFirst(errors[lane], kOverflow);
     ScatterLane(result, lane, d);
   }
 }
@@ -685,6 +687,23 @@ void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const doub
                             std::span<double> values, size_t& first_error_index, int16_t& error) {
   ColumnWithParts(formula, xs, block, partials.Wanted(), partials, values, first_error_index,
                   error);
+}
+
+void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
+                        std::span<const double> p, const WideColumnJacobian& partials,
+                        std::span<double> values, size_t& first_error_index, int16_t& error) {
+  const size_t columns = partials.columns.size();
+  std::vector<double> at_point(columns);
+  error = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    error = EvaluateWideGradient(formula, xs[i], p, partials.columns, values[i], at_point);
+    if (error != 0) {
+      first_error_index = i;
+      return;
+    }
+    for (size_t c = 0; c < columns; ++c) partials.jacobian[c * partials.n + i] = at_point[c];
+  }
+  first_error_index = xs.size();
 }
 
 }  // namespace korvelan

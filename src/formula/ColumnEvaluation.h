@@ -47,4 +47,24 @@ void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const doub
                             const double* block, const PartialColumns& partials,
                             std::span<double> values, size_t& first_error_index, int16_t& error);
 
+struct WideFormula;
+
+// Where the wide form's partials go: dF/dp[columns[c]] at point i into
+// jacobian[c * n + i] (column-major; jacobian holds columns.size() * n
+// values, n the number of points).
+struct WideColumnJacobian {
+  std::span<const size_t> columns;
+  std::span<double> jacobian;
+  size_t n = 0;
+};
+
+// The wide form over a column of points (WideFormula.h): at every point
+// before first_error_index, values[i] and each wanted partial are what
+// EvaluateWideGradient gives there with 0; at first_error_index its error
+// (the run-time number or kDerivativeUndefined), which goes to error; or
+// xs.size() and 0. p holds the coefficients in the formula's order.
+void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
+                        std::span<const double> p, const WideColumnJacobian& partials,
+                        std::span<double> values, size_t& first_error_index, int16_t& error);
+
 }  // namespace korvelan

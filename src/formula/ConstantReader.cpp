@@ -11,6 +11,7 @@ namespace korvelan {
 namespace {
 
 constexpr int kMaxConstantLength = 12;
+constexpr int kMaxWideConstantLength = 32;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -43,10 +44,10 @@ bool IsWellFormed(std::string_view s, bool& negative_exponent) {
   return i == s.size();
 }
 
-// Converts the characters of a constant; false when they are no number or
-// the value lies beyond the 6-byte real range. A value below the smallest
-// 6-byte real becomes 0, as the 6-byte real stores it.
-bool ConvertConstant(std::string_view s, double& value) {
+// Converts the characters of a constant into the nearest double; false when
+// they are no number or the value lies beyond the double range. A value
+// below the smallest double becomes 0.
+bool ConvertToDouble(std::string_view s, double& value) {
   bool negative_exponent = false;
   if (!IsWellFormed(s, negative_exponent)) return false;
   double parsed = 0;
@@ -59,15 +60,25 @@ bool ConvertConstant(std::string_view s, double& value) {
   } else if (ec != std::errc()) {
     return false;
   }
-  if (!FitsReal6(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+// The same for the program's form: false beyond the 6-byte real range, and
+// the value is the nearest 6-byte real (below the smallest one, 0, as the
+// 6-byte real stores it).
+bool ConvertConstant(std::string_view s, double& value) {
+  double parsed = 0;
+  if (!ConvertToDouble(s, parsed) || !FitsReal6(parsed)) return false;
   value = RoundToReal6(parsed);
   return true;
 }
 
-}  // namespace
-
-int16_t ReadConstant(const FormulaSource& text, int16_t& position, double& value) {
-  char chars[kMaxConstantLength];
+// The extent of a constant, character by character, then its conversion;
+// the two forms differ only in the longest constant and the conversion.
+template <int MaxLength, bool (*Convert)(std::string_view, double&)>
+int16_t ReadConstantOf(const FormulaSource& text, int16_t& position, double& value) {
+  char chars[MaxLength];
   int length = 0;
   bool seen_point = false;
   bool seen_exponent = false;
@@ -85,12 +96,22 @@ int16_t ReadConstant(const FormulaSource& text, int16_t& position, double& value
     } else if (!IsDigit(c)) {
       break;
     }
-    if (length == kMaxConstantLength) return 20;
+    if (length == MaxLength) return 20;
     chars[length++] = c;
   }
-  if (!ConvertConstant(std::string_view(chars, length), value)) return 21;
+  if (!Convert(std::string_view(chars, length), value)) return 21;
   position = static_cast<int16_t>(position + length);
   return 0;
+}
+
+}  // namespace
+
+int16_t ReadConstant(const FormulaSource& text, int16_t& position, double& value) {
+  return ReadConstantOf<kMaxConstantLength, ConvertConstant>(text, position, value);
+}
+
+int16_t ReadWideConstant(const FormulaSource& text, int16_t& position, double& value) {
+  return ReadConstantOf<kMaxWideConstantLength, ConvertToDouble>(text, position, value);
 }
 
 }  // namespace korvelan

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a numeric constant of a formula: its extent, character by
-// character, then its conversion into a 6-byte real.
+// character, then its conversion into a 6-byte real (the program's form) or
+// a double (the wide form).
 
 #include <cstdint>
 
@@ -15,5 +16,10 @@ namespace korvelan {
 // 21 characters that do not form a number or a value beyond the 6-byte range.
 // `value` is the nearest 6-byte real.
 int16_t ReadConstant(const FormulaSource& text, int16_t& position, double& value);
+
+// The same for the wide form: up to 32 characters (all 17 digits of a
+// double and its exponent), `value` the nearest double, error 21 beyond the
+// double range.
+int16_t ReadWideConstant(const FormulaSource& text, int16_t& position, double& value);
 
 }  // namespace korvelan

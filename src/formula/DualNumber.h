@@ -1,8 +1,9 @@
 #pragma once
 // A value with its partial derivatives, as the gradient evaluation carries
 // them on its stack. Only the partials a caller wants are carried: they are
-// given K consecutive parts (K <= 7, in the order X, A..F), so that every
-// loop here runs over K and the compiler unrolls it. A partial that has no
+// given K consecutive parts (the program's form: K <= 7, in the order X,
+// A..F; the wide form: up to 64 coefficients), so that every loop here runs
+// over K and the compiler unrolls it. A partial that has no
 // value (a corner, a jump, an infinite slope) is not-a-number and stays so
 // through every later operation; the dependence bits say which letters reach
 // the value at all, so that a corner marks only the parts that move it. The
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace korvelan {
 
@@ -26,13 +28,18 @@ inline constexpr int kDualParts = 7;
 // and copy it back wider than it was written.
 #define KORVELAN_EACH_PART _Pragma("GCC unroll 8")
 
+// The dependence bits of K parts: a byte for the program's seven.
+template <int K>
+using PartMask = std::conditional_t<(K <= 8), uint8_t, uint64_t>;
+static_assert(sizeof(PartMask<64>) * 8 >= 64);
+
 // No default member values: the evaluation's stack is left uninitialised,
 // and every Dual it holds is made by a function below.
 template <int K>
 struct Dual {
   double value;
   std::array<double, K> partial;
-  uint8_t depends;  // bit p: a letter of part p reaches this value
+  PartMask<K> depends;  // bit p: a letter of part p reaches this value
 
   bool DependsOn(int p) const { return (depends >> p & 1) != 0; }
 };
@@ -55,7 +62,7 @@ template <int K>
 KORVELAN_INLINE Dual<K> DualLetter(double value, int part) {
   Dual<K> d = DualConstant<K>(value);
   d.partial[part] = 1;
-  d.depends = static_cast<uint8_t>(1u << part);
+  d.depends = static_cast<PartMask<K>>(PartMask<K>{1} << part);
   return d;
 }
 

@@ -17,7 +17,8 @@
 namespace korvelan {
 
 // --- The five operators: value as the evaluator computes it, then its
-// --- derivative.
+// --- derivative. Rules is the form's (ProgramRules, MathOperations.h, or
+// --- WideRules, WideOperations.h).
 
 // The derivative where the operation is plain, from the slopes its rule
 // gives (MathOperations.h).
@@ -27,42 +28,44 @@ KORVELAN_INLINE Dual<K> PlainDual(const Dual<K>& a, const Dual<K>& b, double r) 
   return DualCombine(a, b, r, slopes.a, slopes.b);
 }
 
-template <int K>
+template <typename Rules, int K>
 KORVELAN_INLINE Dual<K> AddDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  return PlainDual<0>(a, b, AddValues(a.value, b.value, error));
+  return PlainDual<0>(a, b, Rules::Add(a.value, b.value, error));
 }
 
-template <int K>
+template <typename Rules, int K>
 KORVELAN_INLINE Dual<K> SubtractDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  return PlainDual<1>(a, b, SubtractValues(a.value, b.value, error));
+  return PlainDual<1>(a, b, Rules::Subtract(a.value, b.value, error));
 }
 
-// A product of two non-zero values that comes out 0 is the guard's "below
-// 1E-36": a constant.
-template <int K>
+// In the program's form a product of two non-zero values that comes out 0
+// is the guard's "below 1E-36": a constant.
+template <typename Rules, int K>
 KORVELAN_INLINE Dual<K> MultiplyDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  const double r = MultiplyValues(a.value, b.value, error);
-  if (r == 0 && a.value != 0 && b.value != 0) return DualCombine(a, b, r, 0, 0);
+  const double r = Rules::Multiply(a.value, b.value, error);
+  if (Rules::kBoundsMakeZero && r == 0 && a.value != 0 && b.value != 0)
+    return DualCombine(a, b, r, 0, 0);
   return PlainDual<2>(a, b, r);
 }
 
 // d(a/b) = da / b - (a/b) db / b.
-template <int K>
+template <typename Rules, int K>
 KORVELAN_INLINE Dual<K> DivideDual(const Dual<K>& a, const Dual<K>& b, int16_t& error) {
-  const double r = DivideValues(a.value, b.value, error);
+  const double r = Rules::Divide(a.value, b.value, error);
   if (error != 0) return a;
-  if (r == 0 && a.value != 0) return DualCombine(a, b, r, 0, 0);
+  if (Rules::kBoundsMakeZero && r == 0 && a.value != 0) return DualCombine(a, b, r, 0, 0);
   return PlainDual<3>(a, b, r);
 }
 
-// a**b as PowerThrough computes it, and ln|a| when it took it (have_ln). A
-// power is a pure function of a and b: whoever remembers results (the
-// gradient of one point) gives the same bits as this.
+// a**b as the form's power computes it, and ln|a| when it took it
+// (have_ln). A power is a pure function of a and b: whoever remembers
+// results (the gradient of one point) gives the same bits as this.
+template <typename Rules>
 struct DirectPower {
   KORVELAN_INLINE double operator()(double a, double b, int16_t& error, double& ln_a,
                                     bool& have_ln) const {
     have_ln = false;
-    return PowerThrough(a, b, error, [&](double m) {
+    return Rules::Power(a, b, error, [&](double m) {
       ln_a = std::log(m);
       have_ln = true;
       return ln_a;
@@ -70,11 +73,13 @@ struct DirectPower {
   }
 };
 
-// a**b = e^(b ln|a|) keeps its rule: d = a**b (db ln|a| + b da / a). 0**b
-// and a result that the exponential's -80 bound makes 0 are constants; with
-// a < 0 the exponent may only take whole values, so nothing along it has a
+// a**b = e^(b ln|a|) keeps its rule: d = a**b (db ln|a| + b da / a). In
+// the program's form 0**b and a result that the exponential's -80 bound
+// makes 0 are constants; in the wide form 0**b (b > 0) has the slope b
+// 0**(b-1) along a (1 for b = 1, none below) and 0 along b. With a < 0 the
+// exponent may only take whole values, so nothing along it has a
 // derivative. `power` computes a**b as DirectPower does.
-template <int K, typename Power>
+template <typename Rules, int K, typename Power>
 KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& power,
                                   int16_t& error) {
   // The logarithm the power takes (of |a|) serves the slope along b too.
@@ -82,7 +87,12 @@ KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& pow
   bool have_ln = false;
   const double r = power(a.value, b.value, error, ln_a, have_ln);
   if (error != 0) return a;
-  if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
+  if constexpr (Rules::kBoundsMakeZero) {
+    if (a.value == 0 || r == 0) return DualCombine(a, b, r, 0, 0);
+  } else if (a.value == 0) {
+    const double slope_a = b.value == 1 ? 1.0 : b.value > 1 ? 0.0 : kNoDerivative;
+    return DualCombine(a, b, r, slope_a, 0);
+  }
   // A constant exponent (X**2) needs no slope along it: its zero partials
   // contribute nothing whatever the slope.
   bool b_moves = false;
@@ -98,20 +108,20 @@ KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& pow
 }
 
 // Operator `op` (code order: + - * / **), inline.
-template <int K, typename Power>
+template <typename Rules, int K, typename Power>
 KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, Power& power,
                                     int16_t& error) {
   switch (op) {
     case 0:
-      return AddDual(a, b, error);
+      return AddDual<Rules>(a, b, error);
     case 1:
-      return SubtractDual(a, b, error);
+      return SubtractDual<Rules>(a, b, error);
     case 2:
-      return MultiplyDual(a, b, error);
+      return MultiplyDual<Rules>(a, b, error);
     case 3:
-      return DivideDual(a, b, error);
+      return DivideDual<Rules>(a, b, error);
     default:
-      return PowerDual(a, b, power, error);
+      return PowerDual<Rules>(a, b, power, error);
   }
 }
 
@@ -134,12 +144,13 @@ extern const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives
 // 1E-36 the result is 0 (a constant rule), beyond 1E36 error 21, then the
 // function's own error. A result that is 0 by itself keeps its slope. On
 // failure `top` is left as it was.
-template <int K>
+template <typename Rules, int K>
 KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& error) {
   int16_t function_error = 0;
-  const double computed = kMathFunctions[function](top.value, function_error);
+  const double computed =
+      Rules::Functions()[static_cast<size_t>(function)](top.value, function_error);
   double r;  // -0 becomes 0
-  const int16_t failure = SettleFunctionResult(computed, function_error, r);
+  const int16_t failure = SettleFunctionResultOf<Rules>(computed, function_error, r);
   if (failure != 0) {
     error = failure;
     return false;
@@ -149,7 +160,7 @@ KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& erro
     top.value = r;
     return true;
   }
-  if (Negligible(computed) && computed != 0) {
+  if (Rules::Negligible(computed) && computed != 0) {
     top = DualConstantRule(top, 0);
     return true;
   }
@@ -171,10 +182,10 @@ KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& erro
 
 // The final check of an evaluation on the one value left: below 1E-36 it is
 // 0 (a constant rule), beyond 1E36 error 21 (false).
-template <int K>
+template <typename Rules, int K>
 KORVELAN_INLINE bool SettleResultDual(Dual<K>& result) {
-  if (Overflows(result.value)) return false;
-  if (Negligible(result.value)) {
+  if (Rules::Overflows(result.value)) return false;
+  if (Rules::Negligible(result.value)) {
     if (result.value != 0) result = DualConstantRule(result, 0);
     result.value = 0;  // -0 too
   }

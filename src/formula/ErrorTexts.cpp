@@ -5,6 +5,7 @@
 
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
+#include "formula/WideFormula.h"
 #include "platform/Cp437.h"
 
 namespace korvelan {
@@ -33,6 +34,12 @@ constexpr NumberedMessage kCompileMessages[] = {
     {20, "Erreur de syntaxe dans une constante : constante illisible"_cp},
     {21, "Nombre illisible"_cp},
     {99, "Variable X absente ou les Coefficients ne se suivent pas"_cp},
+};
+
+// The wide form's own limits (WideFormula.h).
+constexpr NumberedMessage kWideCompileMessages[] = {
+    {22, "La chaine est trop grande (plus de 4096 caracteres)"_cp},
+    {23, "Trop de coefficients (plus de 64)"_cp},
 };
 
 constexpr NumberedMessage kRuntimeMessages[] = {
@@ -67,6 +74,11 @@ std::string FindMessage(const NumberedMessage (&table)[N], int16_t number) {
 
 std::string CompileErrorText(int16_t number) {
   return FindMessage(kCompileMessages, number);
+}
+
+std::string WideCompileErrorText(int16_t number) {
+  std::string text = FindMessage(kWideCompileMessages, number);
+  return text.empty() ? CompileErrorText(number) : text;
 }
 
 std::string RuntimeErrorText(int16_t number) {

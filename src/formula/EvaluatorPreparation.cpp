@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "formula/CompiledFormula.h"
+#include "formula/StepDepths.h"
 
 namespace korvelan {
 
@@ -20,34 +21,6 @@ EvaluatorKind Same(StepKind kind) {
 
 EvaluatorKind Shifted(EvaluatorKind first, int by) {
   return static_cast<EvaluatorKind>(static_cast<int>(first) + by);
-}
-
-// How a step changes the depth of the stack.
-int DepthChange(StepKind kind) {
-  const StepTraits& traits = TraitsOf(kind);
-  if (traits.kind == StepClass::kPush || traits.kind == StepClass::kPair) return 1;
-  if (traits.kind == StepClass::kOperator && traits.source == StepOperand::kNone) return -1;
-  return 0;
-}
-
-// The depth after the steps, or -1 when they stop at a step that fails;
-// and the deepest the stack goes, counting every step (those after one that
-// fails too, which can only make the figure larger).
-struct StackDepths {
-  int final = 0;
-  int deepest = 0;
-};
-StackDepths DepthsOf(const CompiledFormula& formula) {
-  StackDepths depths;
-  int depth = 0;
-  bool fails = false;
-  for (int i = 0; i < formula.StepCount; ++i) {
-    fails = fails || formula.Steps[i].kind == StepKind::kNoOperation;
-    depth += DepthChange(formula.Steps[i].kind);
-    depths.deepest = std::max(depths.deepest, depth);
-  }
-  depths.final = fails ? -1 : depth;
-  return depths;
 }
 
 // The first of the four steps of a function with an operator after it
@@ -153,7 +126,7 @@ EvaluatorKind Fuse(const CompiledFormula& formula, int i, EvaluatorStep& fused, 
 
 void PrepareEvaluatorSteps(CompiledFormula& formula) {
   const int count = formula.StepCount;
-  const StackDepths depths = DepthsOf(formula);
+  const StackDepths depths = DepthsOfSteps(formula.Steps.data(), formula.StepCount);
   const int final_depth = depths.final;
   formula.StackDepth = static_cast<int16_t>(depths.deepest);
   int out = 0;

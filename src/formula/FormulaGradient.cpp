@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "formula/CompiledFormula.h"
 #include "formula/DualNumber.h"
 #include "formula/DualOperations.h"
 #include "formula/MathOperations.h"
+#include "formula/WideFormula.h"
+#include "formula/WideOperations.h"
 #include "platform/Real6.h"
 
 namespace korvelan {
@@ -21,6 +26,7 @@ using namespace runtime_error;
 
 // The powers of one evaluation, remembered as the evaluator remembers them:
 // (A+B*X+C*X**2)/(1+D*X+E*X**2) takes X**2 and its logarithm once.
+template <typename Rules>
 class PowerMemory {
  public:
   // a**b as DirectPower computes it, and ln|a| when it took it.
@@ -32,7 +38,7 @@ class PowerMemory {
         return entries_[i].r;
       }
     }
-    const double r = DirectPower{}(a, b, error, ln_a, have_ln);
+    const double r = DirectPower<Rules>{}(a, b, error, ln_a, have_ln);
     if (error == 0) {
       entries_[next_] = {a, b, r, ln_a, have_ln};
       next_ = (next_ + 1) % kSize;
@@ -52,12 +58,12 @@ class PowerMemory {
   Entry entries_[kSize];
 };
 
-// The letters A..F, X, Y, Z (as the steps name them) as duals, and the
-// constants of the formula.
-template <int K>
+// The letters as the steps name them (the program's A..F, X, Y, Z; the wide
+// form's coefficients and X) as duals, and the constants of the formula.
+template <typename Rules, int K>
 struct Operands {
-  std::array<double, 9> values;
-  std::array<int8_t, 9> slot;  // the part carried for the letter, -1 none
+  std::array<double, Rules::kLetters> values;
+  std::array<int8_t, Rules::kLetters> slot;  // the part carried for the letter, -1 none
   const double* constants;
 
   KORVELAN_INLINE Dual<K> Letter(int index) const {
@@ -66,7 +72,7 @@ struct Operands {
     const int s = slot[index];
     KORVELAN_EACH_PART
     for (int p = 0; p < K; ++p) d.partial[p] = p == s ? 1 : 0;
-    d.depends = static_cast<uint8_t>(s >= 0 ? 1u << s : 0u);
+    d.depends = static_cast<PartMask<K>>(s >= 0 ? PartMask<K>{1} << s : 0u);
     return d;
   }
 
@@ -77,29 +83,60 @@ struct Operands {
       operand = DualConstant<K>(constants[index]);
       return true;
     }
-    if (!WithinReal6Range(values[index])) return false;
+    if (!Rules::Usable(values[index])) return false;
     operand = Letter(index);
     return true;
   }
 };
 
+// The stack below the top: fixed for the program's form, a buffer of the
+// thread's as deep as the formula needs for the wide form.
+template <int K>
+struct BelowTop {
+  std::array<Dual<K>, kMaxCodes + 1> slots;
+  Dual<K>* data() { return slots.data(); }
+  explicit BelowTop(const CompiledFormula&) {}
+  static int StepCount(const CompiledFormula& formula) {
+    return std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+  }
+};
+template <int K>
+struct WideBelowTop {
+  Dual<K>* slots;
+  Dual<K>* data() { return slots; }
+  explicit WideBelowTop(const WideFormula& formula) {
+    thread_local std::vector<Dual<K>> buffer;
+    const size_t needed = static_cast<size_t>(std::max(formula.StackDepth, 1)) + 1;
+    if (buffer.size() < needed) buffer.resize(needed);
+    slots = buffer.data();
+  }
+  static int StepCount(const WideFormula& formula) {
+    return std::clamp<int>(formula.StepCount, 0, static_cast<int>(formula.Steps.size()) - 1);
+  }
+};
+template <typename Formula, int K>
+using BelowTopOf =
+    std::conditional_t<std::is_same_v<Formula, CompiledFormula>, BelowTop<K>, WideBelowTop<K>>;
+
 // Runs the steps; on a run-time error gives false with `error` set. The top
 // of the stack is kept apart from the values below it, below[0..depth-1).
-template <int K>
-bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<K>& result,
+template <typename Rules, int K, typename Formula>
+bool RunSteps(const Formula& formula, const Operands<Rules, K>& operands, Dual<K>& result,
               int16_t& error) {
-  const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
-  std::array<Dual<K>, kMaxCodes + 1> below;
+  using Below = BelowTopOf<Formula, K>;
+  const int steps = Below::StepCount(formula);
+  Below stack(formula);
+  Dual<K>* const below = stack.data();
   Dual<K> top = DualConstant<K>(0);
   int depth = 0;
-  PowerMemory powers;
+  PowerMemory<Rules> powers;
   const auto push = [&](const Dual<K>& d) {
     if (depth > 0) below[depth - 1] = top;
     top = d;
     ++depth;
   };
   for (int i = 0; i < steps; ++i) {
-    const Step step = formula.Steps[i];
+    const auto step = formula.Steps[static_cast<size_t>(i)];
     const StepTraits traits = kStepTraits[static_cast<int>(step.kind)];
     int16_t operator_error = 0;
     Dual<K> operand;
@@ -112,13 +149,13 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
           error = kNoOperation;
           return false;
         }
-        if (!ApplyFunctionDual(step.argument, top, error)) return false;
+        if (!ApplyFunctionDual<Rules>(step.argument, top, error)) return false;
         continue;
       case StepClass::kPush:
         if (traits.source == StepOperand::kConstant) {
           push(DualConstant<K>(operands.constants[step.argument]));
         } else {
-          if (!WithinReal6Range(operands.values[step.argument])) {
+          if (!Rules::Usable(operands.values[step.argument])) {
             error = kOverflow;
             return false;
           }
@@ -127,7 +164,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
         continue;
       case StepClass::kPair:
         // The left letter is pushed, then the step runs as a fused one.
-        if (!WithinReal6Range(operands.values[step.argument])) {
+        if (!Rules::Usable(operands.values[step.argument])) {
           error = kOverflow;
           return false;
         }
@@ -136,7 +173,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
           error = kOverflow;
           return false;
         }
-        top = OperateDual(traits.op, top, operand, powers, operator_error);
+        top = OperateDual<Rules>(traits.op, top, operand, powers, operator_error);
         break;
       case StepClass::kOperator:
       case StepClass::kReversed:
@@ -145,7 +182,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
             error = kNoOperation;
             return false;
           }
-          top = OperateDual(traits.op, below[depth - 2], top, powers, operator_error);
+          top = OperateDual<Rules>(traits.op, below[depth - 2], top, powers, operator_error);
           --depth;
           break;
         }
@@ -158,8 +195,8 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
           }
           const Dual<K> constant = DualConstant<K>(operands.constants[step.argument]);
           top = traits.kind == StepClass::kReversed
-                    ? OperateDual(traits.op, constant, top, powers, operator_error)
-                    : OperateDual(traits.op, top, constant, powers, operator_error);
+                    ? OperateDual<Rules>(traits.op, constant, top, powers, operator_error)
+                    : OperateDual<Rules>(traits.op, top, constant, powers, operator_error);
           break;
         }
         if (!operands.Read(traits.source, step.argument, operand)) {
@@ -170,7 +207,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
           error = kNoOperation;
           return false;
         }
-        top = OperateDual(traits.op, top, operand, powers, operator_error);
+        top = OperateDual<Rules>(traits.op, top, operand, powers, operator_error);
         break;
     }
     if (operator_error != 0) {
@@ -184,7 +221,7 @@ bool RunSteps(const CompiledFormula& formula, const Operands<K>& operands, Dual<
     return false;
   }
   result = top;
-  if (!SettleResultDual(result)) {
+  if (!SettleResultDual<Rules>(result)) {
     error = kOverflow;
     return false;
   }
@@ -199,7 +236,7 @@ constexpr double kNoBlock[6] = {};
 template <int K>
 FormulaGradient GradientWithSlots(const CompiledFormula& formula, double x, const double* block,
                                   const std::array<int, kDualParts>& part_of, int16_t& error) {
-  Operands<K> operands;
+  Operands<ProgramRules, K> operands;
   operands.constants = formula.Constants.data();
   for (int k = 0; k < 6; ++k) operands.values[k] = block[k];
   operands.values[kStepLetterX] = x;
@@ -269,6 +306,65 @@ FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t 
 FormulaGradient EvaluateFormulaGradient(const CompiledFormula& formula, int16_t selector, double x,
                                         const double* block, int16_t& error) {
   return EvaluateFormulaGradient(formula, selector, x, block, kAllPartials, error);
+}
+
+namespace {
+
+// The wide form's evaluation carrying K parts, K at least the number of
+// distinct wanted coefficients: slot[k] is the part of coefficient k.
+template <int K>
+int16_t WideWithParts(const WideFormula& formula, double x, std::span<const double> p,
+                      std::span<const size_t> wanted, const std::array<int8_t, kWideLetters>& slot,
+                      double& value, std::span<double> partials) {
+  Operands<WideRules, K> operands;
+  operands.constants = formula.Constants.data();
+  operands.values.fill(0);
+  std::copy_n(p.begin(), formula.CoefficientCount(), operands.values.begin());
+  operands.values[kWideLetterX] = x;
+  operands.slot = slot;
+  Dual<K> result;
+  int16_t error = 0;
+  if (!RunSteps(formula, operands, result, error)) return error;
+  value = result.value;
+  for (size_t c = 0; c < wanted.size(); ++c) {
+    const int s = wanted[c] < formula.CoefficientCount() ? slot[wanted[c]] : -1;
+    partials[c] = s >= 0 ? result.partial[static_cast<size_t>(s)] : 0;
+    if (!std::isfinite(partials[c])) {
+      std::fill_n(partials.begin(), wanted.size(), 0.0);
+      return kDerivativeUndefined;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t EvaluateWideGradient(const WideFormula& formula, double x, std::span<const double> p,
+                             std::span<const size_t> wanted, double& value,
+                             std::span<double> partials) {
+  if (p.size() < formula.CoefficientCount() || partials.size() < wanted.size()) return kNoOperation;
+  std::array<int8_t, kWideLetters> slot;
+  slot.fill(-1);
+  int parts = 0;
+  for (const size_t k : wanted)
+    if (k < formula.CoefficientCount() && slot[k] < 0) slot[k] = static_cast<int8_t>(parts++);
+  // The parts carried come in a few sizes: a part not wanted stays 0.
+  const auto run = [&]<int K>() {
+    return WideWithParts<K>(formula, x, p, wanted, slot, value, partials);
+  };
+  if (parts == 0) return run.template operator()<0>();
+  if (parts == 1) return run.template operator()<1>();
+  if (parts == 2) return run.template operator()<2>();
+  if (parts <= 4) return run.template operator()<4>();
+  if (parts <= 8) return run.template operator()<8>();
+  if (parts <= 16) return run.template operator()<16>();
+  if (parts <= 32) return run.template operator()<32>();
+  return run.template operator()<64>();
+}
+
+int16_t EvaluateWide(const WideFormula& formula, double x, std::span<const double> p,
+                     double& value) {
+  return EvaluateWideGradient(formula, x, p, {}, value, {});
 }
 
 }  // namespace korvelan

@@ -153,23 +153,26 @@ inline auto Overflows(T v) {
 }
 
 // The outcome of a function that computed `computed` and set
-// `function_error`: 0 with the settled result in `r`, or the error. A
-// result beyond 1E36 is error 21 before the function's own error, so a
-// failing function, which keeps its argument, ends in error 21 for an
-// argument beyond 1E36.
-inline int16_t SettleFunctionResult(double computed, int16_t function_error, double& r) {
-  if (Negligible(computed)) {
+// `function_error`, under the checks of a form's Rules (ProgramRules below,
+// WideRules in WideOperations.h): 0 with the settled result in `r`, or the
+// error. A result beyond the form's range is error 21 before the
+// function's own error, so a failing function, which keeps its argument,
+// ends in error 21 for an argument beyond 1E36 in the program's form.
+template <typename Rules>
+inline int16_t SettleFunctionResultOf(double computed, int16_t function_error, double& r) {
+  if (Rules::Negligible(computed)) {
     r = 0;
     return function_error;
   }
   r = computed;
-  return Overflows(computed) ? runtime_error::kOverflow : function_error;
+  return Rules::Overflows(computed) ? runtime_error::kOverflow : function_error;
 }
 
 // True when a function's result stands as computed: no error, and neither
-// negligible nor beyond 1E36.
-inline bool StandsAsComputed(double computed, int16_t function_error) {
-  return function_error == 0 && !Negligible(computed) && !Overflows(computed);
+// negligible nor beyond the form's range.
+template <typename Rules>
+inline bool StandsAsComputedOf(double computed, int16_t function_error) {
+  return function_error == 0 && !Rules::Negligible(computed) && !Rules::Overflows(computed);
 }
 
 // "+" and "-": a result beyond the 6-byte range is an overflow.
@@ -274,5 +277,48 @@ inline double SquareRootOf(double t, int16_t& error) {
 using MathFunction = double (*)(double t, int16_t& error);
 // The 26 functions in the order of FunctionNames (SIN first, POS last).
 extern const std::array<MathFunction, kFunctionCount> kMathFunctions;
+
+// --- The program's form as the dual and column evaluations take a form's
+// --- rules (the wide form's are WideRules, WideOperations.h): the checks of
+// --- a value read, of an intermediate and after a function, the five
+// --- operators, the functions, and the letters the steps name.
+struct ProgramRules {
+  // The letters A..F, X, Y, Z as the steps number them.
+  static constexpr int kLetters = 9;
+  static constexpr int kLetterX = kStepLetterX;
+  // The magnitude guard of "*" and "/" and the -80 bound of the power make
+  // results 0 that do not follow their operands: constants.
+  static constexpr bool kBoundsMakeZero = true;
+
+  static bool Usable(double v) { return WithinReal6Range(v); }
+  template <typename T>
+  static auto Negligible(T v) {
+    return korvelan::Negligible(v);
+  }
+  template <typename T>
+  static auto Overflows(T v) {
+    return korvelan::Overflows(v);
+  }
+  template <int Op, typename T>
+  static auto MoreThanPlain(T a, T b) {
+    return korvelan::MoreThanPlain<Op>(a, b);
+  }
+  static double Add(double a, double b, int16_t& error) { return AddValues(a, b, error); }
+  static double Subtract(double a, double b, int16_t& error) { return SubtractValues(a, b, error); }
+  static double Multiply(double a, double b, int16_t& error) { return MultiplyValues(a, b, error); }
+  static double Divide(double a, double b, int16_t& error) { return DivideValues(a, b, error); }
+  template <typename NaturalLog>
+  static double Power(double a, double b, int16_t& error, NaturalLog&& ln) {
+    return PowerThrough(a, b, error, ln);
+  }
+  static const std::array<MathFunction, kFunctionCount>& Functions() { return kMathFunctions; }
+};
+
+inline int16_t SettleFunctionResult(double computed, int16_t function_error, double& r) {
+  return SettleFunctionResultOf<ProgramRules>(computed, function_error, r);
+}
+inline bool StandsAsComputed(double computed, int16_t function_error) {
+  return StandsAsComputedOf<ProgramRules>(computed, function_error);
+}
 
 }  // namespace korvelan

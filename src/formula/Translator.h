@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formula/CompiledFormula.h"
 
@@ -28,5 +29,13 @@ void NormaliseFormulaText(std::string& text);
 // empties first; `letters` receives the letters used. Returns 0 or the first
 // compile error met.
 int16_t CompileFormulaCore(CompiledFormula& out, std::string& text, LettersUsed& letters);
+
+struct WideFormula;
+
+// The same translation on the wide form's syntax: `out` gets the text, the
+// names (in order of first appearance) and the codes, not yet the steps.
+// Returns 0 or the first compile error met, whose position (0-based, into
+// `text`) goes to error_position.
+int16_t TranslateWideFormula(std::string_view text, WideFormula& out, size_t& error_position);
 
 }  // namespace korvelan

@@ -38,10 +38,17 @@ int SaveStateBeforeTheEnd() {
 // After a signal the screen is going: the notice waits for the terminal.
 // Ended from outside, the program saves a state it could have been in
 // between two commands, never one half-way through a command.
+OutsideEndStatus g_outside_end_status = nullptr;
+
 void SaveStateOnRequestToEnd() {
   App() = StateForShutdown();
-  if (SaveState() != dos_error::kOk)
+  if (SaveState() != dos_error::kOk) {
     TheMachine().SetExitStatus(kExitStateNotSaved, kStateNotSavedNotice);
+    return;
+  }
+  if (g_outside_end_status == nullptr) return;
+  if (const int status = g_outside_end_status(); status != 0)
+    TheMachine().SetExitStatus(status, {});
 }
 
 }  // namespace
@@ -50,7 +57,8 @@ bool BeepSwitchGiven(const std::vector<std::string>& args) {
   return !args.empty() && (args.front() == "/s" || args.front() == "/S");
 }
 
-int StartUp(const std::vector<std::string>& args) {
+int StartUp(const std::vector<std::string>& args, OutsideEndStatus outside_end_status) {
+  g_outside_end_status = outside_end_status;
   AppState& state = App();
   Machine& machine = TheMachine();
   // Until the saved state is back in memory, an outside request to end must

@@ -13,10 +13,16 @@ namespace korvelan {
 // with the three tones after a fit.
 bool BeepSwitchGiven(const std::vector<std::string>& args);
 
+// The exit status a front-end gives a run that an outside request ended
+// (128 + the signal), 0 when it has none to give.
+using OutsideEndStatus = int (*)();
+
 // Runs the program: title screen, mouse, the saved state, the menu until
 // "FIN DE KORVELAN", the state saved again. `args` are the program's own
 // parameters (without the program name). Gives the exit code: 0, or 1 when
-// the state could not be saved (the user was told and pressed a key).
-int StartUp(const std::vector<std::string>& args);
+// the state could not be saved (the user was told and pressed a key). A run
+// ended from outside exits with what `outside_end_status` gives once the
+// state is saved, with 1 when it could not be.
+int StartUp(const std::vector<std::string>& args, OutsideEndStatus outside_end_status = nullptr);
 
 }  // namespace korvelan

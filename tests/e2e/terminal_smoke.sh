@@ -54,7 +54,7 @@ PID=$(program_pid)
 [ -n "$PID" ] || fail "no program process under the pane"
 kill -TERM "$PID"
 wait_dead || fail "SIGTERM did not end the program"
-[ "$(exit_status)" = 0 ] || fail "SIGTERM: exit status $(exit_status)"
+[ "$(exit_status)" = 143 ] || fail "SIGTERM: exit status $(exit_status)"
 [ -f "$WORK/FONC-DE.F" ] || fail "SIGTERM: FONC-DE.F was not written"
 [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "SIGTERM: terminal not restored"
 echo "ok: SIGTERM saves the state and restores the terminal"
@@ -68,28 +68,26 @@ echo "ok: size notice, then the menu once the terminal is 80x25"
 tm send-keys M-F4
 wait_dead || fail "Alt+F4 did not end the program after the resize"
 
-# 6. Ctrl+C after a resize, SIGHUP: the terminal as clean as after an
+# 6. SIGINT and SIGHUP after a resize: the terminal as clean as after an
 # ordinary end, also where there is no alternate screen to leave (vt100).
 for term in tmux-256color vt100; do
-  for how in ctrl-c hup; do
+  for how in int:130 hup:129; do
+    status=${how#*:}
+    how=${how%%:*}
     start 80 25 $term
     wait_menu
     tm resize-window -x 100 -y 30
     wait_for 'FICHIERS +APPROXIMATION' || fail "$term: no menu after the resize"
-    if [ $how = ctrl-c ]; then
-      tm send-keys C-c
-    else
-      PID=$(program_pid)
-      [ -n "$PID" ] || fail "no program process under the pane"
-      kill -HUP "$PID"
-    fi
+    PID=$(program_pid)
+    [ -n "$PID" ] || fail "no program process under the pane"
+    kill -"${how^^}" "$PID"
     wait_dead || fail "$term: $how did not end the program"
-    [ "$(exit_status)" = 0 ] || fail "$term: $how: exit status $(exit_status)"
+    [ "$(exit_status)" = "$status" ] || fail "$term: $how: exit status $(exit_status)"
     screen_is_clean || fail "$term: $how after a resize left the screen dirty"
     [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 00 ] ||
       fail "$term: $how: terminal modes not restored (alternate screen, mouse reporting)"
   done
 done
-echo "ok: Ctrl+C and SIGHUP after a resize leave a clean terminal, with and without alternate screen"
+echo "ok: SIGINT and SIGHUP after a resize leave a clean terminal, with and without alternate screen"
 
 echo "terminal smoke: all checks passed"

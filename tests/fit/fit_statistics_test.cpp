@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "fit/CompiledFormulaModel.h"
 #include "fit/FitStatistics.h"
 #include "fit/LevenbergMarquardtEngine.h"
+#include "fit/ProgramFormulaCurve.h"
 #include "formula/Compiler.h"
 #include "platform/Cp437.h"
 #include "support/StrdProblems.h"
@@ -333,6 +336,80 @@ TEST(FitStatistics, FiguresWithoutCovariance) {
   EXPECT_FALSE(no_freedom.has_ndf_figures);
   EXPECT_TRUE(no_freedom.has_r_squared);
   EXPECT_DOUBLE_EQ(no_freedom.r_squared, 1);
+}
+
+}  // namespace
+}  // namespace korvelan
+
+namespace korvelan {
+namespace {
+
+// The program's formula through the CurveModel gives the page's figures to
+// the bit, its messages word for word: one form of the statistics.
+TEST(FitStatistics, TheFormulaAsACurveModelGivesTheSameFigures) {
+  struct Case {
+    const char* what;
+    const char* formula;
+    std::vector<double> x, y, sigma;
+    std::vector<double> coefficients;
+    std::vector<size_t> adjusted;  // indices, 0 for A
+    bool absolute;
+  };
+  const std::vector<double> x = {1, 2, 3, 4, 5, 6}, y = {2.9, 4.6, 7.2, 11.8, 19.5, 31.9};
+  const std::vector<double> sigma = {0.1, 0.2, 0.1, 0.3, 0.5, 0.4};
+  const Case cases[] = {
+      {"exponential", "A*EXP(B*X)", x, y, {}, {1.8, 0.47}, {0, 1}, false},
+      {"weighted", "A*EXP(B*X)+C", x, y, sigma, {1.7, 0.48, 0.2}, {0, 1, 2}, false},
+      {"absolute sigma", "A*EXP(B*X)+C", x, y, sigma, {1.7, 0.48, 0.2}, {0, 1, 2}, true},
+      {"one fixed", "A*EXP(B*X)+C", x, y, {}, {1.7, 0.48, 0.2}, {0, 2}, false},
+      {"nothing adjusted", "A*X+B", x, y, {}, {5, -3}, {}, false},
+      {"collinear", "(A+B)*X", x, y, {}, {2, 3}, {0, 1}, false},
+      {"no value", "X*SQRT(A)", x, y, {}, {-1}, {0}, false},
+      {"no derivative", "A*SQRT(X-B)", x, y, {}, {2, 1}, {0, 1}, false},
+  };
+  static const std::string kNames[] = {"A", "B", "C", "D", "E", "F"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Compile(k.formula);
+    const CompiledFormulaModel model(TheCompiledFormula());
+    CoefficientBlock c{};
+    std::copy(k.coefficients.begin(), k.coefficients.end(), c.begin());
+    AdjustedSet adjusted;
+    for (size_t a : k.adjusted) adjusted.index[static_cast<size_t>(adjusted.m++)] = a;
+    const auto count = static_cast<int16_t>(k.coefficients.size());
+    const FitStatistics page = ComputeFitStatistics(
+        {model, FitPoints{k.x, k.y, k.sigma}, adjusted, k.absolute}, c, count, 0);
+
+    const ProgramFormulaCurve curve(TheCompiledFormula(), k.coefficients.size());
+    const CurveSet set{FitPoints{k.x, k.y, k.sigma}, {}};
+    std::unique_ptr<bool[]> fixed(new bool[k.coefficients.size()]);
+    for (size_t j = 0; j < k.coefficients.size(); ++j)
+      fixed[j] = std::find(k.adjusted.begin(), k.adjusted.end(), j) == k.adjusted.end();
+    const CurveFitProblem problem{curve,
+                                  std::span<const CurveSet>(&set, 1),
+                                  std::span<const bool>(fixed.get(), k.coefficients.size()),
+                                  {},
+                                  k.absolute};
+    const FitStatistics wide = ComputeCurveStatistics(problem, k.coefficients, kNames);
+
+    EXPECT_EQ(wide.status, page.status);
+    EXPECT_EQ(wide.messages, page.messages);
+    EXPECT_EQ(wide.ndf, page.ndf);
+    EXPECT_EQ(wide.scaled, page.scaled);
+    EXPECT_EQ(wide.rss, page.rss);
+    EXPECT_EQ(wide.residual_sd, page.residual_sd);
+    EXPECT_EQ(wide.r_squared, page.r_squared);
+    EXPECT_EQ(wide.distance, page.distance);
+    EXPECT_EQ(wide.has_correlation, page.has_correlation);
+    ASSERT_EQ(wide.coefficient.size(), page.coefficient.size());
+    for (size_t j = 0; j < page.coefficient.size(); ++j) {
+      EXPECT_EQ(wide.coefficient[j].adjusted, page.coefficient[j].adjusted) << j;
+      EXPECT_EQ(wide.coefficient[j].has_error, page.coefficient[j].has_error) << j;
+      EXPECT_EQ(wide.coefficient[j].standard_error, page.coefficient[j].standard_error) << j;
+      EXPECT_EQ(wide.correlation[j], page.correlation[j]) << j;
+      EXPECT_EQ(wide.covariance[j], page.covariance[j]) << j;
+    }
+  }
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST_F(StatisticsPageTest, F2AtTheDoubtfulQuestion) {
 TEST(StatisticsPageLines, FixedCoefficientsMessagesAndLimits) {
   FitStatistics s;
   s.count = 6;
+  s.coefficient.resize(6);
   s.points = 3;
   s.adjusted = 6;
   s.ndf = -3;

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "fit/CompiledFormulaModel.h"
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/ProgramFormulaCurve.h"
+#include "fit/trust_region/BlockFit.h"
 #include "formula/Compiler.h"
 #include "support/StrdProblems.h"
 
@@ -23,9 +23,9 @@ double TrustRegionLre(const strd::Problem& p, int start, int16_t& status) {
   CompileFunction(text, count, error);
   EXPECT_EQ(error, 0) << p.name;
   CoefficientBlock c = strd::StartBlock(p, start);
-  const CompiledFormulaModel model(TheCompiledFormula());
+  const ProgramFormulaCurve model(TheCompiledFormula(), kMaxCoefficients);
   const TrustRegionSummary s =
-      TrustRegionFit({model, p.points(), strd::AllAdjusted(p)}, model, c, TrustRegionOptions{});
+      TrustRegionFitOfBlock(model, p.points(), strd::AllAdjusted(p), {}, c, TrustRegionOptions{});
   status = s.status.number;
   return s.status.number == fitstatus::kConverged || s.status.number == fitstatus::kDoubtful
              ? strd::WorstLogRelativeError(p, c)

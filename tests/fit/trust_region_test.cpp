@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "fit/CompiledFormulaModel.h"
-#include "fit/trust_region/TrustRegionFit.h"
+#include "fit/ProgramFormulaCurve.h"
+#include "fit/trust_region/BlockFit.h"
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "support/StrdProblems.h"
@@ -34,9 +34,9 @@ AdjustedSet OnlyA() {
 // mode runs it.
 TrustRegionSummary Fit(const std::vector<double>& x, const std::vector<double>& y,
                        CoefficientBlock& c, const AdjustedSet& adjusted,
-                       const TrustRegionOptions& options) {
-  const CompiledFormulaModel model(TheCompiledFormula());
-  return TrustRegionFit({model, FitPoints{x, y}, adjusted}, model, c, options);
+                       const TrustRegionOptions& options, std::span<const Bound> bounds = {}) {
+  const ProgramFormulaCurve model(TheCompiledFormula(), kMaxCoefficients);
+  return TrustRegionFitOfBlock(model, FitPoints{x, y}, adjusted, bounds, c, options);
 }
 
 TEST(TrustRegion, TrialPointWithoutValueIsARejectedStep) {
@@ -117,14 +117,33 @@ TEST(TrustRegion, ALargeSumOfSquaresStillEndsAtFullPrecision) {
   }
 }
 
+TEST(TrustRegion, ASumOfSquaresBeyondADoubleIsAnOverflowNotAConvergence) {
+  // F = A*X+B from A = B = 1 on (0, 1e308), (1, -1e308): every residual is
+  // a double, their squares are not; the start is no fit.
+  Compile("A*X+B");
+  const std::vector<double> x = {0, 1}, y = {1e308, -1e308};
+  AdjustedSet both;
+  both.m = 2;
+  both.index = {0, 1};
+  for (size_t large : {size_t{1000}, size_t{0}}) {  // TinySolver, then ceres::Solver
+    SCOPED_TRACE(large);
+    CoefficientBlock c{1, 1};
+    TrustRegionOptions options;
+    options.large_problem = large;
+    const TrustRegionSummary s = Fit(x, y, c, both, options);
+    EXPECT_EQ(s.status, EngineStatus(fitstatus::kOverflow));
+    EXPECT_EQ(c[0], 1);
+    EXPECT_EQ(c[1], 1);
+  }
+}
+
 TEST(TrustRegion, BoundStopsTheCoefficient) {
   Compile("A*X");
   const std::vector<double> x = {1, 2, 3}, y = {2, 4, 6};
   CoefficientBlock c{0.5};
-  TrustRegionOptions options;
-  options.bounds[0].upper = 1.5;
-  options.any_bound = true;
-  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), options);
+  std::array<Bound, kMaxCoefficients> bounds{};
+  bounds[0].upper = 1.5;
+  const TrustRegionSummary s = Fit(x, y, c, OnlyA(), TrustRegionOptions{}, bounds);
   EXPECT_TRUE(s.full_solver);
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_EQ(c[0], 1.5);

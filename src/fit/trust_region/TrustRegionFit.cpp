@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "fit/CurveResiduals.h"
+
 namespace korvelan {
 
 namespace {
@@ -19,7 +21,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Full double precision: a step or a change of the sum of squares this
 // small relative to the values is rounding, not progress.
 constexpr double kRelativeTolerance = 1e-15;
-// A step below 1e-12 of the coefficients, where the convergence is
+// A step below 1e-12 of the parameters, where the convergence is
 // quadratic, leaves a change below rounding for the next one.
 constexpr double kStepTolerance = 1e-12;
 // The sum of squares is known to a few units in the last place of each F
@@ -33,11 +35,35 @@ constexpr size_t kBlockPoints = 4096;
 constexpr double kFirstRadius = 1e4;
 constexpr double kSmallestRadius = 1e-6;
 constexpr double kRadiusShrink = 100;
+// Up to this many adjusted parameters, TinySolver's matrices have fixed
+// sizes (its normal equations and steps on the stack); beyond, dynamic ones.
+constexpr int kFixedSizes = 6;
 
-bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
-  for (int j = 0; j < adjusted.m; ++j)
-    if (!std::isfinite(c[adjusted[j]])) return false;
-  return true;
+// The residuals of every set, one after the other (rows), and when
+// `jacobian` is not null J with one column per adjusted parameter (column
+// major, residuals.points() rows), at the whole parameter vector.
+int16_t EvaluateAllSets(const CurveResiduals& residuals, std::span<const double> parameters,
+                        double* r, double* jacobian) {
+  const size_t n = residuals.points();
+  // Per thread, not allocated at every evaluation of a small problem.
+  thread_local std::vector<double*> columns;
+  for (size_t s = 0; s < residuals.sets(); ++s) {
+    const size_t offset = residuals.SetOffset(s);
+    columns.clear();
+    if (jacobian != nullptr)
+      for (size_t column : residuals.SetColumns(s))
+        columns.push_back(jacobian + column * n + offset);
+    const int16_t error =
+        residuals.Evaluate(parameters, s, 0, residuals.SetPoints(s), r + offset, columns);
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
+double SumOfSquares(const double* r, size_t n) {
+  double ss = 0;
+  for (size_t i = 0; i < n; ++i) ss += r[i] * r[i];
+  return ss;
 }
 
 // F over all points for TinySolver. A trial point is asked without a
@@ -55,28 +81,28 @@ bool AllFinite(const CoefficientBlock& c, const AdjustedSet& adjusted) {
 // sum of squares there.
 class TinyEvaluation {
  public:
-  TinyEvaluation(const FitProblem& problem, const JacobianSource& partials,
-                 const CoefficientBlock& base, double* cost_test)
-      : problem_(problem),
-        partials_(partials),
-        points_(problem.points),
-        base_(base),
-        adjusted_(problem.adjusted),
+  TinyEvaluation(const CurveResiduals& residuals, const std::vector<double>& base,
+                 double* cost_test)
+      : residuals_(residuals),
+        n_(residuals.points()),
+        m_(residuals.adjusted().size()),
+        full_(base),
         cost_test_(cost_test),
-        scratch_(problem.points.size() * (static_cast<size_t>(problem.adjusted.m) + 2)) {}
+        scratch_(n_ * (m_ + 2)),
+        kept_(m_) {}
 
+  size_t adjusted() const { return m_; }
   // F and its Jacobian at `parameters`, kept: 0 or the evaluator's number.
   int16_t Linearise(const double* parameters) const {
-    const size_t n = points_.size();
-    const CoefficientBlock c = Coefficients(parameters);
     kept_valid_ = false;
+    Place(parameters);
     double* r = scratch_.data();
-    const int16_t error = EvaluateResiduals(problem_, partials_, c, 0, n, r, r + 2 * n, n);
+    const int16_t error = EvaluateAllSets(residuals_, full_, r, r + 2 * n_);
     if (error == 0) Keep(parameters);
     return error;
   }
   const double* KeptResiduals() const { return scratch_.data(); }
-  const double* KeptJacobian() const { return scratch_.data() + 2 * points_.size(); }
+  const double* KeptJacobian() const { return scratch_.data() + 2 * n_; }
   const double* KeptParameters() const { return kept_.data(); }
   double SumOfSquares() const { return sum_of_squares_; }
   double Rounding() const { return rounding_; }
@@ -84,43 +110,43 @@ class TinyEvaluation {
   double ResidualRounding() const { return residual_rounding_; }
 
   bool Evaluate(const double* parameters, double* residuals, double* jacobian) const {
-    const size_t n = points_.size(), m = static_cast<size_t>(adjusted_.m);
-    const bool at_kept = kept_valid_ && std::equal(parameters, parameters + m, kept_.begin());
+    const bool at_kept = kept_valid_ && std::equal(parameters, parameters + m_, kept_.begin());
     if (jacobian == nullptr) {
       if (at_kept) {
-        std::copy_n(KeptResiduals(), n, residuals);
+        std::copy_n(KeptResiduals(), n_, residuals);
         return true;
       }
-      const CoefficientBlock c = Coefficients(parameters);
-      if (EvaluateResiduals(problem_, partials_, c, 0, n, residuals, nullptr, n) == 0) return true;
-      std::fill(residuals, residuals + n, kNaN);
+      Place(parameters);
+      if (EvaluateAllSets(residuals_, full_, residuals, nullptr) == 0) return true;
+      std::fill(residuals, residuals + n_, kNaN);
       return false;
     }
     if (!at_kept && Linearise(parameters) != 0) return false;
-    std::copy_n(KeptResiduals(), n, residuals);
-    std::copy_n(KeptJacobian(), n * m, jacobian);
+    std::copy_n(KeptResiduals(), n_, residuals);
+    std::copy_n(KeptJacobian(), n_ * m_, jacobian);
     return true;
   }
 
  private:
-  CoefficientBlock Coefficients(const double* parameters) const {
-    CoefficientBlock c = base_;
-    for (int j = 0; j < adjusted_.m; ++j) c[adjusted_[j]] = parameters[j];
-    return c;
+  void Place(const double* parameters) const {
+    const std::vector<size_t>& adjusted = residuals_.adjusted();
+    for (size_t j = 0; j < m_; ++j) full_[adjusted[j]] = parameters[j];
   }
   void Keep(const double* parameters) const {
-    std::copy(parameters, parameters + adjusted_.m, kept_.begin());
+    std::copy(parameters, parameters + m_, kept_.begin());
     kept_valid_ = true;
-    const bool weighted = !points_.sigma.empty();
     double ss = 0, rounding = 0, residual_rounding = 0;
-    for (size_t i = 0; i < points_.size(); ++i) {
-      const double r = scratch_[i], y = points_.y[i] / (weighted ? points_.sigma[i] : 1.0);
-      ss += r * r;
-      // r = F - y with |F| <= |y| + |r|: r^2 moves by 2|r| times its rounding.
-      rounding += std::abs(r) * (2 * std::abs(y) + std::abs(r));
-      const double unit =
-          kRoundingUnits * std::numeric_limits<double>::epsilon() * (2 * std::abs(y) + std::abs(r));
-      residual_rounding += unit * unit;
+    for (size_t s = 0; s < residuals_.sets(); ++s) {
+      for (size_t i = 0; i < residuals_.SetPoints(s); ++i) {
+        const double r = scratch_[residuals_.SetOffset(s) + i];
+        const double y = residuals_.ScaledOrdinate(s, i);
+        ss += r * r;
+        // r = F - y with |F| <= |y| + |r|: r^2 moves by 2|r| times its rounding.
+        rounding += std::abs(r) * (2 * std::abs(y) + std::abs(r));
+        const double unit = kRoundingUnits * std::numeric_limits<double>::epsilon() *
+                            (2 * std::abs(y) + std::abs(r));
+        residual_rounding += unit * unit;
+      }
     }
     sum_of_squares_ = ss;
     residual_rounding_ = residual_rounding;
@@ -128,29 +154,29 @@ class TinyEvaluation {
     *cost_test_ = std::max(rounding_, std::numeric_limits<double>::min());
   }
 
-  const FitProblem& problem_;
-  const JacobianSource& partials_;
-  const FitPoints& points_;
-  CoefficientBlock base_;
-  AdjustedSet adjusted_;
+  const CurveResiduals& residuals_;
+  size_t n_, m_;
+  mutable std::vector<double> full_;
   double* cost_test_;
   // The kept residuals, a spare column, the kept Jacobian (column major).
   mutable std::vector<double> scratch_;
-  mutable std::array<double, kMaxCoefficients> kept_{};
+  mutable std::vector<double> kept_;
   mutable bool kept_valid_ = false;
   mutable double sum_of_squares_ = 0, rounding_ = 0, residual_rounding_ = 0;
 };
 
-// TinySolver's functor with M coefficients: its normal equations, their
-// factorisation and its steps are fixed-size.
+// TinySolver's functor with M adjusted parameters: its normal equations,
+// their factorisation and its steps are fixed-size, or dynamic for
+// M = Eigen::Dynamic.
 template <int M>
-class FixedResiduals {
+class TinyResiduals {
  public:
   using Scalar = double;
   enum { NUM_RESIDUALS = Eigen::Dynamic, NUM_PARAMETERS = M };
-  FixedResiduals(const TinyEvaluation& evaluation, int residuals)
+  TinyResiduals(const TinyEvaluation& evaluation, int residuals)
       : evaluation_(evaluation), residuals_(residuals) {}
   int NumResiduals() const { return residuals_; }
+  int NumParameters() const { return static_cast<int>(evaluation_.adjusted()); }
   bool operator()(const double* parameters, double* residuals, double* jacobian) const {
     return evaluation_.Evaluate(parameters, residuals, jacobian);
   }
@@ -161,7 +187,7 @@ class FixedResiduals {
 };
 
 // Where the sum of squares no longer tells a better point from a worse one,
-// TinySolver's step test is blind, yet the coefficients are not final where
+// TinySolver's step test is blind, yet the parameters are not final where
 // Gauss-Newton converges slowly (a large sum of squares). Undamped
 // Gauss-Newton steps, by the QR factorisation of J (the normal equations
 // lose twice the digits), finish the fit from the kept point while they
@@ -172,21 +198,30 @@ int FinishWithGaussNewton(const TinyEvaluation& evaluation, size_t n, int left,
                           Eigen::Matrix<double, M, 1>& p) {
   using Jacobian = Eigen::Matrix<double, Eigen::Dynamic, M>;
   using Vector = Eigen::Matrix<double, M, 1>;
-  Eigen::HouseholderQR<Jacobian> qr(static_cast<Eigen::Index>(n), M);
-  Eigen::VectorXd c(static_cast<Eigen::Index>(n));
+  const auto m = static_cast<Eigen::Index>(evaluation.adjusted());
+  const auto rows = static_cast<Eigen::Index>(n);
+  Eigen::HouseholderQR<Jacobian> qr(rows, m);
+  Eigen::VectorXd c(rows);
   double last = std::numeric_limits<double>::infinity();
   int steps = 0;
   for (; steps < std::min(kFinishingSteps, left); ++steps) {
-    const auto rows = static_cast<Eigen::Index>(n);
-    qr.compute(Eigen::Map<const Jacobian>(evaluation.KeptJacobian(), rows, M));
+    qr.compute(Eigen::Map<const Jacobian>(evaluation.KeptJacobian(), rows, m));
     c = -Eigen::Map<const Eigen::VectorXd>(evaluation.KeptResiduals(), rows);
     c.applyOnTheLeft(qr.householderQ().adjoint());
-    // The size of the step in the units of the points: |J dx|.
-    const double size = c.template head<M>().squaredNorm();
+    Vector dx;
+    double size = 0;  // the size of the step in the units of the points: |J dx|
+    if constexpr (M == Eigen::Dynamic) {
+      size = c.head(m).squaredNorm();
+      dx = qr.matrixQR().topLeftCorner(m, m).template triangularView<Eigen::Upper>().solve(
+          c.head(m));
+    } else {
+      size = c.template head<M>().squaredNorm();
+      dx = qr.matrixQR()
+               .template topLeftCorner<M, M>()
+               .template triangularView<Eigen::Upper>()
+               .solve(c.template head<M>());
+    }
     if (!(size < last) || size <= evaluation.ResidualRounding()) break;
-    const Vector dx =
-        qr.matrixQR().template topLeftCorner<M, M>().template triangularView<Eigen::Upper>().solve(
-            c.template head<M>());
     const Vector next = p + dx;
     if (next == p) break;
     const double ss = evaluation.SumOfSquares() + evaluation.Rounding();
@@ -200,23 +235,40 @@ int FinishWithGaussNewton(const TinyEvaluation& evaluation, size_t n, int left,
   return steps;
 }
 
+// The adjusted parameters' values, in the order of their columns.
+std::vector<double> AdjustedValues(const CurveResiduals& residuals,
+                                   const std::vector<double>& parameters) {
+  std::vector<double> values;
+  for (size_t j : residuals.adjusted()) values.push_back(parameters[j]);
+  return values;
+}
+
+void PlaceAdjusted(const CurveResiduals& residuals, const double* values,
+                   std::vector<double>& parameters) {
+  const std::vector<size_t>& adjusted = residuals.adjusted();
+  for (size_t j = 0; j < adjusted.size(); ++j) parameters[adjusted[j]] = values[j];
+}
+
 template <int M>
-TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& partials,
-                             CoefficientBlock& coefficients, const TrustRegionOptions& options,
-                             double radius, int16_t& start_error) {
-  using Solver = ceres::TinySolver<FixedResiduals<M>>;
+TrustRegionSummary SolveTiny(const CurveResiduals& residuals, std::vector<double>& parameters,
+                             const TrustRegionOptions& options, double radius,
+                             int16_t& start_error) {
+  using Solver = ceres::TinySolver<TinyResiduals<M>>;
   Solver solver;
   solver.options.initial_trust_region_radius = radius;
-  const TinyEvaluation evaluation(problem, partials, coefficients,
-                                  &solver.options.function_tolerance);
-  const FitPoints& points = problem.points;
-  const AdjustedSet& adjusted = problem.adjusted;
-  const FixedResiduals<M> f(evaluation, static_cast<int>(points.size()));
-  typename Solver::Parameters p;
-  for (int j = 0; j < M; ++j) p[j] = coefficients[adjusted[j]];
+  const TinyEvaluation evaluation(residuals, parameters, &solver.options.function_tolerance);
+  const size_t n = residuals.points(), m = residuals.adjusted().size();
+  const TinyResiduals<M> f(evaluation, static_cast<int>(n));
+  typename Solver::Parameters p(static_cast<Eigen::Index>(m));
+  const std::vector<double> start = AdjustedValues(residuals, parameters);
+  std::copy(start.begin(), start.end(), p.data());
   TrustRegionSummary summary;
   start_error = evaluation.Linearise(p.data());
   if (start_error != 0) return summary;
+  if (!std::isfinite(evaluation.SumOfSquares())) {
+    summary.status = EngineStatus(fitstatus::kOverflow);
+    return summary;
+  }
   solver.options.gradient_tolerance = 0;
   solver.options.parameter_tolerance = kStepTolerance;
   solver.options.cost_threshold = 0;
@@ -226,45 +278,41 @@ TrustRegionSummary SolveTiny(const FitProblem& problem, const JacobianSource& pa
   const bool limit_hit = s.status == Solver::HIT_MAX_ITERATIONS;
   if (!limit_hit) {
     // TinySolver may end on an accepted point it has not linearised.
-    const bool at_kept = std::equal(p.data(), p.data() + M, evaluation.KeptParameters());
+    const bool at_kept = std::equal(p.data(), p.data() + m, evaluation.KeptParameters());
     if (at_kept || evaluation.Linearise(p.data()) == 0)
-      summary.passes += FinishWithGaussNewton<M>(evaluation, points.size(),
-                                                 options.max_iterations - summary.passes, p);
+      summary.passes +=
+          FinishWithGaussNewton<M>(evaluation, n, options.max_iterations - summary.passes, p);
   }
-  for (int j = 0; j < M; ++j) coefficients[adjusted[j]] = p[j];
+  PlaceAdjusted(residuals, p.data(), parameters);
   summary.status = EngineStatus(limit_hit ? fitstatus::kDoubtful : fitstatus::kConverged);
   return summary;
 }
 
 template <int... M>
-TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const FitProblem& problem,
-                               const JacobianSource& partials, CoefficientBlock& coefficients,
-                               const TrustRegionOptions& options, double radius,
-                               int16_t& start_error) {
+TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const CurveResiduals& residuals,
+                               std::vector<double>& parameters, const TrustRegionOptions& options,
+                               double radius, int16_t& start_error) {
+  const size_t m = residuals.adjusted().size();
+  if (m > static_cast<size_t>(kFixedSizes))
+    return SolveTiny<Eigen::Dynamic>(residuals, parameters, options, radius, start_error);
   TrustRegionSummary summary;
-  ((problem.adjusted.m == M + 1 ? (summary = SolveTiny<M + 1>(problem, partials, coefficients,
-                                                              options, radius, start_error),
-                                   0)
-                                : 0),
+  ((m == M + 1
+        ? (summary = SolveTiny<M + 1>(residuals, parameters, options, radius, start_error), 0)
+        : 0),
    ...);
   return summary;
 }
 
-// True when some adjusted coefficient has no effect on F at any point: its
+// True when some adjusted parameter has no effect on F at any point: its
 // column of J is zero. A fit that ends there has stopped on a plateau (a
 // first step that sent B of A*(1-EXP(-B*X)) so far that EXP gives 0 at every
 // point), not at a minimum: the sum of squares does not depend on that
-// coefficient at all.
-bool OnPlateau(const FitProblem& problem, const JacobianSource& partials,
-               const CoefficientBlock& coefficients) {
-  const AdjustedSet& adjusted = problem.adjusted;
-  const size_t n = problem.points.size();
-  std::vector<double> residuals(n);
-  std::vector<double> jacobian(n * static_cast<size_t>(adjusted.m));
-  if (EvaluateResiduals(problem, partials, coefficients, 0, n, residuals.data(), jacobian.data(),
-                        n) != 0)
-    return false;
-  for (size_t j = 0; j < static_cast<size_t>(adjusted.m); ++j) {
+// parameter at all.
+bool OnPlateau(const CurveResiduals& residuals, const std::vector<double>& parameters) {
+  const size_t n = residuals.points(), m = residuals.adjusted().size();
+  std::vector<double> r(n), jacobian(n * m);
+  if (EvaluateAllSets(residuals, parameters, r.data(), jacobian.data()) != 0) return false;
+  for (size_t j = 0; j < m; ++j) {
     const auto column = jacobian.begin() + static_cast<std::ptrdiff_t>(j * n);
     if (std::all_of(column, column + static_cast<std::ptrdiff_t>(n),
                     [](double d) { return d == 0; }))
@@ -276,26 +324,24 @@ bool OnPlateau(const FitProblem& problem, const JacobianSource& partials,
 // TinySolver from the start; a fit that converges on a plateau is tried
 // again from the start with a smaller first trust region (smaller first
 // steps), until one ends elsewhere. The iterations of every try count.
-TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& partials,
-                              CoefficientBlock& coefficients, const TrustRegionOptions& options,
-                              int16_t& start_error) {
-  const CoefficientBlock start = coefficients;
-  const auto tiny = std::make_integer_sequence<int, kMaxCoefficients>{};
+TrustRegionSummary SolveSmall(const CurveResiduals& residuals, std::vector<double>& parameters,
+                              const TrustRegionOptions& options, int16_t& start_error) {
+  const std::vector<double> start = parameters;
+  const auto tiny = std::make_integer_sequence<int, kFixedSizes>{};
   TrustRegionSummary summary =
-      SolveTinyOf(tiny, problem, partials, coefficients, options, kFirstRadius, start_error);
+      SolveTinyOf(tiny, residuals, parameters, options, kFirstRadius, start_error);
   if (start_error != 0) return summary;
-  if (!IsConverged(summary.status) || !OnPlateau(problem, partials, coefficients)) return summary;
+  if (!IsConverged(summary.status) || !OnPlateau(residuals, parameters)) return summary;
   int iterations = summary.passes;
   for (double radius = kFirstRadius / kRadiusShrink;
        radius >= kSmallestRadius && iterations < options.max_iterations; radius /= kRadiusShrink) {
-    CoefficientBlock again = start;
+    std::vector<double> again = start;
     TrustRegionOptions left = options;
     left.max_iterations = options.max_iterations - iterations;
-    const TrustRegionSummary s =
-        SolveTinyOf(tiny, problem, partials, again, left, radius, start_error);
+    const TrustRegionSummary s = SolveTinyOf(tiny, residuals, again, left, radius, start_error);
     iterations += s.passes;
-    if (IsConverged(s.status) && !OnPlateau(problem, partials, again)) {
-      coefficients = again;
+    if (IsConverged(s.status) && !OnPlateau(residuals, again)) {
+      parameters = again;
       summary = s;
       break;
     }
@@ -304,96 +350,99 @@ TrustRegionSummary SolveSmall(const FitProblem& problem, const JacobianSource& p
   return summary;
 }
 
-// One block of points for ceres::Solver; the parameter blocks are the
-// coefficients A.. up to the last adjusted one (one value each), the fixed
-// ones held constant, so only the adjusted ones have a Jacobian column. A
-// trial point is evaluated by value alone, unless `trial_derivatives` asks
-// that a derivative without value refuses it too.
+// One block of points of one set for ceres::Solver; its parameter blocks are
+// the parameters the set reads (one value each), the fixed ones held
+// constant, so only the adjusted ones have a Jacobian column. A trial point
+// is evaluated by value alone, unless `trial_derivatives` asks that a
+// derivative without value refuses it too.
 class BlockResiduals : public ceres::CostFunction {
  public:
-  BlockResiduals(const FitProblem& problem, const JacobianSource& partials,
-                 const CoefficientBlock& base, size_t count, size_t begin, size_t end,
-                 bool trial_derivatives)
-      : problem_(problem),
-        partials_(partials),
+  BlockResiduals(const CurveResiduals& residuals, const std::vector<double>& base, size_t set,
+                 size_t begin, size_t end, bool trial_derivatives)
+      : residuals_(residuals),
         base_(base),
-        adjusted_(problem.adjusted),
-        count_(count),
+        set_(set),
         begin_(begin),
         end_(end),
         trial_derivatives_(trial_derivatives) {
     set_num_residuals(static_cast<int>(end - begin));
-    for (size_t k = 0; k < count; ++k) mutable_parameter_block_sizes()->push_back(1);
+    const std::vector<size_t>& reads = residuals.SetParameters(set);
+    for (size_t k = 0; k < reads.size(); ++k) mutable_parameter_block_sizes()->push_back(1);
+    for (size_t column : residuals.SetColumns(set)) {
+      const size_t parameter = residuals.adjusted()[column];
+      column_block_.push_back(static_cast<size_t>(
+          std::lower_bound(reads.begin(), reads.end(), parameter) - reads.begin()));
+    }
   }
   bool Evaluate(const double* const* parameters, double* residuals,
                 double** jacobians) const override {
-    CoefficientBlock c = base_;
-    for (size_t k = 0; k < count_; ++k) c[k] = parameters[k][0];
+    thread_local std::vector<double> values;
+    values = base_;
+    const std::vector<size_t>& reads = residuals_.SetParameters(set_);
+    for (size_t k = 0; k < reads.size(); ++k) values[reads[k]] = parameters[k][0];
     const size_t n = end_ - begin_;
     if (jacobians == nullptr && !trial_derivatives_)
-      return EvaluateResiduals(problem_, partials_, c, begin_, end_, residuals, nullptr, n) == 0;
-    std::vector<double> jacobian(n * static_cast<size_t>(adjusted_.m));
-    if (EvaluateResiduals(problem_, partials_, c, begin_, end_, residuals, jacobian.data(), n) != 0)
-      return false;
-    if (jacobians == nullptr) return true;
-    for (int j = 0; j < adjusted_.m; ++j) {
-      double* column = jacobians[adjusted_[j]];
-      if (column != nullptr)
-        std::copy_n(jacobian.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(j) * n), n,
-                    column);
+      return residuals_.Evaluate(values, set_, begin_, end_, residuals, {}) == 0;
+    thread_local std::vector<double> spare;
+    thread_local std::vector<double*> columns;
+    spare.resize(n * column_block_.size());
+    columns.clear();
+    for (size_t c = 0; c < column_block_.size(); ++c) {
+      double* own = jacobians != nullptr ? jacobians[column_block_[c]] : nullptr;
+      columns.push_back(own != nullptr ? own : spare.data() + c * n);
     }
-    return true;
+    return residuals_.Evaluate(values, set_, begin_, end_, residuals, columns) == 0;
   }
 
  private:
-  const FitProblem& problem_;
-  const JacobianSource& partials_;
-  CoefficientBlock base_;
-  AdjustedSet adjusted_;
-  size_t count_;
+  const CurveResiduals& residuals_;
+  const std::vector<double>& base_;
+  size_t set_;
   size_t begin_, end_;
   bool trial_derivatives_;
+  std::vector<size_t> column_block_;  // for each of the set's columns, its parameter block
 };
 
-TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& partials,
-                             CoefficientBlock& coefficients, const TrustRegionOptions& options,
+TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResiduals& residuals,
+                             std::vector<double>& parameters, const TrustRegionOptions& options,
                              bool trial_derivatives) {
-  const FitPoints& points = problem.points;
-  const AdjustedSet& adjusted = problem.adjusted;
-  // The coefficients A.. up to the last adjusted one.
-  size_t count = 0;
-  for (int j = 0; j < adjusted.m; ++j) count = std::max(count, adjusted[j] + 1);
-
-  CoefficientBlock values = coefficients;
+  const std::vector<double> base = parameters;
+  std::vector<double> values = parameters;
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
   ceres::Problem solver_problem(problem_options);
   std::vector<double*> blocks;
-  for (size_t k = 0; k < count; ++k) blocks.push_back(&values[k]);
-  for (size_t begin = 0; begin < points.size(); begin += kBlockPoints)
-    solver_problem.AddResidualBlock(
-        new BlockResiduals(problem, partials, coefficients, count, begin,
-                           std::min(points.size(), begin + kBlockPoints), trial_derivatives),
-        nullptr, blocks);
-  std::array<bool, kMaxCoefficients> moving{};
-  for (int j = 0; j < adjusted.m; ++j) moving[adjusted[j]] = true;
-  for (size_t k = 0; k < count; ++k) {
-    double* block = blocks[k];
+  for (size_t s = 0; s < residuals.sets(); ++s) {
+    blocks.clear();
+    for (size_t parameter : residuals.SetParameters(s)) blocks.push_back(&values[parameter]);
+    const size_t n = residuals.SetPoints(s);
+    for (size_t begin = 0; begin < n; begin += kBlockPoints)
+      solver_problem.AddResidualBlock(
+          new BlockResiduals(residuals, base, s, begin, std::min(n, begin + kBlockPoints),
+                             trial_derivatives),
+          nullptr, blocks);
+  }
+  std::vector<bool> moving(parameters.size());
+  for (size_t j : residuals.adjusted()) moving[j] = true;
+  for (size_t k = 0; k < parameters.size(); ++k) {
+    double* block = &values[k];
+    if (!solver_problem.HasParameterBlock(block)) continue;
     if (!moving[k]) {
       solver_problem.SetParameterBlockConstant(block);
       continue;
     }
-    const Bound& b = options.bounds[k];
+    if (problem.bounds.empty()) continue;
+    const Bound& b = problem.bounds[k];
     if (b.lower) solver_problem.SetParameterLowerBound(block, 0, *b.lower);
     if (b.upper) solver_problem.SetParameterUpperBound(block, 0, *b.upper);
   }
 
   ceres::Solver::Options solver_options;
-  // Dense QR of J for a small problem; for many points the normal equations
-  // of at most six columns, which Ceres forms from the blocks on every core
-  // (its dense QR of a tall J runs on one).
+  // Dense QR of J for a small problem; for many points the normal equations,
+  // which Ceres forms from the blocks on every core (its dense QR of a tall
+  // J runs on one).
   solver_options.linear_solver_type =
-      points.size() > options.large_problem ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+      residuals.points() > options.large_problem ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
   solver_options.max_num_iterations = options.max_iterations;
   solver_options.function_tolerance = kRelativeTolerance;
   solver_options.gradient_tolerance = 0;
@@ -416,54 +465,89 @@ TrustRegionSummary SolveFull(const FitProblem& problem, const JacobianSource& pa
     summary.status = EngineStatus(fitstatus::kOverflow);
     return summary;
   }
-  for (int j = 0; j < adjusted.m; ++j) {
-    const size_t k = adjusted[j];
-    coefficients[k] = values[k];
-  }
+  for (size_t j : residuals.adjusted()) parameters[j] = values[j];
   return summary;
+}
+
+bool AdjustedFinite(const CurveResiduals& residuals, const std::vector<double>& parameters) {
+  return std::all_of(residuals.adjusted().begin(), residuals.adjusted().end(),
+                     [&](size_t j) { return std::isfinite(parameters[j]); });
+}
+
+// A problem whose flags, bounds or start do not fit its parameter vector.
+bool Malformed(const CurveFitProblem& problem, const std::vector<double>& parameters) {
+  const size_t count = parameters.size();
+  if ((!problem.fixed.empty() && problem.fixed.size() != count) ||
+      (!problem.bounds.empty() && problem.bounds.size() != count))
+    return true;
+  for (size_t k = 0; k < count && !problem.bounds.empty(); ++k) {
+    const Bound& b = problem.bounds[k];
+    if ((b.lower && !(parameters[k] >= *b.lower)) || (b.upper && !(parameters[k] <= *b.upper)))
+      return true;
+  }
+  return !std::all_of(parameters.begin(), parameters.end(),
+                      [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
 
-TrustRegionSummary TrustRegionFit(const FitProblem& problem, const JacobianSource& partials,
-                                  CoefficientBlock& coefficients,
+TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<double>& parameters,
                                   const TrustRegionOptions& options) {
-  const FitPoints& points = problem.points;
-  const AdjustedSet& adjusted = problem.adjusted;
   TrustRegionSummary summary;
-  const CoefficientBlock start = coefficients;
-  const bool full = options.any_bound || points.size() > options.large_problem;
-  // The start must have a value everywhere, with its derivatives: the fit
-  // cannot begin otherwise. TinySolver's evaluation checks it itself.
-  if (full || adjusted.m == 0) {
-    std::vector<double> residuals(points.size());
-    std::vector<double> jacobian(points.size() * static_cast<size_t>(adjusted.m));
-    const int16_t error = EvaluateResiduals(problem, partials, coefficients, 0, points.size(),
-                                            residuals.data(), jacobian.data(), points.size());
-    if (error != 0 || adjusted.m == 0) {
-      summary.status = error != 0 ? EvaluationStatus(error) : EngineStatus(fitstatus::kConverged);
+  const CurveResiduals residuals(problem, AdjustedParameters(problem, parameters.size()),
+                                 parameters.size());
+  const size_t n = residuals.points(), m = residuals.adjusted().size();
+  if (!residuals.valid() || Malformed(problem, parameters)) {
+    summary.status = EngineStatus(fitstatus::kSingular);
+    return summary;
+  }
+  if (n == 0) {
+    summary.status = EngineStatus(fitstatus::kNoOrdinates);
+    return summary;
+  }
+  if (n < m) {
+    summary.status = EngineStatus(fitstatus::kSingular);
+    return summary;
+  }
+  bool any_bound = false;
+  for (size_t j : residuals.adjusted())
+    if (j < problem.bounds.size() && (problem.bounds[j].lower || problem.bounds[j].upper))
+      any_bound = true;
+  const std::vector<double> start = parameters;
+  const bool full = any_bound || n > options.large_problem;
+  // The start must have a value everywhere, with its derivatives, and a
+  // finite sum of squares: the fit cannot begin otherwise. TinySolver's
+  // evaluation checks it itself.
+  if (full || m == 0) {
+    std::vector<double> r(n), jacobian(n * m);
+    const int16_t error = EvaluateAllSets(residuals, parameters, r.data(), jacobian.data());
+    if (error != 0) {
+      summary.status = EvaluationStatus(error);
       return summary;
     }
+    const double ss = SumOfSquares(r.data(), n);
+    summary.status = EngineStatus(std::isfinite(ss) ? fitstatus::kConverged : fitstatus::kOverflow);
+    if (m == 0 || !std::isfinite(ss)) return summary;
   }
   if (full) {
-    summary = SolveFull(problem, partials, coefficients, options, false);
+    summary = SolveFull(problem, residuals, parameters, options, false);
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
     if (summary.status == EngineStatus(fitstatus::kOverflow)) {
-      coefficients = start;
-      summary = SolveFull(problem, partials, coefficients, options, true);
+      parameters = start;
+      summary = SolveFull(problem, residuals, parameters, options, true);
     }
   } else {
     int16_t start_error = 0;
-    summary = SolveSmall(problem, partials, coefficients, options, start_error);
+    summary = SolveSmall(residuals, parameters, options, start_error);
     if (start_error != 0) {
       summary.status = EvaluationStatus(start_error);
       return summary;
     }
   }
-  if (IsUsable(summary.status) && !AllFinite(coefficients, adjusted))
+  if (IsUsable(summary.status) && !AdjustedFinite(residuals, parameters))
     summary.status = EngineStatus(fitstatus::kOverflow);
-  if (!IsUsable(summary.status)) coefficients = start;
+  if (!IsUsable(summary.status)) parameters = start;
   return summary;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Machine.h"
 
@@ -24,7 +25,10 @@ bool g_have_modes = false;
 char g_reset[512];
 size_t g_reset_length = 0;
 std::atomic<Machine*> g_target{nullptr};
-volatile sig_atomic_t g_shutdown_count = 0;
+// Each shutdown signal masks the others while it is handled (sa_mask), so
+// these are never written by two handlers at once.
+volatile sig_atomic_t g_first_signal = 0;
+volatile sig_atomic_t g_received[std::size(kShutdownSignals)] = {};
 volatile sig_atomic_t g_resized = 0;
 bool g_installed = false;
 
@@ -36,12 +40,22 @@ void RestoreFromHandler() {
   if (g_have_modes) tcsetattr(g_tty_fd, TCSANOW, &g_saved_modes);
 }
 
+size_t ShutdownSignalIndex(int sig) {
+  for (size_t i = 0; i < std::size(kShutdownSignals); ++i)
+    if (kShutdownSignals[i] == sig) return i;
+  return 0;
+}
+
 void OnShutdownSignal(int sig) {
-  g_shutdown_count = g_shutdown_count + 1;
-  if (g_shutdown_count >= 3) {
-    // The orderly end did not come: the program is stuck somewhere.
+  if (g_first_signal == 0) g_first_signal = sig;
+  const size_t index = ShutdownSignalIndex(sig);
+  g_received[index] = g_received[index] + 1;
+  // Only the same signal sent a third time means that the orderly end did
+  // not come (the program is stuck somewhere). Different signals arriving
+  // together (a session closing sends HUP, then TERM...) are one request.
+  if (g_received[index] >= 3) {
     RestoreFromHandler();
-    _exit(128 + sig);
+    _exit(128 + g_first_signal);
   }
   // Only a flag: the Machine acts on it at its next poll.
   if (Machine* machine = g_target.load()) machine->RequestShutdown();
@@ -62,6 +76,7 @@ void Install(int sig, void (*handler)(int), int flags) {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  for (int shutdown : kShutdownSignals) sigaddset(&action.sa_mask, shutdown);
   action.sa_flags = flags;
   sigaction(sig, &action, nullptr);
 }
@@ -99,7 +114,11 @@ void SetShutdownTarget(Machine* machine) {
 }
 
 bool ShutdownSignalled() {
-  return g_shutdown_count > 0;
+  return g_first_signal != 0;
+}
+
+int ShutdownExitStatus() {
+  return g_first_signal == 0 ? 0 : 128 + g_first_signal;
 }
 
 bool TakeResizeSignal() {

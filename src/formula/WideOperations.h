@@ -1,0 +1,83 @@
+#pragma once
+// The rules of the wide form (WideFormula.h), as the dual and column
+// evaluations take a form's rules (ProgramRules, MathOperations.h): doubles
+// end to end, an operation without a finite value an error with the
+// program's number, nothing flushed to 0, the program's sign rules for the
+// power, whose whole exponents up to 64 in magnitude are multiplied out.
+// The evaluators are the program's own, on these rules.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "formula/MathOperations.h"
+#include "formula/WideFormula.h"
+
+namespace korvelan {
+
+// Whole exponents of at most this magnitude are multiplied out.
+inline constexpr double kWideMultipliedPowers = 64;
+
+// a**b in the wide form: 0**b is 0 for b > 0 and has no value otherwise
+// (error 5, as 0**0 in the program's form); a negative a takes only whole
+// exponents, its sign by their parity; a result beyond the double range is
+// error 5. `ln` is not used: the logarithm is taken, where needed, by the
+// derivative.
+double WidePower(double a, double b, int16_t& error);
+
+// The 26 functions of the wide form, in the order of FunctionNames: the
+// language's meaning with the C library's functions and the domain tests
+// of the program (TAN where the cosine is 0, ASIN beyond 1, ...); ATANH
+// keeps the language's factor (twice the inverse hyperbolic tangent) and
+// ANINT its cut of t + 0.5 toward zero.
+extern const std::array<MathFunction, kFunctionCount> kWideMathFunctions;
+
+struct WideRules {
+  static constexpr int kLetters = kWideLetters;
+  static constexpr int kLetterX = kWideLetterX;
+  static constexpr bool kBoundsMakeZero = false;
+
+  static bool Usable(double v) { return std::isfinite(v); }
+  // Nothing is negligible: the comparison is false in every lane.
+  template <typename T>
+  static auto Negligible(T v) {
+    return MagnitudeOf(v) < 0.0;
+  }
+  // Infinite or not a number.
+  template <typename T>
+  static auto Overflows(T v) {
+    return Not(MagnitudeOf(v) <= std::numeric_limits<double>::max());
+  }
+  // + - * / do more than their plain arithmetic only where it has no finite
+  // value (a zero divisor included).
+  template <int Op, typename T>
+  static auto MoreThanPlain(T a, T b) {
+    return Overflows(PlainResult<Op>(a, b));
+  }
+  static double Add(double a, double b, int16_t& error) { return Checked(a + b, a, error); }
+  static double Subtract(double a, double b, int16_t& error) { return Checked(a - b, a, error); }
+  static double Multiply(double a, double b, int16_t& error) { return Checked(a * b, a, error); }
+  static double Divide(double a, double b, int16_t& error) {
+    if (b == 0) {
+      error = runtime_error::kDivisionByZero;
+      return a;
+    }
+    return Checked(a / b, a, error);
+  }
+  template <typename NaturalLog>
+  static double Power(double a, double b, int16_t& error, NaturalLog&&) {
+    return WidePower(a, b, error);
+  }
+  static const std::array<MathFunction, kFunctionCount>& Functions() { return kWideMathFunctions; }
+
+ private:
+  // A result without a finite value is an overflow; the left operand stays.
+  static double Checked(double r, double a, int16_t& error) {
+    if (std::isfinite(r)) return r;
+    error = runtime_error::kOverflow;
+    return a;
+  }
+};
+
+}  // namespace korvelan
