@@ -2,13 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "batch/BatchFiles.h"
-#include "formula/CompiledFormula.h"
-#include "formula/Evaluator.h"
 #include "output/FigureTicks.h"
-#include "platform/Cp437.h"
 
 namespace korvelan::batch {
 
@@ -33,26 +29,9 @@ int FloorLog10(double v) {
   return static_cast<int>(std::floor(std::log10(v)));
 }
 
-// F of a set with the set's coefficients. The program has one compiled
-// formula: the curves of sets whose formulas differ (application files)
-// compile theirs again when their turn comes; `compiled` says whose it is.
-FigureCurve CurveOf(const PlotInput& set, const std::shared_ptr<std::string>& compiled) {
-  return [setup = set.coefficients, compiled](double x) -> std::optional<double> {
-    if (*compiled != setup.formula) {
-      CoefficientSetup again;
-      if (CompileBatchFormula(setup.formula, true, again).failed()) return std::nullopt;
-      *compiled = setup.formula;
-    }
-    int16_t error = 0;
-    const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &setup.value[1], error);
-    if (error != 0 || !std::isfinite(y)) return std::nullopt;
-    return y;
-  };
-}
-
 // y - F(x), divided by sigma when the points have one; NaN where F has no
 // value (the point is left out of the panel).
-std::vector<double> ResidualsOf(const PlotInput& set, const FigureCurve& curve) {
+std::vector<double> ResidualsOf(const FigureSet& set, const FigureCurve& curve) {
   const BatchData& data = *set.data;
   std::vector<double> residuals;
   for (size_t i = 0; i < data.x.size(); ++i) {
@@ -102,29 +81,26 @@ std::string ValueWithError(double value, double se) {
   return Fixed(value, decimals) + " ± " + Fixed(se, decimals);
 }
 
-std::vector<std::string> LegendLines(const PlotInput& set, bool with_name) {
+std::vector<std::string> LegendLines(const FigureSet& set, bool with_name) {
   std::vector<std::string> lines;
   // The file's own name: the folders it lies in only lengthen the legend.
   if (with_name) lines.push_back(set.data->name.substr(set.data->name.find_last_of('/') + 1));
-  if (!set.has_formula) return lines;
-  const CoefficientSetup& c = set.coefficients;
-  lines.push_back("F(x) = " + Cp437ToUtf8(c.formula));
-  for (int k = 1; k <= c.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    std::string line = LetterName(k) + " = ";
-    if (c.fixed[i] != 0) {
-      line += Significant(c.value[i]) + " (fixe)";
-    } else if (set.has_statistics && set.statistics.coefficient[i - 1].has_error) {
-      line += ValueWithError(c.value[i], set.statistics.coefficient[i - 1].standard_error);
-    } else {
-      line += Significant(c.value[i]);
-    }
+  if (!set.curve) return lines;
+  lines.push_back("F(x) = " + set.formula);
+  for (const FigureCoefficient& c : set.coefficients) {
+    std::string line = c.name + " = ";
+    if (c.fixed)
+      line += Significant(c.value) + " (fixe)";
+    else if (c.standard_error)
+      line += ValueWithError(c.value, *c.standard_error);
+    else
+      line += Significant(c.value);
     lines.push_back(line);
   }
   return lines;
 }
 
-BatchError DescribeFigure(const std::vector<PlotInput>& sets, const Request& r, FigureFormat format,
+BatchError DescribeFigure(const std::vector<FigureSet>& sets, const Request& r, FigureFormat format,
                           Figure& figure) {
   const PlotOptions& o = r.plot;
   if (o.band_level)
@@ -132,7 +108,7 @@ BatchError DescribeFigure(const std::vector<PlotInput>& sets, const Request& r, 
                 "--band : les bandes de confiance et de prédiction ne sont pas encore calculées "
                 "par le mode batch.");
   bool any_formula = false;
-  for (const PlotInput& set : sets) any_formula = any_formula || set.has_formula;
+  for (const FigureSet& set : sets) any_formula = any_formula || static_cast<bool>(set.curve);
   if (o.residuals_panel && !any_formula)
     return Fail(kExitBadOption, "--residuals-panel : il faut une formule (les résidus y - F(x)).");
   figure.size = o.size.value_or(format == FigureFormat::kPng ? kPixelsByDefault : kPageByDefault);
@@ -150,23 +126,20 @@ BatchError DescribeFigure(const std::vector<PlotInput>& sets, const Request& r, 
   figure.legend = o.legend.value_or(LegendPlace::kInside);
   figure.residual_panel = o.residuals_panel;
   figure.residual_label = r.fit.sigma ? "résidus normalisés" : "résidus";
-  auto compiled = std::make_shared<std::string>();
-  for (const PlotInput& set : sets) {
+  for (const FigureSet& set : sets) {
     FigureSeries series;
     series.x = set.data->x;
     series.y = set.data->y;
     series.sigma_y = set.data->sigma;
-    if (set.has_formula) {
-      series.curve = CurveOf(set, compiled);
-      if (o.residuals_panel) series.residuals = ResidualsOf(set, series.curve);
-    }
+    series.curve = set.curve;
+    if (set.curve && o.residuals_panel) series.residuals = ResidualsOf(set, set.curve);
     series.legend = LegendLines(set, sets.size() > 1);
     figure.series.push_back(std::move(series));
   }
   return {};
 }
 
-BatchError RenderFigurePlot(const std::vector<PlotInput>& sets, const Request& r) {
+BatchError RenderFigurePlot(const std::vector<FigureSet>& sets, const Request& r) {
   const std::string ext = FileExtension(r.output_path);
   const FigureFormat format = ext == ".PNG"   ? FigureFormat::kPng
                               : ext == ".PDF" ? FigureFormat::kPdf

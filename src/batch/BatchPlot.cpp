@@ -1,13 +1,18 @@
 #include "batch/BatchPlot.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "batch/BatchFigure.h"
 #include "batch/BatchFiles.h"
+#include "formula/CompiledFormula.h"
+#include "formula/Evaluator.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
 #include "output/PngFile.h"
 #include "output/VectorPlot.h"
+#include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "plot/GraphicsMode.h"
 #include "plot/PlotDrawing.h"
@@ -89,10 +94,51 @@ BatchError RenderScreen(const PlotInput& input, const std::string& path, char la
   return WriteOutputFile(path, bytes);
 }
 
+// F of a set with the set's coefficients. The program has one compiled
+// formula: the curves of sets whose formulas differ (application files)
+// compile theirs again when their turn comes; `compiled` says whose it is.
+FigureCurve CurveOf(const PlotInput& set, const std::shared_ptr<std::string>& compiled) {
+  return [setup = set.coefficients, compiled](double x) -> std::optional<double> {
+    if (*compiled != setup.formula) {
+      CoefficientSetup again;
+      if (CompileBatchFormula(setup.formula, true, again).failed()) return std::nullopt;
+      *compiled = setup.formula;
+    }
+    int16_t error = 0;
+    const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &setup.value[1], error);
+    if (error != 0 || !std::isfinite(y)) return std::nullopt;
+    return y;
+  };
+}
+
+// The figure's view of a set: F, its coefficients' values, and their
+// standard errors after a fit.
+FigureSet FigureSetOf(const PlotInput& input, const std::shared_ptr<std::string>& compiled) {
+  FigureSet set;
+  set.data = input.data;
+  if (!input.has_formula) return set;
+  const CoefficientSetup& c = input.coefficients;
+  set.curve = CurveOf(input, compiled);
+  set.formula = Cp437ToUtf8(c.formula);
+  for (int k = 1; k <= c.count; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    FigureCoefficient coefficient{LetterName(k), c.value[i], c.fixed[i] != 0, std::nullopt};
+    if (input.has_statistics && input.statistics.coefficient[i - 1].has_error)
+      coefficient.standard_error = input.statistics.coefficient[i - 1].standard_error;
+    set.coefficients.push_back(coefficient);
+  }
+  return set;
+}
+
 }  // namespace
 
 BatchError RenderPlot(const std::vector<PlotInput>& sets, const Request& r) {
-  if (StyleOf(r.plot, r.output_path) == PlotStyle::kFigure) return RenderFigurePlot(sets, r);
+  if (StyleOf(r.plot, r.output_path) == PlotStyle::kFigure) {
+    const auto compiled = std::make_shared<std::string>();
+    std::vector<FigureSet> figure_sets;
+    for (const PlotInput& input : sets) figure_sets.push_back(FigureSetOf(input, compiled));
+    return RenderFigurePlot(figure_sets, r);
+  }
   if (sets.size() != 1)
     return Fail(kExitBadOption,
                 "--style screen : l'écran du programme montre un seul fichier de données.");
