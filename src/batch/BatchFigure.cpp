@@ -71,6 +71,12 @@ std::string ValueWithError(double value, double se) {
   // The last decimal shown: the second significant digit of the error.
   const int last = FloorLog10(se) - 1;
   const int magnitude = FloorLog10(std::max(std::fabs(value), se));
+  // An error far below the value (an exact fit) would ask for many digits
+  // of noise: the value to 6 digits, the error apart to 2.
+  if (magnitude - last > 8) {
+    const int power = FloorLog10(se);
+    return Significant(value) + " ± " + Fixed(se / std::pow(10.0, power), 1) + TimesTenTo(power);
+  }
   if (magnitude >= 6 || magnitude < -3) {
     const double scale = std::pow(10.0, magnitude);
     const int decimals = std::max(0, magnitude - last);
@@ -131,6 +137,7 @@ BatchError DescribeFigure(const std::vector<FigureSet>& sets, const Request& r, 
     series.x = set.data->x;
     series.y = set.data->y;
     series.sigma_y = set.data->sigma;
+    series.sigma_x = set.data->sigma_x;
     series.curve = set.curve;
     if (set.curve && o.residuals_panel) series.residuals = ResidualsOf(set, set.curve);
     series.legend = LegendLines(set, sets.size() > 1);

@@ -34,7 +34,8 @@ struct FigureSet {
 // A value with its standard error as papers print them: the error to two
 // significant digits and the value to the same decimal, with a shared power
 // of ten for very large or small values ("2.0010 ± 0.0072",
-// "(3.20 ± 0.11)×10⁻⁷"); the value alone (6 digits) without an error.
+// "(3.20 ± 0.11)×10⁻⁷"), the value to 6 digits when the error is below
+// its ninth digit ("1 ± 4.8×10⁻¹⁵"); the value alone without an error.
 std::string ValueWithError(double value, double standard_error);
 
 // The legend lines of a set: its file name (without its folders) when there

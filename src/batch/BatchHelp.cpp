@@ -62,9 +62,10 @@ constexpr std::string_view kPlotHelp =
     R"(Utilisation : korvelan plot DONNEES... ['FORMULE'] -o IMAGE [options]
 
 Dessine une figure (le défaut, --style figure) : les points de chaque fichier
-de DONNEES (couleurs et symboles distincts, barres d'erreur avec --sigma), la
-courbe de F avec ses coefficients, une légende avec la formule et les
-coefficients ± écart-type après --fit, sur fond blanc. La formule est le
+de DONNEES (couleurs et symboles distincts, barres d'erreur avec --sigma, et
+horizontales avec --xsigma), la courbe de F avec les coefficients de chaque
+fichier (ajustés ensemble avec --fit, ceux de --shared communs), une légende
+avec la formule et les coefficients ± écart-type après --fit, sur fond blanc. La formule est le
 dernier argument (sauf si c'est un fichier), ou --formula. Aucune limite de
 points : les symboles qui se superposeraient sont éclaircis, jamais la courbe.
 --style screen dessine l'écran de la visualisation du programme (100 points
@@ -90,9 +91,9 @@ au plus) ; un fichier .bmp est toujours cet écran.
                          ou verticale
   --formula 'FORMULE'    la formule (sinon le dernier argument, ou celle du
                          fichier .GEN)
-  --start, --fix, --bounds, --method, --max-iter, --sigma, --columns
-                         comme pour fit
-  --fit                  ajuste d'abord chaque fichier
+  --start, --fix, --bounds, --shared, --method, --max-iter, --sigma,
+  --absolute-sigma, --xsigma, --columns    comme pour fit
+  --fit                  ajuste d'abord (tous les fichiers ensemble)
   --help, --version      cette aide, la version
 
 Codes de sortie : ceux de fit ; 2 aussi pour des options incompatibles (--layout

@@ -1,13 +1,11 @@
 #include "batch/BatchPlot.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "batch/BatchFigure.h"
 #include "batch/BatchFiles.h"
-#include "formula/CompiledFormula.h"
-#include "formula/Evaluator.h"
+#include "formula/WideFormula.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
 #include "output/PngFile.h"
@@ -16,7 +14,9 @@
 #include "platform/Machine.h"
 #include "plot/GraphicsMode.h"
 #include "plot/PlotDrawing.h"
+#include "plot/PlotInput.h"
 #include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
 #include "state/AppState.h"
 
 namespace korvelan::batch {
@@ -34,7 +34,7 @@ void FillWorkingState(const PlotInput& input) {
     app.PointY[i + 1] = data.y[i];
   }
   app.PointsMissing = data.x.size() < 2 ? 1 : 0;
-  if (input.has_formula) {
+  if (input.formula != nullptr && input.program_form) {
     app.FormulaText = input.coefficients.formula;
     app.FunctionMissing = 0;
     app.CoefficientsMissing = 0;
@@ -57,9 +57,29 @@ struct DrawingMachine {
   Machine machine;
 };
 
+// The viewer's plot of a formula with names: its text as the title, the
+// curve from the wide form, no letters' legend.
+void DrawWidePlot(const PlotInput& input) {
+  const std::string text = Utf8ToCp437(input.formula->text);
+  korvelan::PlotInput view = PlotInputOf(App());
+  view.formula_text = text;
+  view.has_function = true;
+  view.has_coefficients = true;
+  view.coefficients = {};
+  view.fit_accepted = input.fitted;
+  view.fit_distance = input.distance;
+  const WideFormula& formula = *input.formula;
+  const std::vector<double>& values = input.values;
+  DrawPlotOn(graph(), ThePen(), ThePlotScale(), view, [&](double x, int16_t& error) {
+    double value = 0;
+    error = EvaluateWide(formula, x, values, value);
+    return value;
+  });
+}
+
 // The picture's bytes for the extension (upper case); false when the
 // drawing library fails.
-bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
+bool PictureBytes(const PlotInput& input, const std::string& ext, char layout, std::string& bytes) {
   if (ext == ".BMP") {
     ComputeAutoScale();
     return ComposeBitmapFile(layout, bytes);
@@ -67,7 +87,10 @@ bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
   // The viewer's first picture: graphics mode, the automatic scale, the plot.
   OpenGraphics();
   ComputeAutoScale();
-  DrawPlot();
+  if (input.formula != nullptr && !input.program_form)
+    DrawWidePlot(input);
+  else
+    DrawPlot();
   const Graph& g = graph();
   if (ext == ".PNG") return EncodeScreenPng(Graph::kWidth, Graph::kHeight, g.Framebuffer(), bytes);
   if (ext == ".SVG") {
@@ -84,49 +107,44 @@ BatchError RenderScreen(const PlotInput& input, const std::string& path, char la
     return Fail(kExitMethodRefused, "plot : le graphique tient au plus " +
                                         std::to_string(kMaxPoints) + " points (il y en a " +
                                         std::to_string(input.data->x.size()) + ").");
+  if (ext == ".BMP" && input.formula != nullptr && !input.program_form)
+    return Fail(kExitMethodRefused,
+                "-o : le fichier bitmap du programme ne montre que les "
+                "lettres A à F d'une formule du programme (" +
+                    path + ").");
   std::string bytes;
   {
     DrawingMachine drawing;
     FillWorkingState(input);
-    if (!PictureBytes(ext, layout, bytes))
+    if (!PictureBytes(input, ext, layout, bytes))
       return Fail(kExitCannotWrite, "plot : l'image n'a pas pu être dessinée (" + path + ").");
   }
   return WriteOutputFile(path, bytes);
 }
 
-// F of a set with the set's coefficients. The program has one compiled
-// formula: the curves of sets whose formulas differ (application files)
-// compile theirs again when their turn comes; `compiled` says whose it is.
-FigureCurve CurveOf(const PlotInput& set, const std::shared_ptr<std::string>& compiled) {
-  return [setup = set.coefficients, compiled](double x) -> std::optional<double> {
-    if (*compiled != setup.formula) {
-      CoefficientSetup again;
-      if (CompileBatchFormula(setup.formula, true, again).failed()) return std::nullopt;
-      *compiled = setup.formula;
-    }
-    int16_t error = 0;
-    const double y = EvaluateFormula(TheCompiledFormula(), 0, x, &setup.value[1], error);
-    if (error != 0 || !std::isfinite(y)) return std::nullopt;
+// F of a set with the set's coefficients (the wide form's values, in
+// doubles): no value where F has none.
+FigureCurve CurveOf(const PlotInput& input) {
+  return [formula = input.formula, values = input.values](double x) -> std::optional<double> {
+    double y = 0;
+    if (EvaluateWide(*formula, x, values, y) != 0 || !std::isfinite(y)) return std::nullopt;
     return y;
   };
 }
 
 // The figure's view of a set: F, its coefficients' values, and their
 // standard errors after a fit.
-FigureSet FigureSetOf(const PlotInput& input, const std::shared_ptr<std::string>& compiled) {
+FigureSet FigureSetOf(const PlotInput& input) {
   FigureSet set;
   set.data = input.data;
-  if (!input.has_formula) return set;
-  const CoefficientSetup& c = input.coefficients;
-  set.curve = CurveOf(input, compiled);
-  set.formula = Cp437ToUtf8(c.formula);
-  for (int k = 1; k <= c.count; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    FigureCoefficient coefficient{LetterName(k), c.value[i], c.fixed[i] != 0, std::nullopt};
-    if (input.has_statistics && input.statistics.coefficient[i - 1].has_error)
-      coefficient.standard_error = input.statistics.coefficient[i - 1].standard_error;
-    set.coefficients.push_back(coefficient);
-  }
+  if (input.formula == nullptr) return set;
+  set.curve = CurveOf(input);
+  set.formula = input.formula->text;
+  const std::vector<std::string>& names = input.formula->names;
+  for (size_t c = 0; c < names.size() && c < input.values.size(); ++c)
+    set.coefficients.push_back(
+        FigureCoefficient{names[c], input.values[c], c < input.fixed.size() && input.fixed[c],
+                          c < input.errors.size() ? input.errors[c] : std::nullopt});
   return set;
 }
 
@@ -134,9 +152,8 @@ FigureSet FigureSetOf(const PlotInput& input, const std::shared_ptr<std::string>
 
 BatchError RenderPlot(const std::vector<PlotInput>& sets, const Request& r) {
   if (StyleOf(r.plot, r.output_path) == PlotStyle::kFigure) {
-    const auto compiled = std::make_shared<std::string>();
     std::vector<FigureSet> figure_sets;
-    for (const PlotInput& input : sets) figure_sets.push_back(FigureSetOf(input, compiled));
+    for (const PlotInput& input : sets) figure_sets.push_back(FigureSetOf(input));
     return RenderFigurePlot(figure_sets, r);
   }
   if (sets.size() != 1)

@@ -9,6 +9,7 @@
 //   headless PC, as PNG, SVG or PDF, or the program's bitmap export in
 //   either layout.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,33 @@
 #include "batch/BatchExit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchRequest.h"
-#include "fit/FitStatistics.h"
+#include "formula/WideFormula.h"
 
 namespace korvelan::batch {
 
 // One data set and what is drawn with it.
 struct PlotInput {
   const BatchData* data = nullptr;
-  bool has_formula = false;
-  CoefficientSetup coefficients;  // compiled formula, values and flags
-  bool fitted = false;            // a fit stands: the distance is shown
+  // The formula, if any: in the program's form the viewer shows it with its
+  // letters' values (`coefficients`, its compiled formula the program's
+  // one); a formula with names is drawn from the wide form with `values`,
+  // without the letters' legend.
+  const WideFormula* formula = nullptr;
+  bool program_form = false;
+  CoefficientSetup coefficients;
+  std::vector<double> values;
+  bool fitted = false;  // a fit stands: the distance is shown
   double distance = 0;
-  bool has_statistics = false;  // the fit's standard errors, for the legend
-  FitStatistics statistics;
+  // In the formula's order, for the figure's legend: the fixed ones, and
+  // the standard errors a fit gave.
+  std::vector<bool> fixed;
+  std::vector<std::optional<double>> errors;
 };
 
 // Writes the picture of the sets to the request's output, its kind from the
 // extension (.png, .svg, .pdf, .bmp in any case). The screen draws one set
-// of at most 100 points (the program's table).
+// of at most 100 points (the program's table); its bitmap shows only a
+// formula of the program (the letters A..F).
 BatchError RenderPlot(const std::vector<PlotInput>& sets, const Request& request);
 
 }  // namespace korvelan::batch

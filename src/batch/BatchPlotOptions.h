@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "batch/BatchExit.h"
 #include "output/Figure.h"
@@ -27,7 +26,6 @@ struct PlotOptions {
   std::optional<double> band_level;  // 0 < level < 1
   bool prediction_band = false;
   bool residuals_panel = false;
-  std::vector<std::string> more_data;  // the data files after the first
 };
 
 // True when `path` names something on the disk (a data file rather than a

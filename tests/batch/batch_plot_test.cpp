@@ -284,9 +284,44 @@ TEST(BatchPlotFigure, SeveralDataFilesInTheirOwnColours) {
   const std::vector<std::string> texts = SvgTexts(svg);
   EXPECT_TRUE(HasText(texts, "a.txt"));
   EXPECT_TRUE(HasText(texts, "b.txt"));
-  // Each set its own fit: the slopes 1 and -0.5.
-  EXPECT_TRUE(HasText(texts, "A = 1"));
-  EXPECT_TRUE(HasText(texts, "A = -0.5"));
+  // Each set its own slope, 1 and -0.5, fitted exactly: the error apart.
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.rfind("A = 1 ± ", 0) == 0; }),
+            1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.rfind("A = -0.5 ± ", 0) == 0; }),
+            1);
+}
+
+TEST(BatchPlotFigure, SigmaOfXDrawsHorizontalBars) {
+  batchtest::TempDir dir;
+  const std::string table = "1 2 0.5 0.2\n2 4 0.5 0.2\n3 5 1 0.3\n";
+  ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("xy.svg"), "--sigma", "--xsigma"}, table).code,
+            0);
+  // Two bars and their four caps per point.
+  EXPECT_EQ(Count(SvgGroup(ReadFile(dir.Path("xy.svg")), "error-bars"), "<polyline"), 18u);
+}
+
+TEST(BatchPlotFigure, NamedCoefficientsSharedBetweenSets) {
+  batchtest::TempDir dir;
+  {
+    std::ofstream(dir.Path("a.txt")) << "0 5.1\n1 3.0\n2 1.9\n3 1.1\n4 0.7\n";
+    std::ofstream(dir.Path("b.txt")) << "0 2.0\n1 1.3\n2 0.7\n3 0.45\n4 0.3\n";
+  }
+  const auto r =
+      RunKorvelan({"plot", dir.Path("a.txt"), dir.Path("b.txt"), "amp*EXP(-rate*X)", "--start",
+                   "amp=1,rate=0.5", "--shared", "rate", "--fit", "-o", dir.Path("shared.svg")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> rates, amps;
+  for (const std::string& t : SvgTexts(ReadFile(dir.Path("shared.svg")))) {
+    if (t.rfind("rate = ", 0) == 0) rates.push_back(t);
+    if (t.rfind("amp = ", 0) == 0) amps.push_back(t);
+  }
+  ASSERT_EQ(rates.size(), 2u);
+  EXPECT_EQ(rates[0], rates[1]);  // one rate for both sets
+  ASSERT_EQ(amps.size(), 2u);
+  EXPECT_NE(amps[0], amps[1]);
+  EXPECT_NE(rates[0].find(" ± "), std::string::npos) << rates[0];
 }
 
 TEST(BatchPlotFigure, LogAxesAndTheirRefusal) {
@@ -387,6 +422,7 @@ TEST(BatchPlotFigure, ValuesWithTheirErrorsAsPapersPrintThem) {
       {-0.5, 0.25, "-0.50 ± 0.25"},
       {3.2e-7, 1.1e-8, "(3.20 ± 0.11)×10⁻⁷"},
       {6.02e23, 3e21, "(6.020 ± 0.030)×10²³"},
+      {1.0, 4.8e-15, "1 ± 4.8×10⁻¹⁵"},
       {1.5, 0, "1.5"},
       {2.0 / 3.0, NAN, "0.666667"},
   };
