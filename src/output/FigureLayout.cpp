@@ -194,6 +194,14 @@ void DrawPanelAxes(const FigurePanel& panel, double u, bool x_labels, SceneGroup
       group.items.push_back(
           Text({px, bottom + tick + 0.4 * pad + 0.8 * size}, t.label, size, TextAnchor::kMiddle));
   }
+  for (double v : panel.x.minor) {
+    const double px = f.x + panel.x.Fraction(v) * f.width;
+    group.items.push_back(StrokedLine({px, bottom}, {px, bottom + tick / 2}, fs::kInk, line));
+  }
+  for (double v : panel.y.minor) {
+    const double py = bottom - panel.y.Fraction(v) * f.height;
+    group.items.push_back(StrokedLine({f.x - tick / 2, py}, {f.x, py}, fs::kInk, line));
+  }
   for (const AxisTick& t : panel.y.ticks) {
     const double py = bottom - panel.y.Fraction(t.value) * f.height;
     group.items.push_back(StrokedLine({f.x - tick, py}, {f.x, py}, fs::kInk, line));

@@ -92,6 +92,24 @@ std::vector<AxisTick> LogTicks(double low, double high) {
   return ticks;
 }
 
+// The minor ticks of a log axis of at most a few decades (beyond, they
+// would crowd into a grey band).
+std::vector<double> MinorLogTicks(double low, double high, const std::vector<AxisTick>& ticks) {
+  std::vector<double> minor;
+  const double decades = std::log10(high) - std::log10(low);
+  if (decades < 1 || decades > 6) return minor;
+  for (int e = FloorLog10(low); e <= FloorLog10(high); ++e)
+    for (int m = 2; m <= 9; ++m) {
+      const double v = m * std::pow(10.0, e);
+      if (v < low || v > high) continue;
+      const bool labelled = std::any_of(ticks.begin(), ticks.end(), [v](const AxisTick& t) {
+        return std::fabs(t.value - v) <= v * 1e-9;
+      });
+      if (!labelled) minor.push_back(v);
+    }
+  return minor;
+}
+
 }  // namespace
 
 double FigureAxis::Fraction(double v) const {
@@ -132,6 +150,7 @@ FigureAxis MakeAxis(double low, double high, bool log, int intervals) {
   axis.log = log;
   if (log) {
     axis.ticks = LogTicks(low, high);
+    axis.minor = MinorLogTicks(low, high, axis.ticks);
   } else {
     const double step = NiceStep(high - low, intervals);
     axis.ticks = Labelled(Multiples(low, high, step), step);

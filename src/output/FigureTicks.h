@@ -20,6 +20,9 @@ struct FigureAxis {
   double low = 0, high = 1;  // the ends of the frame, in data units
   bool log = false;
   std::vector<AxisTick> ticks;
+  // Unlabelled ticks between the decades of a logarithmic axis (2 to 9
+  // times each power of ten that is not a labelled tick).
+  std::vector<double> minor;
 
   // Where v sits along the axis, 0 at `low` and 1 at `high` (beyond them
   // outside the frame); v > 0 on a logarithmic axis.
