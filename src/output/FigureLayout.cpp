@@ -74,15 +74,20 @@ Failure CheckSeries(const Figure& figure) {
       return {FigureStatus::kInconsistent, "figure : les colonnes de la série " +
                                                std::to_string(s + 1) +
                                                " n'ont pas toutes autant de valeurs."};
+    // Which point: its number, and its series' when there are several.
+    auto point = [&](size_t i) {
+      return ", point " + std::to_string(i + 1) +
+             (figure.series.size() > 1 ? " de la série " + std::to_string(s + 1) : "") + ").";
+    };
     for (size_t i = 0; i < n; ++i) {
       if (figure.log_x && std::isfinite(series.x[i]) && series.x[i] <= 0)
-        return {FigureStatus::kLogXNotPositive,
-                "axe x logarithmique : abscisse non positive (x = " + Number(series.x[i]) +
-                    ", point " + std::to_string(i + 1) + ")."};
+        return {
+            FigureStatus::kLogXNotPositive,
+            "axe x logarithmique : abscisse non positive (x = " + Number(series.x[i]) + point(i)};
       if (figure.log_y && std::isfinite(series.y[i]) && series.y[i] <= 0)
-        return {FigureStatus::kLogYNotPositive,
-                "axe y logarithmique : ordonnée non positive (y = " + Number(series.y[i]) +
-                    ", point " + std::to_string(i + 1) + ")."};
+        return {
+            FigureStatus::kLogYNotPositive,
+            "axe y logarithmique : ordonnée non positive (y = " + Number(series.y[i]) + point(i)};
     }
   }
   return {};

@@ -102,6 +102,9 @@ TEST(FigureErrors, RefusalsNameWhatIsWrong) {
        FigureStatus::kLogXNotPositive, "x = 0"},
       {"log y, y <= 0", [](Figure& f) { f.log_y = true, f.series[0].y[2] = -3.5; },
        FigureFormat::kSvg, FigureStatus::kLogYNotPositive, "y = -3.5, point 3"},
+      {"log y, second series",
+       [](Figure& f) { f.log_y = true, f.series.push_back(f.series[0]), f.series[1].y[4] = 0; },
+       FigureFormat::kSvg, FigureStatus::kLogYNotPositive, "point 5 de la série 2"},
       {"reversed range",
        [](Figure& f) {
          f.x_range = FigureRange{5, 1};
