@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace korvelan::batch {
 
@@ -236,8 +235,6 @@ BatchError TakePositional(const std::string& word, std::vector<std::string>& pos
     return {};
   }
   // fit and plot take one or more data files, then perhaps the formula.
-  if (r.command == Command::kEval && positional.size() >= 1)
-    return BadOption("argument en trop : « " + word + " ».");
   positional.push_back(word);
   return {};
 }
