@@ -59,7 +59,7 @@ BatchError WideValues(const Request& r, const WideFormula& wide, std::vector<Eva
 
 }  // namespace
 
-BatchError RunBatchEval(const Request& r, std::string& out, std::string&) {
+BatchError RunBatchEval(const Request& r, std::string& out) {
   WideFormula wide;
   if (BatchError e = CompileWideBatchFormula(*r.formula, wide); e.failed()) return e;
   std::vector<EvalResult> results;

@@ -14,6 +14,6 @@ namespace korvelan::batch {
 
 // Appends the values (or the JSON list) to `out`. F without a value at one
 // of the X is kExitEvaluationError, after the values are written.
-BatchError RunBatchEval(const Request& request, std::string& out, std::string& err);
+BatchError RunBatchEval(const Request& request, std::string& out);
 
 }  // namespace korvelan::batch

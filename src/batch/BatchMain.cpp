@@ -230,7 +230,7 @@ int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std:
   }
   switch (r.command) {
     case Command::kEval:
-      if (BatchError e = RunBatchEval(r, out, err); e.failed()) return Report(e, err);
+      if (BatchError e = RunBatchEval(r, out); e.failed()) return Report(e, err);
       return kExitOk;
     case Command::kPlot:
       return RunPlot(r, err);

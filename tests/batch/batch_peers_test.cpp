@@ -77,7 +77,7 @@ TEST(BatchPeers, ErrorsInXAreScipyOdrs) {
   if (!PeersAvailable()) GTEST_SKIP() << "scipy or lmfit missing in " << KORVELAN_PYTHON;
   const std::string data = DataPath("odr.txt");
   const std::vector<double> peer = RunPeer("odr_fit.py", {data});
-  ASSERT_EQ(peer.size(), 5u);
+  ASSERT_EQ(peer.size(), 7u);
   // The same columns named by --columns, in another order of options.
   for (const std::vector<std::string>& more :
        {std::vector<std::string>{"--sigma", "--xsigma"},
@@ -92,6 +92,13 @@ TEST(BatchPeers, ErrorsInXAreScipyOdrs) {
     ExpectDigits(Coefficient(r.out, "B", "stderr"), peer[3], "sd B");
     ExpectDigits(JsonNumber(r.out, "reduced_chi2"), peer[4], "res_var");
   }
+  // Absolute sigma: the same coefficients, the errors unscaled.
+  const auto absolute = RunKorvelan({"fit", data, "A*EXP(B*X)", "--start", "A=1,B=0.2", "--json",
+                                     "--absolute-sigma", "--xsigma"});
+  ASSERT_EQ(absolute.code, 0) << absolute.err;
+  ExpectDigits(Coefficient(absolute.out, "A", "value"), peer[0], "A");
+  ExpectDigits(Coefficient(absolute.out, "A", "stderr"), peer[5], "absolute sd A");
+  ExpectDigits(Coefficient(absolute.out, "B", "stderr"), peer[6], "absolute sd B");
 }
 
 }  // namespace

@@ -124,6 +124,31 @@ TEST(BatchWide, SeveralDataSetsShareTheCoefficientsTheyAreToldTo) {
   EXPECT_NEAR(rss1 + rss2, JsonNumber(json.out, "rss"), 1e-15);
 }
 
+TEST(BatchWide, EachSetIsWeightedByItsOwnSigma) {
+  batchtest::TempDir dir;
+  std::ofstream(dir.Path("a.txt")) << "1 2.1 0.1\n2 3.9 0.2\n3 6.2 0.1\n4 7.7 0.4\n";
+  std::ofstream(dir.Path("b.txt")) << "1 1.2 1\n2 1.9 0.5\n3 3.2 2\n4 3.9 1\n5 5.1 0.5\n";
+  std::ofstream(dir.Path("sans.txt")) << "1 1.2\n2 1.9\n";
+  const auto joint = RunKorvelan({"fit", dir.Path("a.txt"), dir.Path("b.txt"), "k*X+c", "--start",
+                                  "k=1,c=0", "--sigma", "--json"});
+  ASSERT_EQ(joint.code, 0) << joint.err;
+  double chi2 = 0;
+  for (const char* name : {"a.txt", "b.txt"}) {
+    const int s = name[0] == 'a' ? 1 : 2;
+    const auto alone =
+        RunKorvelan({"fit", dir.Path(name), "k*X+c", "--start", "k=1,c=0", "--sigma", "--json"});
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    EXPECT_NEAR(Value(joint.out, "k@" + std::to_string(s)), Value(alone.out, "k"), 1e-10);
+    EXPECT_NEAR(Value(joint.out, "c@" + std::to_string(s)), Value(alone.out, "c"), 1e-10);
+    chi2 += JsonNumber(alone.out, "rss");
+  }
+  EXPECT_NEAR(JsonNumber(joint.out, "rss"), chi2, 1e-12);
+  const auto missing = RunKorvelan(
+      {"fit", dir.Path("a.txt"), dir.Path("sans.txt"), "k*X+c", "--start", "k=1,c=0", "--sigma"});
+  EXPECT_EQ(missing.code, kExitBadLine);
+  EXPECT_NE(missing.err.find(dir.Path("sans.txt") + ", ligne 2"), std::string::npos) << missing.err;
+}
+
 TEST(BatchWide, ResidualsNameTheSetAndTheShiftOfX) {
   batchtest::TempDir dir;
   const auto sets = RunKorvelan({"fit", DataPath("decay1.txt"), DataPath("decay2.txt"),
