@@ -171,7 +171,7 @@ FigureAxis FittedXAxis(FigureRange range, bool log, double frame_width, double u
 SceneText Text(ScenePoint at, std::string utf8, double size, TextAnchor anchor) {
   SceneText text;
   text.at = at;
-  text.utf8 = std::move(utf8);
+  text.utf8 = CleanText(utf8);
   text.size = size;
   text.anchor = anchor;
   text.colour = fs::kInk;

@@ -44,6 +44,33 @@ TEST(FigureSvg, EveryLabelIsATextElement) {
     EXPECT_TRUE(Has(texts, wanted)) << wanted;
 }
 
+// Labels come from the command line and from data files' header lines,
+// in any encoding: every format is still drawn, with the text readable.
+TEST(FigureText, LabelsInLatin1OrWithControlCharactersAreDrawn) {
+  struct Case {
+    std::string given, shown;
+  };
+  const Case cases[] = {
+      {"temp\xe9rature", "température"},  // Latin-1
+      {"temps\x01(s)", "temps (s)"},      // a control character
+      {"\xc3\xa9t\xc3\xa9", "été"},       // UTF-8 stays as it is
+      {"a\xc0\xaf"
+       "b",
+       "aÀ¯b"},            // an overlong form is no UTF-8
+      {"\xe2\x82", "â "},  // a cut sequence (0x82: a C1 control)
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CleanText(c.given), c.shown) << c.given;
+    Figure figure = LabelledFigure();
+    figure.x_label = c.given;
+    figure.series[0].legend.push_back(c.given);
+    for (FigureFormat format : {FigureFormat::kPng, FigureFormat::kPdf, FigureFormat::kSvg})
+      EXPECT_EQ(RenderFigure(figure, format).status, FigureStatus::kOk) << c.given;
+    const std::vector<std::string> texts = SvgTexts(RenderSvg(figure));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 2) << c.given;
+  }
+}
+
 TEST(FigureSvg, IsSizedInPointsAndTurnsTheYTitle) {
   const std::string svg = RenderSvg(LabelledFigure());
   // 16 x 12 cm.
