@@ -248,6 +248,12 @@ TEST(BatchPlotFigure, AxisTitlesAreTheHeaderNamesByDefault) {
     EXPECT_TRUE(HasText(texts, c.x)) << c.x;
     EXPECT_TRUE(HasText(texts, c.y)) << c.y;
   }
+  // A header in Latin-1, as many French data files are written.
+  ASSERT_EQ(
+      RunKorvelan({"plot", "-", "-o", dir.Path("l.pdf")}, "temp\xe9rature y\n1 2\n2 3\n").code, 0);
+  EXPECT_NE(figure_test::CommandOutput("pdftotext " + batchtest::Quote(dir.Path("l.pdf")) + " -")
+                .find("température"),
+            std::string::npos);
   // Without a header: x and y.
   ASSERT_EQ(RunKorvelan({"plot", "-", "-o", dir.Path("n.svg")}, "1 2\n2 3\n").code, 0);
   const std::vector<std::string> texts = SvgTexts(ReadFile(dir.Path("n.svg")));
