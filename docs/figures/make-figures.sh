@@ -12,6 +12,9 @@ BIN=${1:-../../build/default/korvelan}
   --residuals-panel -o decay.svg
 "$BIN" plot decay.txt 'A*EXP(-B*X)+C' --start A=4,B=0.3,C=0 --fit --sigma \
   --xlabel 'temps (s)' --ylabel 'tension (V)' --title 'Décroissance avec fond' -o decay.pdf
+"$BIN" plot decay.txt 'A*EXP(-B*X)+C' --start A=4,B=0.3,C=0 --fit --band 0.95 \
+  --prediction-band --xlabel 'temps (s)' --ylabel 'tension (V)' --title 'Bandes à 95 %' \
+  -o bands.png
 "$BIN" plot enzyme-a.txt enzyme-b.txt 'A*X/(B+X)' --start A=1,B=1 --fit --logx \
   --xlabel 'concentration (mM)' --ylabel 'vitesse (µmol/s)' --legend outside \
   --size 1200x600 -o enzymes.png

@@ -356,7 +356,10 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
   if (r.command == Command::kPlot && r.output_path.empty())
     return BadOption("plot : il manque le fichier image (-o IMAGE.png|svg|pdf|bmp).");
   if (r.command == Command::kPlot)
-    if (BatchError e = CheckPlotOptions(r.plot, r.output_path, r.fit_first); e.failed()) return e;
+    if (BatchError e =
+            CheckPlotOptions(r.plot, r.output_path, r.fit_first, r.fit.sigma, r.fit.xsigma);
+        e.failed())
+      return e;
   if (BatchError e = CheckColumns(r, columns); e.failed()) return e;
   for (DataSource& source : r.data) source.columns = columns;
   return {};

@@ -109,10 +109,6 @@ std::vector<std::string> LegendLines(const FigureSet& set, bool with_name) {
 BatchError DescribeFigure(const std::vector<FigureSet>& sets, const Request& r, FigureFormat format,
                           Figure& figure) {
   const PlotOptions& o = r.plot;
-  if (o.band_level)
-    return Fail(kExitBadOption,
-                "--band : les bandes de confiance et de prédiction ne sont pas encore calculées "
-                "par le mode batch.");
   bool any_formula = false;
   for (const FigureSet& set : sets) any_formula = any_formula || static_cast<bool>(set.curve);
   if (o.residuals_panel && !any_formula)
@@ -139,6 +135,8 @@ BatchError DescribeFigure(const std::vector<FigureSet>& sets, const Request& r, 
     series.sigma_y = set.data->sigma;
     series.sigma_x = set.data->sigma_x;
     series.curve = set.curve;
+    series.confidence = set.confidence;
+    series.prediction = set.prediction;
     if (set.curve && o.residuals_panel) series.residuals = ResidualsOf(set, set.curve);
     series.legend = LegendLines(set, sets.size() > 1);
     figure.series.push_back(std::move(series));

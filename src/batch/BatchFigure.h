@@ -29,6 +29,7 @@ struct FigureSet {
   FigureCurve curve;
   std::string formula;  // UTF-8, as the legend shows it
   std::vector<FigureCoefficient> coefficients;
+  std::optional<FigureBand> confidence, prediction;
 };
 
 // A value with its standard error as papers print them: the error to two

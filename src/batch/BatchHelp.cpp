@@ -115,8 +115,12 @@ au plus) ; un fichier .bmp est toujours cet écran.
                          aucun point (défaut), à côté, ou aucune
   --residuals-panel      un second cadre : les résidus y - F(x) (normalisés
                          par sigma avec --sigma) sur le même axe x
-  --band NIVEAU, --prediction-band   bandes de confiance et de prédiction
-                         (avec --fit ; pas encore calculées : refusées)
+  --band NIVEAU          avec --fit, la bande de confiance du niveau donné
+                         (0.95 par exemple, méthode delta, quantile de
+                         Student), ombrée sur l'étendue des x de chaque fichier
+  --prediction-band      avec --band, la bande de prédiction, plus claire (pas
+                         avec --sigma : l'écart-type d'une nouvelle mesure
+                         n'est pas connu)
   --layout h|v           disposition du bitmap .bmp : horizontale (défaut)
                          ou verticale
   --formula 'FORMULE'    la formule (sinon le dernier argument, ou celle du
@@ -128,8 +132,8 @@ au plus) ; un fichier .bmp est toujours cet écran.
   --help, --version      cette aide, la version
 
 Codes de sortie : ceux de fit ; 2 aussi pour des options incompatibles (--layout
-hors .bmp, --band sans --fit, --logx avec un x <= 0...) ; 8 pour plus de 100
-points avec --style screen.
+hors .bmp, --band sans --fit ou avec --xsigma, --logx avec un x <= 0...) ; 8
+pour plus de 100 points avec --style screen.
 )";
 
 }  // namespace

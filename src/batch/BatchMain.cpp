@@ -17,6 +17,7 @@
 #include "batch/BatchFormula.h"
 #include "batch/BatchHelp.h"
 #include "batch/BatchPlot.h"
+#include "batch/BatchPlotBands.h"
 #include "batch/BatchReport.h"
 #include "platform/Cp437.h"
 
@@ -170,6 +171,7 @@ int RunPlot(const Request& r, std::string& err) {
   int code = kExitOk;
   ParameterStart values;
   std::vector<std::optional<double>> errors(layout.names.size());
+  PlotBands bands;
   bool fitted = false;
   double distance = 0;
   if (r.fit_first) {
@@ -182,6 +184,16 @@ int RunPlot(const Request& r, std::string& err) {
     distance = outcome.distance;
     FittedValues(outcome, layout, fitted, values, errors);
     code = VerdictExit(outcome, err);
+    if (r.plot.band_level) {
+      if (!fitted) {
+        err += kPrefix + std::string("--band : pas de bande sans ajustement.") + "\n";
+      } else if (BatchError e =
+                     ComputePlotBands(r, FitInput{&sets, &formula, from_file}, outcome, bands);
+                 e.failed()) {
+        return Report(e, err);
+      }
+      for (const std::string& note : bands.notes) err += kPrefix + note + "\n";
+    }
   } else if (BatchError e = StartValues(r, sets.front(), layout, from_file, values); e.failed()) {
     return Report(e, err);
   }
@@ -201,6 +213,10 @@ int RunPlot(const Request& r, std::string& err) {
       input.errors.push_back(errors[parameter]);
     }
     SetLettersByName(formula.names, input.values, input.fixed, input.coefficients);
+    if (s < bands.confidence.size()) {
+      input.confidence = bands.confidence[s];
+      input.prediction = bands.prediction[s];
+    }
   }
   if (BatchError e = RenderPlot(inputs, r); e.failed()) return Report(e, err);
   return code;

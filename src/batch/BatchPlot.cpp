@@ -137,6 +137,8 @@ FigureCurve CurveOf(const PlotInput& input) {
 FigureSet FigureSetOf(const PlotInput& input) {
   FigureSet set;
   set.data = input.data;
+  set.confidence = input.confidence;
+  set.prediction = input.prediction;
   if (input.formula == nullptr) return set;
   set.curve = CurveOf(input);
   set.formula = input.formula->text;

@@ -18,6 +18,7 @@
 #include "batch/BatchFormula.h"
 #include "batch/BatchRequest.h"
 #include "formula/WideFormula.h"
+#include "output/Figure.h"
 
 namespace korvelan::batch {
 
@@ -38,6 +39,8 @@ struct PlotInput {
   // the standard errors a fit gave.
   std::vector<bool> fixed;
   std::vector<std::optional<double>> errors;
+  // --band: the fit's bands over the set's points.
+  std::optional<FigureBand> confidence, prediction;
 };
 
 // Writes the picture of the sets to the request's output, its kind from the

@@ -143,7 +143,8 @@ PlotStyle StyleOf(const PlotOptions& options, const std::string& output_path) {
   return options.style.value_or(PlotStyle::kFigure);
 }
 
-BatchError CheckPlotOptions(const PlotOptions& o, const std::string& output_path, bool fit_first) {
+BatchError CheckPlotOptions(const PlotOptions& o, const std::string& output_path, bool fit_first,
+                            bool sigma, bool xsigma) {
   const std::string ext = FileExtension(output_path);
   if (ext != ".PNG" && ext != ".SVG" && ext != ".PDF" && ext != ".BMP")
     return Fail(kExitBadOption,
@@ -167,6 +168,12 @@ BatchError CheckPlotOptions(const PlotOptions& o, const std::string& output_path
   if (o.dpi && ext != ".PNG") return Bad("--dpi", "seulement pour une image .png.");
   if (o.prediction_band && !o.band_level) return Bad("--prediction-band", "va avec --band NIVEAU.");
   if (o.band_level && !fit_first) return Bad("--band", "il faut --fit (la bande de l'ajustement).");
+  if (o.band_level && xsigma)
+    return Bad("--band", "pas de bande pour un ajustement avec erreurs en x (--xsigma).");
+  if (o.prediction_band && sigma)
+    return Bad("--prediction-band",
+               "avec --sigma, l'écart-type d'une nouvelle mesure n'est pas connu : seule la "
+               "bande de confiance est tracée (--band sans --prediction-band).");
   return {};
 }
 

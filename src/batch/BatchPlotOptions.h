@@ -44,8 +44,10 @@ PlotStyle StyleOf(const PlotOptions& options, const std::string& output_path);
 
 // The options that do not fit together or with the output (kExitBadOption):
 // --layout beyond a .bmp, the figure's options with the screen, a size in
-// pixels for a page, --dpi beyond a PNG, a band without --fit.
+// pixels for a page, --dpi beyond a PNG, a band without --fit (or with
+// errors in x), a prediction band of weighted points (`sigma`: the sigma
+// of a new measurement is not known).
 BatchError CheckPlotOptions(const PlotOptions& options, const std::string& output_path,
-                            bool fit_first);
+                            bool fit_first, bool sigma, bool xsigma);
 
 }  // namespace korvelan::batch

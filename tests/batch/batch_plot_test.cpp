@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "BatchTestSupport.h"
 #include "batch/BatchFigure.h"
+#include "batch/BatchPlotBands.h"
 #include "formula/Compiler.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
@@ -409,12 +412,82 @@ TEST(BatchPlotFigure, OptionsThatDoNotFitTogetherAreRefused) {
   }
 }
 
-TEST(BatchPlotFigure, BandsAreRefusedUntilTheyAreComputed) {
+// The polygons of a group of the figure's SVG, as page points.
+std::vector<std::vector<std::pair<double, double>>> SvgPolygons(const std::string& group) {
+  std::vector<std::vector<std::pair<double, double>>> polygons;
+  const std::regex polygon("<polygon points=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(group.begin(), group.end(), polygon);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in((*it)[1].str());
+    for (std::string pair; in >> pair;) {
+      const size_t comma = pair.find(',');
+      points.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
+    }
+    polygons.push_back(points);
+  }
+  return polygons;
+}
+
+TEST(BatchPlotFigure, BandsOfTheFitThePredictionWider) {
   batchtest::TempDir dir;
-  const auto r = RunKorvelan(PlotArgs(dir.Path("b.png"), {"--formula", "A*EXP(B*X)", "--start",
-                                                          "A=1,B=0.1", "--fit", "--band", "0.95"}));
-  EXPECT_EQ(r.code, batch::kExitBadOption);
-  EXPECT_NE(r.err.find("pas encore calculées"), std::string::npos) << r.err;
+  const auto r =
+      RunKorvelan(PlotArgs(dir.Path("b.svg"), {"--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1",
+                                               "--fit", "--band", "0.95", "--prediction-band"}));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto polygons = SvgPolygons(SvgGroup(ReadFile(dir.Path("b.svg")), "bands"));
+  ASSERT_EQ(polygons.size(), 2u);  // the prediction band under the confidence band
+  const auto& prediction = polygons[0];
+  const auto& confidence = polygons[1];
+  // Each edge at every abscissa of the band, the upper one forwards.
+  ASSERT_EQ(confidence.size(), 2 * batch::kPlotBandPoints);
+  ASSERT_EQ(prediction.size(), confidence.size());
+  const size_t n = batch::kPlotBandPoints;
+  for (size_t i = 0; i < n; i += 37) {
+    const double confidence_span = confidence[2 * n - 1 - i].second - confidence[i].second;
+    const double prediction_span = prediction[2 * n - 1 - i].second - prediction[i].second;
+    EXPECT_GT(confidence_span, 0) << i;
+    EXPECT_GT(prediction_span, confidence_span) << i;
+  }
+  // From the first point's x to the last's.
+  const double first_x = confidence.front().first, last_x = confidence[n - 1].first;
+  EXPECT_LT(first_x, last_x);
+  const auto plain =
+      RunKorvelan(PlotArgs(dir.Path("c.svg"), {"--formula", "A*EXP(B*X)", "--start", "A=1,B=0.1",
+                                               "--fit", "--band", "0.68"}));
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  const auto narrower = SvgPolygons(SvgGroup(ReadFile(dir.Path("c.svg")), "bands"));
+  ASSERT_EQ(narrower.size(), 1u);
+  const double wide = confidence[2 * n - 1 - n / 2].second - confidence[n / 2].second;
+  const double narrow = narrower[0][2 * n - 1 - n / 2].second - narrower[0][n / 2].second;
+  EXPECT_LT(narrow, wide);  // a level of 0.68 is narrower than one of 0.95
+}
+
+TEST(BatchPlotFigure, BandsThatCannotBeHadAreRefused) {
+  batchtest::TempDir dir;
+  const std::string table = "1 2 0.5 0.1\n2 4 0.5 0.1\n3 5 1 0.1\n4 8 0.5 0.1\n";
+  struct Case {
+    std::vector<std::string> more;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"--sigma", "--band", "0.95", "--prediction-band"}, "nouvelle mesure"},
+      {{"--sigma", "--xsigma", "--band", "0.95"}, "erreurs en x"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"plot", "-",     "A*X", "--start",
+                                     "A=1",  "--fit", "-o",  dir.Path("r.svg")};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const auto r = RunKorvelan(args, table);
+    EXPECT_EQ(r.code, batch::kExitBadOption) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // Weighted points: the confidence band alone.
+  const auto weighted = RunKorvelan({"plot", "-", "A*X", "--start", "A=1", "--fit", "--sigma",
+                                     "--band", "0.95", "-o", dir.Path("w.svg")},
+                                    table);
+  ASSERT_EQ(weighted.code, 0) << weighted.err;
+  EXPECT_EQ(SvgPolygons(SvgGroup(ReadFile(dir.Path("w.svg")), "bands")).size(), 1u);
 }
 
 TEST(BatchPlotFigure, ValuesWithTheirErrorsAsPapersPrintThem) {
