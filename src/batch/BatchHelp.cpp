@@ -88,24 +88,52 @@ coefficient sans valeur, 8 formule que le programme ne tient pas (--program),
 )";
 
 constexpr std::string_view kPlotHelp =
-    R"(Utilisation : korvelan plot DONNEES|FICHIER.GEN -o IMAGE [options]
+    R"(Utilisation : korvelan plot DONNEES... ['FORMULE'] -o IMAGE [options]
 
-Dessine le graphique de la visualisation : cadre, graduations, points, courbe,
-titres, coefficients, et la distance quand un ajustement est fait.
+Dessine une figure (le défaut, --style figure) : les points de chaque fichier
+de DONNEES (couleurs et symboles distincts, barres d'erreur avec --sigma, et
+horizontales avec --xsigma), la courbe de F avec les coefficients de chaque
+fichier (ajustés ensemble avec --fit, ceux de --shared communs), une légende
+avec la formule et les coefficients ± écart-type après --fit, sur fond blanc.
+La formule est le dernier argument (sauf si c'est un fichier), ou --formula.
+Aucune limite de points : les symboles qui se superposeraient sont éclaircis,
+jamais la courbe.
+--style screen dessine l'écran de la visualisation du programme (100 points
+au plus) ; un fichier .bmp est toujours cet écran.
 
-  -o, --output IMAGE     IMAGE.png, IMAGE.svg, IMAGE.pdf ou IMAGE.bmp (le
+  -o, --output IMAGE     IMAGE.png, IMAGE.pdf, IMAGE.svg, ou IMAGE.bmp (le
                          fichier bitmap du programme, octet pour octet)
-  --layout h|v           disposition du bitmap : horizontale (défaut) ou
-                         verticale
-  --formula 'FORMULE'    la formule (sinon celle du fichier .GEN) ; une formule
-                         à noms est tracée sans la légende des lettres (pas
-                         de .bmp)
-  --start, --fix, --bounds, --method, --max-iter, --sigma, --columns
-                         comme pour fit
-  --fit                  ajuste d'abord (sinon pas de « DISTANCE= »)
+  --style figure|screen  la figure (défaut) ou l'écran du programme
+  --size 1000x750        taille du PNG en pixels (défaut) ; 16x12cm ou
+                         6x4.5in pour le PDF et le SVG (défaut 16x12cm)
+  --dpi N                points par pouce du PNG (défaut 100)
+  --xrange A:B, --yrange A:B   intervalles des axes (sinon ajustés aux points)
+  --logx, --logy         axes logarithmiques (valeurs positives seulement)
+  --xlabel, --ylabel T   titres des axes (défaut : noms des colonnes, x, y)
+  --title T              titre de la figure
+  --legend inside|outside|none   légende dans le cadre, là où elle ne cache
+                         aucun point (défaut), à côté, ou aucune
+  --residuals-panel      un second cadre : les résidus y - F(x) (normalisés
+                         par sigma avec --sigma) sur le même axe x
+  --band NIVEAU          avec --fit, la bande de confiance du niveau donné
+                         (0.95 par exemple, méthode delta, quantile de
+                         Student), ombrée sur l'étendue des x de chaque fichier
+  --prediction-band      avec --band, la bande de prédiction, plus claire (pas
+                         avec --sigma : l'écart-type d'une nouvelle mesure
+                         n'est pas connu)
+  --layout h|v           disposition du bitmap .bmp : horizontale (défaut)
+                         ou verticale
+  --formula 'FORMULE'    la formule (sinon le dernier argument, ou celle du
+                         fichier .GEN) ; --style screen trace une formule à
+                         noms sans la légende des lettres (pas de .bmp)
+  --start, --fix, --bounds, --shared, --method, --max-iter, --sigma,
+  --absolute-sigma, --xsigma, --columns    comme pour fit
+  --fit                  ajuste d'abord (tous les fichiers ensemble)
   --help, --version      cette aide, la version
 
-Codes de sortie : ceux de fit ; 8 aussi pour plus de 100 points.
+Codes de sortie : ceux de fit ; 2 aussi pour des options incompatibles (--layout
+hors .bmp, --band sans --fit ou avec --xsigma, --logx avec un x <= 0...) ; 8
+pour plus de 100 points avec --style screen.
 )";
 
 }  // namespace
