@@ -84,13 +84,19 @@ void StrdRuns() {
         std::copy_n(s.begin(), setup.count, setup.value.begin() + 1);
         FitOptions options;
         options.method = MethodOf(mi);
+        for (int k = 1; k <= setup.count; ++k)
+          options.start.push_back({{LetterName(k)}, setup.value[static_cast<size_t>(k)]});
+        WideFormula wide;
+        if (CompileWideFormula(p.formula, wide).number != 0) continue;
+        const std::vector<BatchData> sets{data};
+        const FitInput input{&sets, &wide, false};
         FitOutcome outcome;
-        RunBatchFit(options, data, setup, outcome);
-        const double lre = strd::WorstLogRelativeError(p, BlockOf(outcome.coefficients));
+        RunBatchFit(options, input, outcome);
+        const double lre = strd::WorstLogRelativeError(p, BlockOf(outcome.program));
         const Timing t = Time(
             [&] {
               FitOutcome o;
-              RunBatchFit(options, data, setup, o);
+              RunBatchFit(options, input, o);
             },
             mi == 0 ? 50 : 5);
         if (mi == 0) {
@@ -107,8 +113,7 @@ void StrdRuns() {
               },
               50);
           const Timing f = Time(
-              [&] { ComputeFitStatistics(problem, BlockOf(outcome.coefficients), setup.count, 0); },
-              50);
+              [&] { ComputeFitStatistics(problem, BlockOf(outcome.program), setup.count, 0); }, 50);
           std::printf(
               "bench=batch_parts case=%s/start%d engine_us_median=%.1f figures_us_median=%.1f\n",
               name.c_str(), start, e.median, f.median);

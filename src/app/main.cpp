@@ -36,6 +36,15 @@ std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::stri
   return TerminalFrontend::Create(error);
 }
 
+// Where the exit status of a run ended by a termination signal comes from.
+int (*SignalExitStatusOf(const FrontendOptions& options))() {
+#ifdef KORVELAN_HAVE_WINDOW
+  if (options.window) return WindowFrontend::ShutdownExitStatus;
+#endif
+  (void)options;
+  return term::ShutdownExitStatus;
+}
+
 // The second program started in a folder says so and ends before it takes
 // the screen: the last of the two to end would overwrite the other's state.
 bool WorkAloneInTheFolder(StateFolderLock& lock) {
@@ -87,9 +96,7 @@ int main(int argc, char** argv) {
     Machine machine(*frontend);
     machine.fs().MapFromEnvironment();
     machine.printer().TargetFromEnvironment();
-    // The terminal knows which signal ended a run; the window's library
-    // turns them all into one "quit" event.
-    code = StartUp(options.program_args, options.window ? nullptr : term::ShutdownExitStatus);
+    code = StartUp(options.program_args, SignalExitStatusOf(options));
     machine.printer().EndJob();
   }
   frontend->Shutdown();

@@ -18,13 +18,6 @@ bool IsNumberWord(std::string_view word) {
   return std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
-// The coefficient index 1..6 of a letter A..F (either case), 0 otherwise.
-int LetterIndex(std::string_view text) {
-  if (text.size() != 1) return 0;
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  return c >= 'A' && c <= 'F' ? c - 'A' + 1 : 0;
-}
-
 std::vector<std::string_view> SplitList(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -36,72 +29,102 @@ std::vector<std::string_view> SplitList(std::string_view text, char separator) {
   }
 }
 
-// "A=1,B=0.1" into values; `option` names the option in the message.
-BatchError ParseLetterValues(std::string_view text, std::string_view option, LetterValues& values) {
+bool IsNameStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// "tau", "amp@2": a name as the formula's identifiers are written, and an
+// optional data set from 1.
+bool ParseRef(std::string_view text, CoefficientRef& ref) {
+  const size_t at = text.find('@');
+  const std::string_view name = text.substr(0, at);
+  if (name.empty() || !IsNameStart(name[0]) || !std::all_of(name.begin(), name.end(), IsNameChar))
+    return false;
+  ref.name = std::string(name);
+  ref.set = 0;
+  if (at == std::string_view::npos) return true;
+  const std::string_view set = text.substr(at + 1);
+  size_t n = 0;
+  auto [end, ec] = std::from_chars(set.data(), set.data() + set.size(), n);
+  if (ec != std::errc() || end != set.data() + set.size() || n < 1) return false;
+  ref.set = n;
+  return true;
+}
+
+// "tau=1,amp@2=0.1" into values; `option` names the option in the message.
+BatchError ParseNamedValues(std::string_view text, std::string_view option,
+                            std::vector<NamedValue>& values) {
   for (std::string_view part : SplitList(text, ',')) {
     const size_t eq = part.find('=');
-    double v = 0;
-    const int k = eq == std::string_view::npos ? 0 : LetterIndex(part.substr(0, eq));
-    if (k == 0 || !ParseNumber(part.substr(eq + 1), v))
+    NamedValue v;
+    if (eq == std::string_view::npos || !ParseRef(part.substr(0, eq), v.ref) ||
+        !ParseNumber(part.substr(eq + 1), v.value))
       return BadOption(std::string(option) + " : « " + std::string(part) +
-                       " » n'est pas de la forme LETTRE=NOMBRE (lettres A à F).");
-    values.value[k] = v;
+                       " » n'est pas de la forme NOM=NOMBRE (A=1, tau=0.5, amp@2=3).");
+    values.push_back(v);
   }
   return {};
 }
 
 BatchError ParseFixList(std::string_view text, FitOptions& fit) {
   for (std::string_view part : SplitList(text, ',')) {
-    const int k = LetterIndex(part);
-    if (k == 0)
-      return BadOption("--fix : « " + std::string(part) + " » n'est pas une lettre de A à F.");
-    fit.fix[k] = true;
+    CoefficientRef ref;
+    if (!ParseRef(part, ref))
+      return BadOption("--fix : « " + std::string(part) + " » n'est pas un nom de coefficient.");
+    fit.fix.push_back(ref);
   }
   return {};
 }
 
-// "A=0:10,B=:5": either side may be empty.
+BatchError ParseSharedList(std::string_view text, FitOptions& fit) {
+  for (std::string_view part : SplitList(text, ',')) {
+    CoefficientRef ref;
+    if (!ParseRef(part, ref) || ref.set != 0)
+      return BadOption("--shared : « " + std::string(part) + " » n'est pas un nom de coefficient.");
+    fit.shared.push_back(ref.name);
+  }
+  return {};
+}
+
+// "A=0:10,tau=:5": either side may be empty.
 BatchError ParseBounds(std::string_view text, FitOptions& fit) {
   for (std::string_view part : SplitList(text, ',')) {
     const size_t eq = part.find('=');
     const size_t colon = part.find(':');
-    const int k = eq == std::string_view::npos ? 0 : LetterIndex(part.substr(0, eq));
-    Bound b;
-    bool ok = k != 0 && colon != std::string_view::npos && colon > eq;
+    NamedBound nb;
+    bool ok = eq != std::string_view::npos && ParseRef(part.substr(0, eq), nb.ref) &&
+              colon != std::string_view::npos && colon > eq;
     if (ok) {
       const std::string_view low = part.substr(eq + 1, colon - eq - 1);
       const std::string_view high = part.substr(colon + 1);
       double v = 0;
-      if (!low.empty()) ok = ParseNumber(low, v) && (b.lower = v, true);
-      if (ok && !high.empty()) ok = ParseNumber(high, v) && (b.upper = v, true);
-      if (ok && b.lower && b.upper && *b.lower > *b.upper) ok = false;
+      if (!low.empty()) ok = ParseNumber(low, v) && (nb.bound.lower = v, true);
+      if (ok && !high.empty()) ok = ParseNumber(high, v) && (nb.bound.upper = v, true);
+      if (ok && nb.bound.lower && nb.bound.upper && *nb.bound.lower > *nb.bound.upper) ok = false;
     }
     if (!ok)
       return BadOption("--bounds : « " + std::string(part) +
-                       " » n'est pas de la forme LETTRE=BAS:HAUT (BAS <= HAUT).");
-    if (b.lower && b.upper && *b.lower == *b.upper) {
-      // Nothing is left to adjust: the letter is fixed at that value.
-      fit.pinned[k] = *b.lower;
-      fit.fix[k] = true;
-      continue;
-    }
-    fit.bounds[k] = b;
-    fit.any_bound = true;
+                       " » n'est pas de la forme NOM=BAS:HAUT (BAS <= HAUT).");
+    fit.bounds.push_back(nb);
   }
   return {};
 }
 
-BatchError ParseColumns(std::string_view text, DataSource& data) {
-  data.columns.clear();
+BatchError ParseColumns(std::string_view text, std::vector<int>& columns) {
+  columns.clear();
   for (std::string_view part : SplitList(text, ',')) {
     int c = 0;
     auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), c);
     if (ec != std::errc() || end != part.data() + part.size() || c < 1)
       return BadOption("--columns : « " + std::string(part) + " » n'est pas un numéro de colonne.");
-    data.columns.push_back(c);
+    columns.push_back(c);
   }
-  if (data.columns.size() < 2 || data.columns.size() > 3)
-    return BadOption("--columns : il faut deux ou trois colonnes (x,y[,sigma]).");
+  if (columns.size() < 2 || columns.size() > 4)
+    return BadOption(
+        "--columns : il faut deux, trois ou quatre colonnes (x,y[,sigma y[,sigma x]]).");
   return {};
 }
 
@@ -141,10 +164,12 @@ constexpr OptionRule kOptions[] = {
     {"--fix", true, false, true, false},     {"--bounds", true, false, true, false},
     {"--method", true, false, true, false},  {"--max-iter", true, false, true, false},
     {"--sigma", true, false, true, true},    {"--absolute-sigma", true, false, true, true},
+    {"--xsigma", true, false, false, true},  {"--shared", true, false, false, false},
     {"--columns", true, false, true, false}, {"--residuals", true, false, false, false},
-    {"--save", true, false, false, false},   {"--formula", false, false, true, false},
+    {"--save", true, false, false, false},   {"--formula", true, false, true, false},
     {"--output", false, false, true, false}, {"-o", false, false, true, false},
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
+    {"--program", false, true, false, true},
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
@@ -158,19 +183,23 @@ const OptionRule* FindOption(std::string_view name, Command command) {
   return nullptr;
 }
 
-BatchError ApplyOption(std::string_view name, std::string_view value, Request& r) {
+BatchError ApplyOption(std::string_view name, std::string_view value, Request& r,
+                       std::vector<int>& columns) {
   if (name == "--help") r.help = true;
   if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
   if (name == "--sigma") r.fit.sigma = true;
   if (name == "--absolute-sigma") r.fit.sigma = r.fit.absolute_sigma = true;
+  if (name == "--xsigma") r.fit.xsigma = true;
   if (name == "--fit") r.fit_first = true;
-  if (name == "--start") return ParseLetterValues(value, name, r.fit.start);
+  if (name == "--program") r.program_form = true;
+  if (name == "--start") return ParseNamedValues(value, name, r.fit.start);
   if (name == "--fix") return ParseFixList(value, r.fit);
+  if (name == "--shared") return ParseSharedList(value, r.fit);
   if (name == "--bounds") return ParseBounds(value, r.fit);
   if (name == "--method") return ParseMethod(value, r.fit);
   if (name == "--max-iter") return ParseMaxIterations(value, r.fit);
-  if (name == "--columns") return ParseColumns(value, r.data);
+  if (name == "--columns") return ParseColumns(value, columns);
   if (name == "--residuals") r.residuals_path = value;
   if (name == "--save") r.save_path = value;
   if (name == "--formula") r.formula = std::string(value);
@@ -184,21 +213,48 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
 }
 
 // A word that is not an option: the data, the formula, an abscissa or a
-// letter value, by the command's order.
+// coefficient value, by the command's order.
 BatchError TakePositional(const std::string& word, std::vector<std::string>& positional,
                           Request& r) {
   if (r.command == Command::kEval && !positional.empty()) {
     double x = 0;
-    if (word.find('=') != std::string::npos) return ParseLetterValues(word, word, r.fit.start);
+    if (word.find('=') != std::string::npos) return ParseNamedValues(word, word, r.fit.start);
     if (!ParseNumber(word, x))
-      return BadOption("« " + word + " » n'est ni un nombre ni une valeur de lettre (A=...).");
+      return BadOption("« " + word + " » n'est ni un nombre ni une valeur de coefficient (A=...).");
     r.eval_x.push_back(x);
     positional.push_back(word);
     return {};
   }
-  const size_t most = r.command == Command::kFit ? 2 : 1;
-  if (positional.size() >= most) return BadOption("argument en trop : « " + word + " ».");
+  if (r.command != Command::kFit && positional.size() >= 1)
+    return BadOption("argument en trop : « " + word + " ».");
   positional.push_back(word);
+  return {};
+}
+
+// The fit's words: the data sets, then the formula unless --formula gave it
+// (one word alone is the data: an application file brings its formula).
+BatchError TakeFitPositionals(std::vector<std::string> positional, Request& r) {
+  if (positional.empty()) return BadOption("fit : il manque le fichier de données.");
+  if (!r.formula && positional.size() >= 2) {
+    r.formula = positional.back();
+    positional.pop_back();
+  }
+  for (const std::string& path : positional) r.data.push_back(DataSource{path, {}});
+  return {};
+}
+
+BatchError CheckColumns(const Request& r, const std::vector<int>& columns) {
+  const FitOptions& f = r.fit;
+  if (f.xsigma && !f.sigma)
+    return BadOption("--xsigma : il faut aussi --sigma (sigma de y en 3e colonne).");
+  if (columns.empty()) return {};
+  const size_t wanted = f.xsigma ? 4 : f.sigma ? 3 : 2;
+  if (columns.size() < wanted)
+    return BadOption(std::string("--columns : il faut nommer ") +
+                     (f.xsigma ? "quatre colonnes (x,y,sigma y,sigma x) avec --xsigma."
+                               : "une troisième colonne (sigma) avec --sigma."));
+  if (columns.size() == 4 && !f.xsigma)
+    return BadOption("--columns : une quatrième colonne (sigma x) va avec --xsigma.");
   return {};
 }
 
@@ -242,6 +298,7 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
   if (!command) return RefuseUnknownCommand(args.empty() ? std::string_view() : args[0]);
   r.command = *command;
   std::vector<std::string> positional;
+  std::vector<int> columns;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
     const bool option = word.size() > 1 && word[0] == '-' && !IsNumberWord(word) && word != "-";
@@ -262,7 +319,7 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
       if (i + 1 >= args.size()) return BadOption(name + " attend une valeur.");
       value = args[++i];
     }
-    if (BatchError e = ApplyOption(name, value, r); e.failed()) return e;
+    if (BatchError e = ApplyOption(name, value, r, columns); e.failed()) return e;
   }
   if (r.help || r.version) return {};
   if (r.command == Command::kEval) {
@@ -271,14 +328,23 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
     r.formula = positional[0];
     return {};
   }
-  if (positional.empty()) return BadOption(args[0] + " : il manque le fichier de données.");
-  r.data.path = positional[0];
-  if (positional.size() > 1) r.formula = positional[1];
+  if (r.command == Command::kFit) {
+    if (BatchError e = TakeFitPositionals(positional, r); e.failed()) return e;
+  } else {
+    if (positional.empty()) return BadOption(args[0] + " : il manque le fichier de données.");
+    r.data.push_back(DataSource{positional[0], {}});
+  }
   if (r.command == Command::kPlot && r.output_path.empty())
     return BadOption("plot : il manque le fichier image (-o IMAGE.png|svg|pdf|bmp).");
-  if (r.fit.sigma && !r.data.columns.empty() && r.data.columns.size() < 3)
-    return BadOption("--sigma : --columns doit nommer une troisième colonne.");
+  if (BatchError e = CheckColumns(r, columns); e.failed()) return e;
+  for (DataSource& source : r.data) source.columns = columns;
   return {};
+}
+
+bool FitOptions::AnyBound() const {
+  return std::any_of(bounds.begin(), bounds.end(), [](const NamedBound& b) {
+    return !(b.bound.lower && b.bound.upper && *b.bound.lower == *b.bound.upper);
+  });
 }
 
 }  // namespace korvelan::batch

@@ -85,9 +85,9 @@ bool IsApplicationFileName(std::string_view path) {
 }
 
 BatchError ParseDataText(std::string_view text, std::string_view name, const DataSource& source,
-                         bool want_sigma, BatchData& data) {
+                         bool want_sigma, BatchData& data, bool want_xsigma) {
   data.name = name;
-  DataTextReader reader(name, source, want_sigma, data);
+  DataTextReader reader(name, source, want_sigma, want_xsigma, data);
   size_t number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -98,16 +98,16 @@ BatchError ParseDataText(std::string_view text, std::string_view name, const Dat
   return reader.Finish();
 }
 
-BatchError LoadData(const DataSource& source, bool want_sigma, BatchData& data) {
+BatchError LoadData(const DataSource& source, bool want_sigma, bool want_xsigma, BatchData& data) {
   data.name = source.path == "-" ? "entrée standard" : source.path;
   if (source.path != "-")
     if (BatchError e = CheckDataFile(source.path); e.failed()) return e;
   if (IsApplicationFileName(source.path)) {
-    if (want_sigma)
+    if (want_sigma || want_xsigma)
       return Fail(kExitBadOption, "--sigma : un fichier d'application n'a pas de colonne sigma.");
     return LoadApplicationFile(source.path, data);
   }
-  DataTextReader reader(data.name, source, want_sigma, data);
+  DataTextReader reader(data.name, source, want_sigma, want_xsigma, data);
   if (source.path == "-") return ReadLines(stdin, data.name, reader);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(source.path.c_str(), "rb"),
                                                        &std::fclose);

@@ -25,7 +25,8 @@ namespace korvelan::batch {
 
 struct BatchData {
   std::string name;                 // the file, or "entrée standard", for messages
-  std::vector<double> x, y, sigma;  // sigma empty unless asked for
+  std::vector<double> x, y, sigma;  // sigma (of y) empty unless asked for
+  std::vector<double> sigma_x;      // empty unless asked for
   bool from_application = false;
   std::string formula;  // CP437, from an application file
   int16_t coefficient_count = 0;
@@ -34,12 +35,13 @@ struct BatchData {
 };
 
 // Reads the source; `want_sigma` takes a third column (or the one --columns
-// names) as the standard deviation of y, which must be positive.
-BatchError LoadData(const DataSource& source, bool want_sigma, BatchData& data);
+// names) as the standard deviation of y, `want_xsigma` a fourth as that of
+// x; each must be positive.
+BatchError LoadData(const DataSource& source, bool want_sigma, bool want_xsigma, BatchData& data);
 
 // The same for a text already read (`name` is used in messages).
 BatchError ParseDataText(std::string_view text, std::string_view name, const DataSource& source,
-                         bool want_sigma, BatchData& data);
+                         bool want_sigma, BatchData& data, bool want_xsigma = false);
 
 // True for a name ending in .GEN, in any case.
 bool IsApplicationFileName(std::string_view path);

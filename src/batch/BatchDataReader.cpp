@@ -83,13 +83,17 @@ bool FieldNumber(std::string_view field, bool decimal_comma, double& value) {
 }  // namespace
 
 DataTextReader::DataTextReader(std::string_view name, const DataSource& source, bool want_sigma,
-                               BatchData& data)
+                               bool want_xsigma, BatchData& data)
     : name_(name),
       columns_(source.columns),
-      want_sigma_(want_sigma),
-      point_file_allowed_(source.columns.empty() && !want_sigma),
+      want_sigma_(want_sigma || want_xsigma),
+      want_xsigma_(want_xsigma),
+      point_file_allowed_(source.columns.empty() && !want_sigma_),
       data_(data) {
-  if (columns_.empty()) columns_ = want_sigma ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2};
+  if (columns_.empty())
+    columns_ = want_xsigma_  ? std::vector<int>{1, 2, 3, 4}
+               : want_sigma_ ? std::vector<int>{1, 2, 3}
+                             : std::vector<int>{1, 2};
 }
 
 bool DataTextReader::Feed(std::string_view raw, size_t number) {
@@ -148,8 +152,8 @@ void DataTextReader::TableRow(std::string_view body, size_t number) {
   if (table_.error.failed()) return;
   const char separator = table_.separator;
   const bool decimal_comma = separator == ';' || separator == '\t';
-  std::array<double, 3> v{};
-  std::array<bool, 3> found{};
+  std::array<double, 4> v{};
+  std::array<bool, 4> found{};
   size_t index = 0;
   ForEachField(body, separator, [&](std::string_view field) {
     ++index;
@@ -158,7 +162,9 @@ void DataTextReader::TableRow(std::string_view body, size_t number) {
         found[c] = FieldNumber(field, decimal_comma, v[c]);
   });
   bool ok = true;
-  for (size_t c = 0; c < columns_.size(); ++c) ok = ok && found[c];
+  // Columns named beyond what is read are not looked at.
+  const size_t used = want_xsigma_ ? 4 : want_sigma_ ? 3 : 2;
+  for (size_t c = 0; c < used; ++c) ok = ok && found[c];
   if (!ok && table_.header_allowed) {
     table_.header_allowed = false;
     return;
@@ -172,9 +178,14 @@ void DataTextReader::TableRow(std::string_view body, size_t number) {
     table_.error = BadLine(name_, number, "l'écart-type sigma doit être positif");
     return;
   }
+  if (want_xsigma_ && !(v[3] > 0)) {
+    table_.error = BadLine(name_, number, "l'écart-type sigma de x doit être positif");
+    return;
+  }
   table_.x.push_back(v[0]);
   table_.y.push_back(v[1]);
   if (want_sigma_) table_.sigma.push_back(v[2]);
+  if (want_xsigma_) table_.sigma_x.push_back(v[3]);
 }
 
 BatchError DataTextReader::Finish() {
@@ -190,6 +201,7 @@ BatchError DataTextReader::Finish() {
   data_.x = std::move(table_.x);
   data_.y = std::move(table_.y);
   data_.sigma = std::move(table_.sigma);
+  data_.sigma_x = std::move(table_.sigma_x);
   return {};
 }
 

@@ -23,8 +23,11 @@ namespace korvelan::batch {
 
 class DataTextReader {
  public:
-  // `name` names the input in messages; the points go to `data`.
-  DataTextReader(std::string_view name, const DataSource& source, bool want_sigma, BatchData& data);
+  // `name` names the input in messages; the points go to `data`. With
+  // `want_sigma` a column of sigma of y, with `want_xsigma` one of sigma of x
+  // too, each above 0.
+  DataTextReader(std::string_view name, const DataSource& source, bool want_sigma, bool want_xsigma,
+                 BatchData& data);
 
   // The line numbered `number` (1-based), without its line feed. False once
   // the reader needs no more lines (an error, or a point file read whole).
@@ -40,7 +43,7 @@ class DataTextReader {
     bool header_allowed = true;
     std::vector<std::pair<std::string, size_t>> pending;  // before the separator
     BatchError error;
-    std::vector<double> x, y, sigma;
+    std::vector<double> x, y, sigma, sigma_x;
   };
   // The point file's reading, after a count line.
   struct Points {
@@ -58,6 +61,7 @@ class DataTextReader {
   std::string name_;
   std::vector<int> columns_;
   bool want_sigma_;
+  bool want_xsigma_;
   bool point_file_allowed_;
   BatchData& data_;
   Table table_;

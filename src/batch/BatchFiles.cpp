@@ -43,14 +43,16 @@ BatchError WriteOutputFile(const std::string& path, std::string_view bytes) {
 }
 
 BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
-  std::string text = "# x y F(x) residu\n";
-  for (size_t i = 0; i < o.x.size(); ++i) {
-    int16_t error = 0;
-    const double f =
-        EvaluateFormula(TheCompiledFormula(), 0, o.x[i], &o.coefficients.value[1], error);
-    text += FormatNumber(o.x[i]) + " " + FormatNumber(o.y[i]) + " ";
-    text += error == 0 ? FormatNumber(f) + " " + FormatNumber(o.y[i] - f)
-                       : "erreur " + std::to_string(error) + " -";
+  // The set's number with several sets, the shift of x with errors in x.
+  const bool sets = !o.sets.empty();
+  std::string text = std::string("# ") + (sets ? "jeu " : "") +
+                     (o.errors_in_x ? "x y F(x+delta) residu delta\n" : "x y F(x) residu\n");
+  for (const ResidualRow& row : o.residuals) {
+    if (sets) text += std::to_string(row.set) + " ";
+    text += FormatNumber(row.x) + " " + FormatNumber(row.y) + " ";
+    text += row.error == 0 ? FormatNumber(row.f) + " " + FormatNumber(row.y - row.f)
+                           : "erreur " + std::to_string(row.error) + " -";
+    if (o.errors_in_x) text += " " + FormatNumber(row.shift);
     text += "\n";
   }
   return WriteOutputFile(path, text);
@@ -58,27 +60,31 @@ BatchError WriteResiduals(const std::string& path, const FitOutcome& o) {
 
 BatchError SaveCoefficients(const std::string& path, const FitOutcome& o) {
   const std::string ext = FileExtension(path);
-  const CoefficientSetup& c = o.coefficients;
+  if (ext != ".COE" && ext != ".GEN")
+    return Fail(kExitBadOption, "--save : le nom doit finir par .GEN ou .COE (" + path + ").");
+  if (!o.program_files)
+    return Fail(kExitMethodRefused,
+                "--save : les fichiers du programme ne tiennent que les coefficients A à F, dans "
+                "cet ordre, d'une formule du programme et d'un seul jeu de données.");
+  const CoefficientSetup& c = o.program;
   if (ext == ".COE") {
     const CoefficientRecord record = EncodeCoefficientRecord(c.count, c.value, c.fixed);
     return WriteOutputFile(path, AsBytes(record));
   }
-  if (ext != ".GEN")
-    return Fail(kExitBadOption, "--save : le nom doit finir par .GEN ou .COE (" + path + ").");
-  if (o.x.size() > static_cast<size_t>(kMaxPoints))
+  if (o.residuals.size() > static_cast<size_t>(kMaxPoints))
     return Fail(kExitMethodRefused, "--save : un fichier d'application tient au plus " +
                                         std::to_string(kMaxPoints) + " points.");
   AppState state;
   state.FormulaText = c.formula;
   state.FunctionMissing = 0;
   state.CoefficientsMissing = 0;
-  state.PointsMissing = o.x.size() < 2 ? 1 : 0;
+  state.PointsMissing = o.residuals.size() < 2 ? 1 : 0;
   state.FitState = o.verdict == Verdict::kFailed ? fit_state::kFailed : fit_state::kAccepted;
   state.CoefficientCount = c.count;
-  state.PointCount = static_cast<int16_t>(o.x.size());
-  for (size_t i = 0; i < o.x.size(); ++i) {
-    state.PointX[i + 1] = o.x[i];
-    state.PointY[i + 1] = o.y[i];
+  state.PointCount = static_cast<int16_t>(o.residuals.size());
+  for (size_t i = 0; i < o.residuals.size(); ++i) {
+    state.PointX[i + 1] = o.residuals[i].x;
+    state.PointY[i + 1] = o.residuals[i].y;
   }
   state.Coefficients = c.value;
   state.CoefficientFixed = c.fixed;

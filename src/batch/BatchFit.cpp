@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "batch/BatchCoefficients.h"
+#include "batch/BatchWideFit.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/FitMessages.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
-#include "fit/ProgramFormulaCurve.h"
-#include "fit/trust_region/BlockFit.h"
 #include "formula/CompiledFormula.h"
+#include "formula/Evaluator.h"
 #include "platform/Cp437.h"
 #include "platform/Real6.h"
 
@@ -16,59 +17,110 @@ namespace korvelan::batch {
 
 namespace {
 
-BatchError CheckProgramEngineLimits(const FitOptions& options, const BatchData& data) {
-  const std::string name = MethodName(options.method);
-  if (options.any_bound)
-    return Fail(kExitMethodRefused, "--method " + name + " n'accepte pas de bornes (--bounds) : " +
-                                        "utiliser --method tr.");
+BatchError CheckProgramEngineLimits(const FitOptions& options, const FitInput& input) {
+  const std::string name = "--method " + MethodName(options.method);
+  if (input.sets->size() > 1)
+    return Fail(kExitMethodRefused,
+                name + " n'ajuste qu'un jeu de données à la fois : utiliser --method tr.");
+  if (options.xsigma)
+    return Fail(kExitMethodRefused,
+                name + " ne tient pas compte des erreurs en x (--xsigma) : utiliser --method tr.");
+  if (options.AnyBound())
+    return Fail(kExitMethodRefused,
+                name + " n'accepte pas de bornes (--bounds) : utiliser --method tr.");
   if (options.sigma)
     return Fail(kExitMethodRefused,
-                "--method " + name + " n'accepte pas de poids (--sigma) : utiliser --method tr.");
-  if (data.x.size() > static_cast<size_t>(kMaxPoints))
-    return Fail(kExitMethodRefused, "--method " + name + " est limitée à " +
-                                        std::to_string(kMaxPoints) + " points (il y en a " +
-                                        std::to_string(data.x.size()) +
+                name + " n'accepte pas de poids (--sigma) : utiliser --method tr.");
+  const size_t points = input.sets->front().x.size();
+  if (points > static_cast<size_t>(kMaxPoints))
+    return Fail(kExitMethodRefused, name + " est limitée à " + std::to_string(kMaxPoints) +
+                                        " points (il y en a " + std::to_string(points) +
                                         ") : utiliser --method tr.");
   return {};
 }
 
-// No engine has anything to work on without at least as many points as
-// adjusted coefficients: refused before any engine runs.
-BatchError CheckEnoughPoints(const BatchData& data, const CoefficientSetup& start) {
-  const size_t adjusted = static_cast<size_t>(AdjustedFromFixed(start.fixed, start.count).m);
-  const size_t points = data.x.size();
-  if (points == 0)
-    return Fail(kExitTooFewPoints, "données insuffisantes : " + data.name + " n'a aucun point.");
-  if (points >= adjusted) return {};
-  return Fail(kExitTooFewPoints, "données insuffisantes : " + std::to_string(points) +
-                                     " point(s) pour " + std::to_string(adjusted) +
-                                     " coefficients ajustés (il faut au moins un point par "
-                                     "coefficient ajusté).");
-}
-
-BatchError CheckBounds(const FitOptions& options, const CoefficientSetup& start) {
-  for (int k = 1; k <= start.count; ++k) {
-    const Bound& b = options.bounds[static_cast<size_t>(k)];
-    const double v = start.value[static_cast<size_t>(k)];
-    if ((b.lower && v < *b.lower) || (b.upper && v > *b.upper))
-      return Fail(kExitBadOption, "la valeur de départ de " + LetterName(k) +
-                                      " est hors de ses bornes (--bounds).");
+// The letters' start: the options and the application file by name, as for
+// tr, then as the editors store them, every value a 6-byte real.
+BatchError ProgramStart(const FitOptions& options, const FitInput& input, CoefficientSetup& setup) {
+  const BatchData& data = input.sets->front();
+  std::vector<std::string> letters;
+  for (int k = 1; k <= setup.count; ++k) letters.push_back(LetterName(k));
+  ParameterLayout layout;
+  if (BatchError e = LayoutParameters(letters, 1, options.shared, layout); e.failed()) return e;
+  FileCoefficients file;
+  const bool from_file = input.formula_from_file && data.from_application;
+  if (from_file) {
+    file.file = data.name;
+    for (int k = 1; k <= data.coefficient_count; ++k) {
+      file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
+      file.fixed.push_back(data.fixed[static_cast<size_t>(k)] != 0);
+    }
+  }
+  ParameterStart start;
+  if (BatchError e = ResolveParameters(options, layout, from_file ? &file : nullptr, start);
+      e.failed())
+    return e;
+  for (int k = 1; k <= setup.count; ++k) {
+    const size_t p = static_cast<size_t>(k - 1);
+    setup.value[static_cast<size_t>(k)] = RoundToReal6(start.value[p]);
+    setup.fixed[static_cast<size_t>(k)] = start.fixed[p] ? 1 : 0;
   }
   return {};
 }
 
-void SetVerdict(FitStatus status, FitOutcome& outcome) {
-  if (IsConverged(status)) {
-    outcome.verdict = Verdict::kConverged;
-    outcome.message = "AJUSTEMENT REALISE CORRECTEMENT";
-  } else if (IsDoubtful(status)) {
-    outcome.verdict = Verdict::kDoubtful;
-    outcome.message = "AJUSTEMENT REALISE MAIS DOUTEUX";
-  } else {
-    outcome.verdict = Verdict::kFailed;
-    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status.number) + " " +
-                      Cp437ToUtf8(FitStatusText(status));
+void ProgramResiduals(const CoefficientSetup& setup, const std::vector<double>& x,
+                      const std::vector<double>& y, FitOutcome& outcome) {
+  outcome.residuals.clear();
+  for (size_t i = 0; i < x.size(); ++i) {
+    ResidualRow row;
+    row.x = x[i];
+    row.y = y[i];
+    row.f = EvaluateFormula(TheCompiledFormula(), 0, x[i], &setup.value[1], row.error);
+    outcome.residuals.push_back(row);
   }
+}
+
+BatchError RunProgramFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome) {
+  if (BatchError e = CheckProgramEngineLimits(options, input); e.failed()) return e;
+  CoefficientSetup setup;
+  if (BatchError e =
+          CompileProgramFormula(*input.formula, "--method " + MethodName(options.method), setup);
+      e.failed())
+    return e;
+  if (BatchError e = ProgramStart(options, input, setup); e.failed()) return e;
+  const BatchData& data = input.sets->front();
+  const AdjustedSet adjusted = AdjustedFromFixed(setup.fixed, setup.count);
+  if (BatchError e = CheckEnoughPoints(data.name, data.x.size(), static_cast<size_t>(adjusted.m));
+      e.failed())
+    return e;
+  // As the editors store them: every point a 6-byte real.
+  std::vector<double> x = data.x, y = data.y;
+  for (double& v : x) v = RoundToReal6(v);
+  for (double& v : y) v = RoundToReal6(v);
+  outcome.points = x.size();
+  CoefficientBlock c{};
+  std::copy_n(setup.value.begin() + 1, c.size(), c.begin());
+  const CompiledFormulaModel model(TheCompiledFormula());
+  const FitProblem problem{model, FitPoints{x, y, {}}, adjusted, false};
+  const bool lm = options.method == Method::kLevenbergMarquardt;
+  const int16_t limit = options.max_iterations
+                            ? static_cast<int16_t>(std::min(*options.max_iterations, 32767))
+                        : lm ? kLevenbergMarquardtPassLimit
+                             : kLeastSquaresPassLimit;
+  outcome.summary = lm ? LevenbergMarquardtEngine(problem, c, EngineOptions{limit})
+                       : LeastSquaresEngine(problem, c, EngineOptions{limit});
+  outcome.distance = outcome.summary.distance;
+  SetVerdict(outcome.summary.status, outcome);
+  // The fit command keeps the coefficients it had after a failure; so does
+  // the batch fit.
+  if (outcome.verdict != Verdict::kFailed) {
+    std::copy_n(c.begin(), c.size(), setup.value.begin() + 1);
+    outcome.statistics = ComputeFitStatistics(problem, c, setup.count, 0);
+    outcome.has_statistics = true;
+  }
+  ReportProgramCoefficients(setup, outcome);
+  ProgramResiduals(setup, x, y, outcome);
+  return {};
 }
 
 }  // namespace
@@ -97,67 +149,47 @@ int ExitCodeOf(Verdict verdict) {
   return kExitFitFailed;
 }
 
-BatchError RunBatchFit(const FitOptions& options, const BatchData& data,
-                       const CoefficientSetup& start, FitOutcome& outcome) {
-  outcome.method = options.method;
-  outcome.points = data.x.size();
-  outcome.coefficients = start;
-  outcome.x = data.x;
-  outcome.y = data.y;
-  outcome.sigma = data.sigma;
-  const bool program_engine = options.method != Method::kTrustRegion;
-  if (program_engine)
-    if (BatchError e = CheckProgramEngineLimits(options, data); e.failed()) return e;
-  if (BatchError e = CheckEnoughPoints(data, start); e.failed()) return e;
-  if (program_engine) {
-    // As the editors store them: every point and start value a 6-byte real.
-    for (double& v : outcome.x) v = RoundToReal6(v);
-    for (double& v : outcome.y) v = RoundToReal6(v);
-    for (int k = 1; k <= start.count; ++k)
-      outcome.coefficients.value[static_cast<size_t>(k)] =
-          RoundToReal6(start.value[static_cast<size_t>(k)]);
-  } else if (BatchError e = CheckBounds(options, start); e.failed()) {
-    return e;
-  }
-  const CoefficientSetup begin = outcome.coefficients;
-  // The setup and the options number the letters 1..6, the engines' block
-  // holds A..F at 0..5.
-  CoefficientBlock c{};
-  std::copy_n(outcome.coefficients.value.begin() + 1, c.size(), c.begin());
-  // The batch mode fits the one compiled formula, which the exact
-  // derivatives of tr and the statistics come from too.
-  const CompiledFormulaModel model(TheCompiledFormula());
-  const FitProblem problem{model, FitPoints{outcome.x, outcome.y, outcome.sigma},
-                           AdjustedFromFixed(start.fixed, start.count), options.absolute_sigma};
-
-  if (program_engine) {
-    const bool lm = options.method == Method::kLevenbergMarquardt;
-    const int16_t limit = options.max_iterations
-                              ? static_cast<int16_t>(std::min(*options.max_iterations, 32767))
-                          : lm ? kLevenbergMarquardtPassLimit
-                               : kLeastSquaresPassLimit;
-    outcome.summary = lm ? LevenbergMarquardtEngine(problem, c, EngineOptions{limit})
-                         : LeastSquaresEngine(problem, c, EngineOptions{limit});
-    outcome.distance = outcome.summary.distance;
+void SetVerdict(FitStatus status, FitOutcome& outcome) {
+  if (IsConverged(status)) {
+    outcome.verdict = Verdict::kConverged;
+    outcome.message = "AJUSTEMENT REALISE CORRECTEMENT";
+  } else if (IsDoubtful(status)) {
+    outcome.verdict = Verdict::kDoubtful;
+    outcome.message = "AJUSTEMENT REALISE MAIS DOUTEUX";
   } else {
-    TrustRegionOptions tr;
-    if (options.max_iterations) tr.max_iterations = *options.max_iterations;
-    const ProgramFormulaCurve curve(TheCompiledFormula(), static_cast<size_t>(start.count));
-    outcome.summary = TrustRegionFitOfBlock(
-        curve, problem.points, problem.adjusted,
-        std::span<const Bound>(options.bounds).subspan(1, static_cast<size_t>(start.count)), c, tr);
+    outcome.verdict = Verdict::kFailed;
+    outcome.message = "ERREUR FATALE DE CALCUL de code :" + std::to_string(status.number) + " " +
+                      Cp437ToUtf8(FitStatusText(status));
   }
-  SetVerdict(outcome.summary.status, outcome);
-  if (outcome.verdict == Verdict::kFailed) {
-    // The fit command keeps the coefficients it had; so does the batch fit.
-    outcome.coefficients = begin;
-    return {};
+}
+
+BatchError CheckEnoughPoints(const std::string& file, size_t points, size_t adjusted) {
+  if (points == 0)
+    return Fail(kExitTooFewPoints, "données insuffisantes : " + file + " n'a aucun point.");
+  if (points >= adjusted) return {};
+  return Fail(kExitTooFewPoints, "données insuffisantes : " + std::to_string(points) +
+                                     " point(s) pour " + std::to_string(adjusted) +
+                                     " coefficients ajustés (il faut au moins un point par "
+                                     "coefficient ajusté).");
+}
+
+void ReportProgramCoefficients(const CoefficientSetup& setup, FitOutcome& outcome) {
+  outcome.names.clear();
+  outcome.values.clear();
+  outcome.fixed.clear();
+  for (int k = 1; k <= setup.count; ++k) {
+    outcome.names.push_back(LetterName(k));
+    outcome.values.push_back(setup.value[static_cast<size_t>(k)]);
+    outcome.fixed.push_back(setup.fixed[static_cast<size_t>(k)] != 0);
   }
-  std::copy_n(c.begin(), c.size(), outcome.coefficients.value.begin() + 1);
-  outcome.statistics = ComputeFitStatistics(problem, c, start.count, 0);
-  outcome.has_statistics = true;
-  if (!program_engine) outcome.distance = outcome.statistics.distance;
-  return {};
+  outcome.program_files = true;
+  outcome.program = setup;
+}
+
+BatchError RunBatchFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome) {
+  outcome.method = options.method;
+  if (options.method != Method::kTrustRegion) return RunProgramFit(options, input, outcome);
+  return RunWideFit(options, input, outcome);
 }
 
 }  // namespace korvelan::batch

@@ -1,12 +1,34 @@
 #include "batch/BatchFormula.h"
 
+#include <cctype>
+
 #include "formula/Compiler.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
 
+namespace {
+
+bool IsProgramLetter(const std::string& name) {
+  return name.size() == 1 && std::toupper(static_cast<unsigned char>(name[0])) >= 'A' &&
+         std::toupper(static_cast<unsigned char>(name[0])) <= 'F';
+}
+
+}  // namespace
+
 std::string LetterName(int k) {
   return std::string(1, static_cast<char>('A' + k - 1));
+}
+
+void SetLettersByName(const std::vector<std::string>& names, const std::vector<double>& values,
+                      const std::vector<bool>& fixed, CoefficientSetup& setup) {
+  for (size_t p = 0; p < names.size() && p < values.size(); ++p) {
+    if (!IsProgramLetter(names[p])) continue;
+    const size_t k =
+        static_cast<size_t>(std::toupper(static_cast<unsigned char>(names[p][0])) - 'A' + 1);
+    setup.value[k] = values[p];
+    if (p < fixed.size()) setup.fixed[k] = fixed[p] ? 1 : 0;
+  }
 }
 
 BatchError CompileBatchFormula(const std::string& text, bool cp437, CoefficientSetup& setup) {
@@ -20,60 +42,26 @@ BatchError CompileBatchFormula(const std::string& text, bool cp437, CoefficientS
   return {};
 }
 
-namespace {
-
-// A letter without a start value. When the formula is an application
-// file's own, what is wrong is the file: it holds no values, or values for
-// another formula.
-BatchError MissingStart(int k, const BatchData* data, bool formula_from_file, int16_t count) {
-  const std::string hint = " (--start " + LetterName(k) + "=...)";
-  if (data != nullptr && data->from_application && formula_from_file) {
-    if (data->coefficient_count == 0)
-      return Fail(kExitMissingStart, data->name +
-                                         " ne contient aucune valeur de coefficient : donner "
-                                         "la valeur de départ de " +
-                                         LetterName(k) + hint + ".");
-    return Fail(kExitMissingStart,
-                data->name + " contient " + std::to_string(data->coefficient_count) +
-                    " coefficient(s) mais sa formule en a " + std::to_string(count) +
-                    " : donner la valeur de départ de " + LetterName(k) + hint + ".");
-  }
-  return Fail(kExitMissingStart,
-              "la lettre " + LetterName(k) + " n'a pas de valeur de départ" + hint + ".");
+BatchError CompileWideBatchFormula(const std::string& utf8, WideFormula& formula) {
+  const WideCompileError e = CompileWideFormula(utf8, formula);
+  if (e.number == 0) return {};
+  std::string lines = FormatCompileError(utf8, e);
+  if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return Fail(kExitCompileError, lines);
 }
 
-}  // namespace
-
-BatchError ResolveCoefficients(const FitOptions& options, const BatchData* data,
-                               bool formula_from_file, CoefficientSetup& setup) {
-  const bool file_values = data != nullptr && data->from_application && formula_from_file &&
-                           data->coefficient_count == setup.count;
-  for (int k = 1; k <= kMaxCoefficients; ++k) {
-    const bool named = options.start.value[k] || options.fix[k] || options.bounds[k].lower ||
-                       options.bounds[k].upper || options.pinned[k];
-    if (k > setup.count) {
-      if (named)
-        return Fail(kExitBadOption, "la lettre " + LetterName(k) + " n'est pas dans la formule, " +
-                                        "qui a " + std::to_string(setup.count) +
-                                        " coefficient(s).");
-      continue;
-    }
-    const std::optional<double>& pinned = options.pinned[k];
-    if (options.start.value[k]) {
-      setup.value[k] = *options.start.value[k];
-      if (pinned && *pinned != setup.value[k])
-        return Fail(kExitBadOption, "la valeur de départ de " + LetterName(k) +
-                                        " est hors de ses bornes (--bounds).");
-    } else if (pinned) {
-      setup.value[k] = *pinned;
-    } else if (file_values) {
-      setup.value[k] = data->coefficients[k];
-    } else {
-      return MissingStart(k, data, formula_from_file, setup.count);
-    }
-    setup.fixed[k] = file_values && data->fixed[k] != 0 ? 1 : 0;
-    if (options.fix[k]) setup.fixed[k] = 1;
-  }
+BatchError CompileProgramFormula(const WideFormula& wide, const std::string& who,
+                                 CoefficientSetup& setup) {
+  std::string named;
+  for (const std::string& name : wide.names)
+    if (!IsProgramLetter(name)) named += (named.empty() ? "" : ", ") + name;
+  if (!named.empty())
+    return Fail(kExitMethodRefused, who + " : la formule du programme n'a que les lettres A à F " +
+                                        "pour coefficients, pas " + named +
+                                        " (utiliser --method tr).");
+  if (BatchError e = CompileBatchFormula(wide.text, false, setup); e.failed())
+    return Fail(kExitMethodRefused,
+                who + " : le programme ne tient pas cette formule (" + e.message + ").");
   return {};
 }
 

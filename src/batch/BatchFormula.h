@@ -1,14 +1,17 @@
 #pragma once
-// The formula of a batch command, compiled by the program's compiler into
-// its one compiled formula, and the coefficient values and flags it runs with.
+// The formula of a batch command, in either form of the language: the wide
+// form (named coefficients, doubles) for tr, eval and plot; the program's
+// form (letters A..F, 6-byte reals, its one compiled formula) for lm, mc,
+// eval --program and the program's files.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "batch/BatchData.h"
 #include "batch/BatchExit.h"
-#include "batch/BatchRequest.h"
-#include "fit/FitModel.h"
+#include "formula/WideFormula.h"
+#include "limits/Limits.h"
 
 namespace korvelan::batch {
 
@@ -21,20 +24,30 @@ struct CoefficientSetup {
   std::string formula;                                // normalised, CP437
 };
 
-// Compiles `text` (UTF-8 from the command line, or CP437 from an application
-// file when `cp437` is true). A compile error gives kExitCompileError with
-// its number and the compiler's message.
+// Compiles `text` (UTF-8, or CP437 when `cp437` is true) by the program's
+// compiler into its one compiled formula. A compile error gives
+// kExitCompileError with its number and the compiler's message.
 BatchError CompileBatchFormula(const std::string& text, bool cp437, CoefficientSetup& setup);
 
-// The value of each letter: --start first, then equal bounds (which fix
-// it), then the application file's value when the formula is the file's
-// own; a letter with none is kExitMissingStart, naming what the file lacks
-// when the formula is the file's. A letter named beyond the formula's count is
-// kExitBadOption. Fixed flags: the file's, then --fix.
-BatchError ResolveCoefficients(const FitOptions& options, const BatchData* data,
-                               bool formula_from_file, CoefficientSetup& setup);
+// Compiles `utf8` in the wide form. A compile error is kExitCompileError:
+// its number and message, then the formula as typed and a caret under the
+// place of the error, on three lines.
+BatchError CompileWideBatchFormula(const std::string& utf8, WideFormula& formula);
+
+// The program's form of a formula that compiled in the wide form: compiled
+// by the program's compiler into its one compiled formula, the letters'
+// count in `setup`. A formula the program cannot hold (names other than the
+// letters A..F, or a text the program's compiler refuses) is
+// kExitMethodRefused, `who` saying who needs it ("--method lm").
+BatchError CompileProgramFormula(const WideFormula& wide, const std::string& who,
+                                 CoefficientSetup& setup);
 
 // "A".."F" for 1..6.
 std::string LetterName(int k);
+
+// The values (and fixed flags, when given) of the coefficients `names`
+// into the letters of `setup` that they name; other names are left out.
+void SetLettersByName(const std::vector<std::string>& names, const std::vector<double>& values,
+                      const std::vector<bool>& fixed, CoefficientSetup& setup);
 
 }  // namespace korvelan::batch

@@ -8,16 +8,16 @@
 #include <cstdio>
 
 #include "batch/BatchArguments.h"
+#include "batch/BatchCoefficients.h"
 #include "batch/BatchData.h"
+#include "batch/BatchEval.h"
 #include "batch/BatchFiles.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchHelp.h"
 #include "batch/BatchPlot.h"
 #include "batch/BatchReport.h"
-#include "formula/Evaluator.h"
 #include "platform/Cp437.h"
-#include "platform/Real6.h"
 
 namespace korvelan::batch {
 
@@ -42,20 +42,28 @@ int Report(const BatchError& e, std::string& err) {
   return e.code;
 }
 
-// The formula of a fit or a plot: given on the command line, or the
-// application file's own.
-BatchError SetUpFormula(const Request& r, const BatchData& data, CoefficientSetup& setup,
-                        bool& has_formula) {
-  const bool from_file = !r.formula && data.from_application && !data.formula.empty();
+// The formula of a fit or a plot, compiled in the wide form: given on the
+// command line, or the application file's own when there is one data set.
+BatchError SetUpFormula(const Request& r, const std::vector<BatchData>& sets, WideFormula& formula,
+                        bool& has_formula, bool& from_file) {
+  from_file = !r.formula && sets.size() == 1 && sets.front().from_application &&
+              !sets.front().formula.empty();
   has_formula = r.formula || from_file;
   if (!has_formula) return {};
-  if (BatchError e = CompileBatchFormula(from_file ? data.formula : *r.formula, from_file, setup);
-      e.failed())
-    return e;
-  return ResolveCoefficients(r.fit, &data, from_file, setup);
+  return CompileWideBatchFormula(from_file ? Cp437ToUtf8(sets.front().formula) : *r.formula,
+                                 formula);
 }
 
-// A verdict other than converged leaves its line on standard error.
+BatchError LoadSets(const Request& r, std::vector<BatchData>& sets) {
+  sets.assign(r.data.size(), BatchData{});
+  for (size_t s = 0; s < r.data.size(); ++s)
+    if (BatchError e = LoadData(r.data[s], r.fit.sigma, r.fit.xsigma, sets[s]); e.failed())
+      return e;
+  return {};
+}
+
+// A verdict other than converged leaves its line on standard error, and
+// each note of the statistics one line.
 int VerdictExit(const FitOutcome& outcome, std::string& err) {
   const int code = ExitCodeOf(outcome.verdict);
   if (code != kExitOk) err += kPrefix + outcome.message + "\n";
@@ -65,15 +73,37 @@ int VerdictExit(const FitOutcome& outcome, std::string& err) {
   return code;
 }
 
+// --save is refused before the fit when the program's files cannot hold
+// its result.
+BatchError CheckSave(const Request& r, const WideFormula& formula) {
+  if (r.save_path.empty()) return {};
+  const std::string ext = FileExtension(r.save_path);
+  if (ext != ".COE" && ext != ".GEN")
+    return Fail(kExitBadOption,
+                "--save : le nom doit finir par .GEN ou .COE (" + r.save_path + ").");
+  if (r.fit.method != Method::kTrustRegion) return {};
+  if (r.data.size() > 1)
+    return Fail(kExitMethodRefused,
+                "--save : les fichiers du programme ne tiennent qu'un jeu de données.");
+  if (!IsProgramForm(formula))
+    return Fail(kExitMethodRefused,
+                "--save : les fichiers du programme ne tiennent que les coefficients A à F, dans "
+                "cet ordre, d'une formule du programme (au plus six, 100 caractères).");
+  return {};
+}
+
 int RunFit(const Request& r, std::string& out, std::string& err) {
-  BatchData data;
-  if (BatchError e = LoadData(r.data, r.fit.sigma, data); e.failed()) return Report(e, err);
-  CoefficientSetup setup;
-  bool has_formula = false;
-  if (BatchError e = SetUpFormula(r, data, setup, has_formula); e.failed()) return Report(e, err);
+  std::vector<BatchData> sets;
+  if (BatchError e = LoadSets(r, sets); e.failed()) return Report(e, err);
+  WideFormula formula;
+  bool has_formula = false, from_file = false;
+  if (BatchError e = SetUpFormula(r, sets, formula, has_formula, from_file); e.failed())
+    return Report(e, err);
   if (!has_formula) return Report(Fail(kExitBadOption, "fit : il manque la formule."), err);
+  if (BatchError e = CheckSave(r, formula); e.failed()) return Report(e, err);
   FitOutcome outcome;
-  if (BatchError e = RunBatchFit(r.fit, data, setup, outcome); e.failed()) return Report(e, err);
+  if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome); e.failed())
+    return Report(e, err);
   out += r.json ? FitReportJson(outcome) : FitReportText(outcome);
   if (!r.residuals_path.empty())
     if (BatchError e = WriteResiduals(r.residuals_path, outcome); e.failed()) return Report(e, err);
@@ -82,52 +112,62 @@ int RunFit(const Request& r, std::string& out, std::string& err) {
   return VerdictExit(outcome, err);
 }
 
-int RunEval(const Request& r, std::string& out, std::string& err) {
-  CoefficientSetup setup;
-  if (BatchError e = CompileBatchFormula(*r.formula, false, setup); e.failed())
-    return Report(e, err);
-  if (BatchError e = ResolveCoefficients(r.fit, nullptr, false, setup); e.failed())
-    return Report(e, err);
-  // Numbers as the program reads a typed number: 6-byte reals.
-  for (int k = 1; k <= setup.count; ++k)
-    setup.value[static_cast<size_t>(k)] = RoundToReal6(setup.value[static_cast<size_t>(k)]);
-  std::vector<EvalResult> results;
-  bool any_error = false;
-  for (double x : r.eval_x) {
-    EvalResult result;
-    result.x = RoundToReal6(x);
-    result.value =
-        EvaluateFormula(TheCompiledFormula(), 0, result.x, &setup.value[1], result.error);
-    if (result.error != 0) {
-      result.message = Cp437ToUtf8(RuntimeErrorText(result.error));
-      any_error = true;
-    }
-    results.push_back(result);
+// The values of a formula's coefficients from the options alone (a plot
+// without a fit), by the same rules as a fit's start.
+BatchError StartValues(const Request& r, const BatchData& data, const WideFormula& formula,
+                       bool from_file, std::vector<double>& values) {
+  ParameterLayout layout;
+  if (BatchError e = LayoutParameters(formula.names, 1, {}, layout); e.failed()) return e;
+  FileCoefficients file;
+  if (from_file) {
+    file.file = data.name;
+    for (int k = 1; k <= data.coefficient_count; ++k)
+      file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
   }
-  out += r.json ? EvalReportJson(results) : EvalReportText(results);
-  if (!any_error) return kExitOk;
-  return Report(Fail(kExitEvaluationError, "F n'a pas de valeur en l'un des X demandés."), err);
+  ParameterStart start;
+  if (BatchError e = ResolveParameters(r.fit, layout, from_file ? &file : nullptr, start);
+      e.failed())
+    return e;
+  values = start.value;
+  return {};
 }
 
 int RunPlot(const Request& r, std::string& err) {
-  BatchData data;
-  if (BatchError e = LoadData(r.data, r.fit.sigma, data); e.failed()) return Report(e, err);
-  PlotInput input;
-  input.data = &data;
-  if (BatchError e = SetUpFormula(r, data, input.coefficients, input.has_formula); e.failed())
+  std::vector<BatchData> sets;
+  if (BatchError e = LoadSets(r, sets); e.failed()) return Report(e, err);
+  WideFormula formula;
+  bool has_formula = false, from_file = false;
+  if (BatchError e = SetUpFormula(r, sets, formula, has_formula, from_file); e.failed())
     return Report(e, err);
+  PlotInput input;
+  input.data = &sets.front();
+  if (has_formula) {
+    input.formula = &formula;
+    // The viewer's own picture, letters and all, for the program's form.
+    input.program_form = !CompileProgramFormula(formula, "plot", input.coefficients).failed();
+  }
   int code = kExitOk;
   if (r.fit_first) {
-    if (!input.has_formula)
+    if (!has_formula)
       return Report(Fail(kExitBadOption, "plot --fit : il manque la formule (--formula)."), err);
     FitOutcome outcome;
-    if (BatchError e = RunBatchFit(r.fit, data, input.coefficients, outcome); e.failed())
+    if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome);
+        e.failed())
       return Report(e, err);
     // A doubtful fit is kept, as the fit command's default answer keeps it.
     input.fitted = outcome.verdict != Verdict::kFailed;
-    input.coefficients = outcome.coefficients;
     input.distance = outcome.distance;
+    SetLettersByName(outcome.names, outcome.values, outcome.fixed, input.coefficients);
+    // The wide form's values in the formula's order.
+    input.values.assign(formula.names.size(), 0);
+    for (size_t c = 0; c < formula.names.size(); ++c)
+      for (size_t p = 0; p < outcome.names.size(); ++p)
+        if (outcome.names[p] == formula.names[c]) input.values[c] = outcome.values[p];
     code = VerdictExit(outcome, err);
+  } else if (has_formula) {
+    if (BatchError e = StartValues(r, sets.front(), formula, from_file, input.values); e.failed())
+      return Report(e, err);
+    SetLettersByName(formula.names, input.values, {}, input.coefficients);
   }
   if (BatchError e = RenderPlot(input, r.output_path, r.layout); e.failed()) return Report(e, err);
   return code;
@@ -157,7 +197,8 @@ int RunBatchCommand(const std::vector<std::string>& args, std::string& out, std:
   }
   switch (r.command) {
     case Command::kEval:
-      return RunEval(r, out, err);
+      if (BatchError e = RunBatchEval(r, out); e.failed()) return Report(e, err);
+      return kExitOk;
     case Command::kPlot:
       return RunPlot(r, err);
     case Command::kFit:

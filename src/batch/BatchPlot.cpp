@@ -7,10 +7,13 @@
 #include "output/BitmapExport.h"
 #include "output/PngFile.h"
 #include "output/VectorPlot.h"
+#include "platform/Cp437.h"
 #include "platform/Machine.h"
 #include "plot/GraphicsMode.h"
 #include "plot/PlotDrawing.h"
+#include "plot/PlotInput.h"
 #include "plot/PlotScale.h"
+#include "plot/PlotterSpace.h"
 #include "state/AppState.h"
 
 namespace korvelan::batch {
@@ -28,7 +31,7 @@ void FillWorkingState(const PlotInput& input) {
     app.PointY[i + 1] = data.y[i];
   }
   app.PointsMissing = data.x.size() < 2 ? 1 : 0;
-  if (input.has_formula) {
+  if (input.formula != nullptr && input.program_form) {
     app.FormulaText = input.coefficients.formula;
     app.FunctionMissing = 0;
     app.CoefficientsMissing = 0;
@@ -51,9 +54,29 @@ struct DrawingMachine {
   Machine machine;
 };
 
+// The viewer's plot of a formula with names: its text as the title, the
+// curve from the wide form, no letters' legend.
+void DrawWidePlot(const PlotInput& input) {
+  const std::string text = Utf8ToCp437(input.formula->text);
+  korvelan::PlotInput view = PlotInputOf(App());
+  view.formula_text = text;
+  view.has_function = true;
+  view.has_coefficients = true;
+  view.coefficients = {};
+  view.fit_accepted = input.fitted;
+  view.fit_distance = input.distance;
+  const WideFormula& formula = *input.formula;
+  const std::vector<double>& values = input.values;
+  DrawPlotOn(graph(), ThePen(), ThePlotScale(), view, [&](double x, int16_t& error) {
+    double value = 0;
+    error = EvaluateWide(formula, x, values, value);
+    return value;
+  });
+}
+
 // The picture's bytes for the extension (upper case); false when the
 // drawing library fails.
-bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
+bool PictureBytes(const PlotInput& input, const std::string& ext, char layout, std::string& bytes) {
   if (ext == ".BMP") {
     ComputeAutoScale();
     return ComposeBitmapFile(layout, bytes);
@@ -61,7 +84,10 @@ bool PictureBytes(const std::string& ext, char layout, std::string& bytes) {
   // The viewer's first picture: graphics mode, the automatic scale, the plot.
   OpenGraphics();
   ComputeAutoScale();
-  DrawPlot();
+  if (input.formula != nullptr && !input.program_form)
+    DrawWidePlot(input);
+  else
+    DrawPlot();
   const Graph& g = graph();
   if (ext == ".PNG") return EncodeScreenPng(Graph::kWidth, Graph::kHeight, g.Framebuffer(), bytes);
   if (ext == ".SVG") {
@@ -82,11 +108,16 @@ BatchError RenderPlot(const PlotInput& input, const std::string& path, char layo
     return Fail(kExitMethodRefused, "plot : le graphique tient au plus " +
                                         std::to_string(kMaxPoints) + " points (il y en a " +
                                         std::to_string(input.data->x.size()) + ").");
+  if (ext == ".BMP" && input.formula != nullptr && !input.program_form)
+    return Fail(kExitMethodRefused,
+                "-o : le fichier bitmap du programme ne montre que les "
+                "lettres A à F d'une formule du programme (" +
+                    path + ").");
   std::string bytes;
   {
     DrawingMachine drawing;
     FillWorkingState(input);
-    if (!PictureBytes(ext, layout, bytes))
+    if (!PictureBytes(input, ext, layout, bytes))
       return Fail(kExitCannotWrite, "plot : l'image n'a pas pu être dessinée (" + path + ").");
   }
   return WriteOutputFile(path, bytes);

@@ -26,34 +26,42 @@ const char* VerdictWord(Verdict v) {
   return "failed";
 }
 
-// The coefficient at `index` (0 for A) of the result, whose setup numbers
-// the letters 1..6.
-double ValueAt(const FitOutcome& o, size_t index) {
-  return o.coefficients.value[index + 1];
-}
-bool FixedAt(const FitOutcome& o, size_t index) {
-  return o.coefficients.fixed[index + 1] != 0;
+bool HasStderr(const FitOutcome& o, size_t p) {
+  return o.has_statistics && o.statistics.has_correlation && !o.fixed[p] &&
+         p < o.statistics.coefficient.size();
 }
 
-bool HasStderr(const FitOutcome& o, size_t index) {
-  return o.has_statistics && o.statistics.has_correlation && !FixedAt(o, index);
+double StandardError(const FitOutcome& o, size_t p) {
+  return o.statistics.coefficient[p].standard_error;
 }
 
-double StandardError(const FitOutcome& o, size_t index) {
-  return o.statistics.coefficient[index].standard_error;
+// The adjusted parameters, in order: those of `names`, `correlation` and
+// `covariance`.
+std::vector<size_t> AdjustedOf(const FitOutcome& o) {
+  std::vector<size_t> adjusted;
+  for (size_t p = 0; p < o.names.size(); ++p)
+    if (!o.fixed[p]) adjusted.push_back(p);
+  return adjusted;
 }
 
-// Between the a-th and the b-th adjusted coefficients.
-double Correlation(const FitStatistics& s, const AdjustedSet& adjusted, int a, int b) {
-  return s.correlation[adjusted[a]][adjusted[b]];
+std::string JsonNames(const std::vector<std::string>& names) {
+  std::string j = "[";
+  for (size_t i = 0; i < names.size(); ++i) j += (i ? ", " : "") + JsonString(names[i]);
+  return j + "]";
 }
 
-AdjustedSet AdjustedOf(const FitOutcome& o) {
-  return AdjustedFromFixed(o.coefficients.fixed, o.coefficients.count);
-}
-
-std::string Letter(size_t index) {
-  return std::string(1, CoefficientLetter(index));
+// A matrix of the adjusted parameters, or null without statistics.
+template <class Entry>
+std::string JsonMatrix(const FitOutcome& o, const std::vector<size_t>& adjusted, Entry&& entry) {
+  if (!o.has_statistics || !o.statistics.has_correlation) return "null";
+  std::string j = "[";
+  for (size_t a = 0; a < adjusted.size(); ++a) {
+    j += a ? ", [" : "[";
+    for (size_t b = 0; b < adjusted.size(); ++b)
+      j += (b ? ", " : "") + JsonNumber(entry(adjusted[a], adjusted[b]));
+    j += "]";
+  }
+  return j + "]";
 }
 
 }  // namespace
@@ -105,23 +113,22 @@ std::string FitReportText(const FitOutcome& o) {
   line("message", o.message);
   line("points", std::to_string(o.points));
   line("iterations", std::to_string(o.summary.passes));
-  const size_t count = static_cast<size_t>(o.coefficients.count);
-  for (size_t k = 0; k < count; ++k) {
-    std::string value = FormatNumber(ValueAt(o, k));
-    if (FixedAt(o, k))
+  for (size_t p = 0; p < o.names.size(); ++p) {
+    std::string value = FormatNumber(o.values[p]);
+    if (o.fixed[p])
       value += " fixe";
     else
-      value += " " + (HasStderr(o, k) ? FormatNumber(StandardError(o, k)) : std::string("-"));
-    line(Letter(k), value);
+      value += " " + (HasStderr(o, p) ? FormatNumber(StandardError(o, p)) : std::string("-"));
+    line(o.names[p], value);
   }
   if (!o.has_statistics) return t;
   const FitStatistics& f = o.statistics;
-  const AdjustedSet adjusted = AdjustedOf(o);
+  const std::vector<size_t> adjusted = AdjustedOf(o);
   if (f.has_correlation)
-    for (int a = 0; a < adjusted.m; ++a)
-      for (int b = a + 1; b < adjusted.m; ++b)
-        line("correlation", Letter(adjusted[a]) + " " + Letter(adjusted[b]) + " " +
-                                FormatNumber(Correlation(f, adjusted, a, b)));
+    for (size_t a = 0; a < adjusted.size(); ++a)
+      for (size_t b = a + 1; b < adjusted.size(); ++b)
+        line("correlation", o.names[adjusted[a]] + " " + o.names[adjusted[b]] + " " +
+                                FormatNumber(f.correlation[adjusted[a]][adjusted[b]]));
   for (const std::string& note : StatisticsNotes(f)) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
@@ -130,6 +137,12 @@ std::string FitReportText(const FitOutcome& o) {
   line("reduced_chi2", f.ndf > 0 ? FormatNumber(f.reduced_chi2) : "-");
   line("r2", FormatNumber(f.r_squared));
   line("distance", FormatNumber(o.distance));
+  for (size_t s = 0; s < o.sets.size(); ++s) {
+    const SetFigures& set = o.sets[s];
+    line("set", std::to_string(s + 1) + " " + set.file + " " + std::to_string(set.points) + " " +
+                    (set.has_rss ? FormatNumber(set.rss) : "-") + " " +
+                    (set.has_r2 ? FormatNumber(set.r2) : "-"));
+  }
   return t;
 }
 
@@ -140,29 +153,22 @@ std::string FitReportJson(const FitOutcome& o) {
                   ", \"message\": " + JsonString(o.message) +
                   ", \"points\": " + std::to_string(o.points) +
                   ", \"iterations\": " + std::to_string(o.summary.passes) + ", \"coefficients\": {";
-  const size_t count = static_cast<size_t>(o.coefficients.count);
-  for (size_t k = 0; k < count; ++k) {
-    if (k > 0) j += ", ";
-    j += "\"" + Letter(k) + "\": {\"value\": " + JsonNumber(ValueAt(o, k)) + ", \"stderr\": " +
-         (HasStderr(o, k) ? JsonNumber(StandardError(o, k)) : std::string("null")) +
-         ", \"fixed\": " + (FixedAt(o, k) ? "true" : "false") + "}";
+  for (size_t p = 0; p < o.names.size(); ++p) {
+    if (p > 0) j += ", ";
+    j += JsonString(o.names[p]) + ": {\"value\": " + JsonNumber(o.values[p]) + ", \"stderr\": " +
+         (HasStderr(o, p) ? JsonNumber(StandardError(o, p)) : std::string("null")) +
+         ", \"fixed\": " + (o.fixed[p] ? "true" : "false") + "}";
   }
-  j += "}, \"names\": [";
-  const AdjustedSet adjusted = AdjustedOf(o);
-  for (int a = 0; a < adjusted.m; ++a) j += (a ? ", \"" : "\"") + Letter(adjusted[a]) + "\"";
-  j += "], \"correlation\": ";
-  if (o.has_statistics && f.has_correlation) {
-    j += "[";
-    for (int a = 0; a < adjusted.m; ++a) {
-      j += a ? ", [" : "[";
-      for (int b = 0; b < adjusted.m; ++b)
-        j += (b ? ", " : "") + JsonNumber(a == b ? 1.0 : Correlation(f, adjusted, a, b));
-      j += "]";
-    }
-    j += "]";
-  } else {
-    j += "null";
-  }
+  const std::vector<size_t> adjusted = AdjustedOf(o);
+  std::vector<std::string> adjusted_names;
+  for (size_t p : adjusted) adjusted_names.push_back(o.names[p]);
+  j += "}, \"coefficient_names\": " + JsonNames(o.names);
+  j += ", \"names\": " + JsonNames(adjusted_names);
+  j += ", \"correlation\": " + JsonMatrix(o, adjusted, [&](size_t a, size_t b) {
+         return a == b ? 1.0 : f.correlation[a][b];
+       });
+  j += ", \"covariance\": " +
+       JsonMatrix(o, adjusted, [&](size_t a, size_t b) { return f.covariance[a][b]; });
   auto figure = [&](const char* key, double v) {
     j += std::string(", \"") + key + "\": " + (o.has_statistics ? JsonNumber(v) : "null");
   };
@@ -177,15 +183,27 @@ std::string FitReportJson(const FitOutcome& o) {
     const std::vector<std::string> notes = StatisticsNotes(f);
     for (size_t i = 0; i < notes.size(); ++i) j += (i ? ", " : "") + JsonString(notes[i]);
   }
-  return j + "]}\n";
+  j += "]";
+  if (!o.sets.empty()) {
+    j += ", \"sets\": [";
+    for (size_t s = 0; s < o.sets.size(); ++s) {
+      const SetFigures& set = o.sets[s];
+      j += (s ? ", " : "") + std::string("{\"file\": ") + JsonString(set.file) +
+           ", \"points\": " + std::to_string(set.points) +
+           ", \"rss\": " + (set.has_rss ? JsonNumber(set.rss) : "null") +
+           ", \"r2\": " + (set.has_r2 ? JsonNumber(set.r2) : "null") + "}";
+    }
+    j += "]";
+  }
+  return j + "}\n";
 }
 
-std::string EvalReportText(const std::vector<EvalResult>& results) {
+std::string EvalReportText(const std::vector<EvalResult>& results, bool seventeen_digits) {
   std::string t;
+  const auto number = seventeen_digits ? FormatSeventeen : FormatNumber;
   for (const EvalResult& r : results) {
-    t += FormatSeventeen(r.x) + " ";
-    t += r.error == 0 ? FormatSeventeen(r.value)
-                      : "erreur " + std::to_string(r.error) + " " + r.message;
+    t += number(r.x) + " ";
+    t += r.error == 0 ? number(r.value) : "erreur " + std::to_string(r.error) + " " + r.message;
     t += "\n";
   }
   return t;

@@ -31,7 +31,9 @@ struct EvalResult {
   std::string message;  // UTF-8, empty when error is 0
 };
 
-std::string EvalReportText(const std::vector<EvalResult>& results);
+// X and F(X) with 17 significant digits (the program's form) or in the
+// shortest form that reads back (the wide form's doubles).
+std::string EvalReportText(const std::vector<EvalResult>& results, bool seventeen_digits);
 std::string EvalReportJson(const std::vector<EvalResult>& results);
 
 }  // namespace korvelan::batch

@@ -1,5 +1,6 @@
 #include "graph/GraphMenu.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Graph.h"
@@ -28,6 +29,10 @@ struct MenuGeometry {
   int ItemTop(int k) const {
     return k <= 4 ? cy - ((9 - 2 * k) * th) / 2 : cy + ((2 * k - 9) * th) / 2;
   }
+  int FrameLeft() const { return mx + q; }
+  int FrameRight() const { return max_x - q; }
+  int FrameTop() const { return cy - (15 * th) / 4; }
+  int FrameBottom() const { return cy + (15 * th) / 4; }
 };
 
 // Inverts the band of item k; inverting it again removes the highlight.
@@ -40,8 +45,8 @@ void ToggleHighlight(Graph& g, const MenuGeometry& m, int k) {
 }
 
 void DrawMenu(Graph& g, const MenuGeometry& m) {
-  int x1 = m.mx + m.q, x2 = m.max_x - m.q;
-  int y1 = m.cy - (15 * m.th) / 4, y2 = m.cy + (15 * m.th) / 4;
+  int x1 = m.FrameLeft(), x2 = m.FrameRight();
+  int y1 = m.FrameTop(), y2 = m.FrameBottom();
   g.Line(x1, y1, x2, y1);
   g.Line(x2, y1, x2, y2);
   g.Line(x2, y2, x1, y2);
@@ -58,7 +63,29 @@ bool IsCommandLetter(char c) {
   return c != 0 && kGraphMenuLetters.find(c) != std::string_view::npos;
 }
 
+// The driver's position as a pixel of the screen (its space may differ).
+void PointerPixel(const Graph& g, const MouseStatus& st, int& x, int& y) {
+  x = st.x * (g.GetMaxX() + 1) / std::max(mouse().SpaceWidth(), 1);
+  y = st.y * (g.GetMaxY() + 1) / std::max(mouse().SpaceHeight(), 1);
+}
+
 }  // namespace
+
+int GraphMenuItemAt(const Graph& g, int x, int y) {
+  MenuGeometry m(g);
+  if (x < m.FrameLeft() || x > m.FrameRight() || y < m.FrameTop() || y > m.FrameBottom()) return 0;
+  // The bands touch one another; above the first and below the last, the
+  // frame's margin belongs to the nearest item.
+  int k = (y - m.ItemTop(1)) / std::max(m.th, 1) + 1;
+  if (y < m.ItemTop(1)) k = 1;
+  return std::clamp(k, 1, kGraphMenuItems);
+}
+
+void GraphMenuItemCentre(const Graph& g, int item, int& x, int& y) {
+  MenuGeometry m(g);
+  x = (m.FrameLeft() + m.FrameRight()) / 2;
+  y = m.ItemTop(item) + m.th / 2;
+}
 
 int GraphMenuMove(int current, unsigned char key) {
   if (key == keycode::kUp && current > 1) return current - 1;
@@ -77,9 +104,16 @@ char GraphMenu() {
 
   int current = kGraphMenuItems;
   ToggleHighlight(g, m, current);
-  // The mouse moves over one column of 8-pixel cells, one row per item.
-  LimitMouse(1, 1, 1, kGraphMenuItems);
-  MoveMouse(1, current);
+  // The pointer highlights the item it is over, wherever the front-end
+  // shows the screen; the keys put it on the item they highlight.
+  auto place_pointer = [&](int item) {
+    if (!App().MousePresent) return;
+    int px = 0, py = 0;
+    GraphMenuItemCentre(g, item, px, py);
+    mouse().SetPosition(px * mouse().SpaceWidth() / (g.GetMaxX() + 1),
+                        py * mouse().SpaceHeight() / (g.GetMaxY() + 1));
+  };
+  place_pointer(current);
   auto move_to = [&](int item) {
     if (item == current) return;
     ToggleHighlight(g, m, current);
@@ -90,16 +124,25 @@ char GraphMenu() {
   char choice = 0;
   while (choice == 0) {
     if (App().MousePresent) {
-      int column = 1, row = current;
-      bool left = false, right = false;
-      ReadMouse(column, row, left, right);
-      if (row >= 1 && row <= kGraphMenuItems) move_to(row);
+      MouseStatus st = mouse().Read();
+      int px = 0, py = 0;
+      PointerPixel(g, st, px, py);
+      const int under = GraphMenuItemAt(g, px, py);
+      if (under != 0) move_to(under);
+      const bool left = (st.buttons & 1) != 0, right = (st.buttons & 2) != 0;
       if (left || right) {
-        choice = left ? LetterOf(current) : 'F';
         // The click ends here, so that the command chosen does not take the
         // button still held as its own first click.
         WaitForButtonsUp();
-        break;
+        // A left click beside the menu chooses nothing.
+        if (right) {
+          choice = 'F';
+          break;
+        }
+        if (under != 0) {
+          choice = LetterOf(current);
+          break;
+        }
       }
     }
     if (!keyboard().KeyPressed()) continue;
@@ -109,7 +152,7 @@ char GraphMenu() {
       choice = letter;
     } else if (key == keycode::kUp || key == keycode::kDown) {
       move_to(GraphMenuMove(current, key));
-      MoveMouse(1, current);
+      place_pointer(current);
     } else if (key == keycode::kLeft || key == keycode::kRight) {
       // nothing
     } else if (key == keycode::kEnter) {

@@ -59,28 +59,35 @@ class SavedLines {
   std::vector<Strip> strips_;
 };
 
-int AcceleratedAxis(int current, int target, int low, int high) {
-  int d = target - current;
-  int moved = std::abs(d) >= 2 ? current + (d > 0 ? d * d : -d * d) : target;
-  if (moved > high) moved = high - 1;
-  if (moved < low) moved = low + 1;
-  return moved;
-}
+// What the buttons did since the corner began to move. A press accepts
+// (then the buttons must go up); a button held from the step before is a
+// drag, which accepts where it is released once the corner has moved.
+struct ButtonWatch {
+  bool dragging = false;
+  ZoomPoint drag_from;
+};
 
 // One look at the mouse and the keys: moves p and tells whether the user
 // accepted or cancelled.
-ZoomInput MoveCorner(ZoomPoint& p, const ZoomArea& area) {
+ZoomInput MoveCorner(ZoomPoint& p, const ZoomArea& area, ButtonWatch& watch) {
   ZoomInput input = ZoomInput::kNone;
   if (App().MousePresent) {
     MouseStatus st = mouse().Read();
-    ZoomPoint next = ZoomMouseStep(p, st.x, st.y, area);
-    if (std::abs(next.x - p.x) > 1 || std::abs(next.y - p.y) > 1)
-      mouse().SetPosition(next.x, next.y);
-    p = next;
-    if ((st.buttons & 1) != 0)
-      input = ZoomInput::kAccept;
-    else if (st.buttons / 2 == 1)
+    const Graph& g = graph();
+    ZoomPoint pointer{st.x * (g.GetMaxX() + 1) / std::max(mouse().SpaceWidth(), 1),
+                      st.y * (g.GetMaxY() + 1) / std::max(mouse().SpaceHeight(), 1)};
+    p = ZoomPointerStep(p, pointer.x, pointer.y, area);
+    const bool left = (st.buttons & 1) != 0, right = (st.buttons & 2) != 0;
+    if (right) {
       input = ZoomInput::kCancel;
+    } else if (watch.dragging) {
+      if (!left) {
+        watch.dragging = false;
+        if (!(p == watch.drag_from)) input = ZoomInput::kAccept;
+      }
+    } else if (left) {
+      input = ZoomInput::kAccept;
+    }
   }
   if (keyboard().KeyPressed()) {
     input = ZoomInput::kNone;
@@ -98,13 +105,14 @@ ZoomInput MoveCorner(ZoomPoint& p, const ZoomArea& area) {
 // Moves `p` until accept or cancel, drawing the figure that `draw` makes
 // through the points `lines` names, on a screen kept clean underneath.
 template <typename Draw, typename Lines>
-ZoomInput TrackCorner(Graph& g, ZoomPoint& p, const ZoomArea& area, Draw draw, Lines lines) {
+ZoomInput TrackCorner(Graph& g, ZoomPoint& p, const ZoomArea& area, ButtonWatch watch, Draw draw,
+                      Lines lines) {
   SavedLines saved;
   lines(saved);
   for (;;) {
     draw();
     ZoomPoint next = p;
-    ZoomInput input = MoveCorner(next, area);
+    ZoomInput input = MoveCorner(next, area, watch);
     if (!(next == p)) {
       saved.PutBack(g);
       p = next;
@@ -118,11 +126,16 @@ ZoomInput TrackCorner(Graph& g, ZoomPoint& p, const ZoomArea& area, Draw draw, L
 }
 
 // The rubber band from the fixed corner `fixed`; `moving` starts on it.
+// The left button still down from the first corner makes it a drag: the
+// band follows the pointer and its release takes the second corner.
 ZoomInput SecondCorner(Graph& g, ZoomPoint fixed, ZoomPoint& moving, const ZoomArea& area) {
-  WaitForButtonsUp(ButtonsUp::kAnyButton);
+  ButtonWatch watch;
+  watch.dragging = App().MousePresent && (mouse().Read().buttons & 1) != 0;
+  watch.drag_from = fixed;
+  if (!watch.dragging) WaitForButtonsUp(ButtonsUp::kAnyButton);
   moving = fixed;
   ZoomInput input = TrackCorner(
-      g, moving, area,
+      g, moving, area, watch,
       [&] {
         g.Line(fixed.x, fixed.y, moving.x, fixed.y);
         g.Line(moving.x, fixed.y, moving.x, moving.y);
@@ -148,7 +161,7 @@ ZoomInput SelectOnce(Graph& g, const ZoomArea& area, ZoomPoint& first, ZoomPoint
   }
   for (;;) {
     ZoomInput input = TrackCorner(
-        g, first, area,
+        g, first, area, ButtonWatch{},
         [&] {
           g.Line(area.left, first.y, area.right, first.y);
           g.Line(first.x, area.top, first.x, area.bottom);
@@ -209,9 +222,9 @@ ZoomPoint ZoomKeyStep(ZoomPoint p, uint8_t key, const ZoomArea& area) {
   return p;
 }
 
-ZoomPoint ZoomMouseStep(ZoomPoint p, int mouse_x, int mouse_y, const ZoomArea& area) {
-  return {AcceleratedAxis(p.x, mouse_x, area.left, area.right),
-          AcceleratedAxis(p.y, mouse_y, area.top, area.bottom)};
+ZoomPoint ZoomPointerStep(ZoomPoint, int pointer_x, int pointer_y, const ZoomArea& area) {
+  return {std::clamp(pointer_x, area.left, area.right),
+          std::clamp(pointer_y, area.top, area.bottom)};
 }
 
 int16_t ZoomSelect(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {

@@ -1,7 +1,9 @@
 #pragma once
 // The choice of a zoom rectangle on the graph: a crosshair picks the first
-// corner, a rubber band the second. Keys move by fixed steps, the mouse with
-// acceleration; both stay inside the zoom area around the frame.
+// corner, a rubber band the second. Keys move by fixed steps, the pointer
+// takes the corner where it is; both stay inside the zoom area around the
+// frame. A click takes a corner; a drag from the first corner takes the
+// second where the button is released.
 
 #include <cstdint>
 
@@ -25,10 +27,10 @@ ZoomArea ZoomAreaOf(const Graph& graph);
 // ignored on that axis; other keys do not move.
 ZoomPoint ZoomKeyStep(ZoomPoint p, uint8_t key, const ZoomArea& area);
 
-// The corner after the mouse moved from p to (mouse_x, mouse_y): a move of d
-// pixels, 2 or more, goes d * d pixels that way, kept one pixel inside the
-// area.
-ZoomPoint ZoomMouseStep(ZoomPoint p, int mouse_x, int mouse_y, const ZoomArea& area);
+// The corner where the pointer is, at screen pixel (pointer_x, pointer_y):
+// the front-ends give where the pointer is drawn, so the corner goes there,
+// kept inside the area (its edges allowed), whatever corner it came from.
+ZoomPoint ZoomPointerStep(ZoomPoint from, int pointer_x, int pointer_y, const ZoomArea& area);
 
 // Runs the selection until the user accepts a rectangle with a width and a
 // height, or cancels. On 0 the corners come back ordered (x1 < x2, y1 < y2)

@@ -86,24 +86,31 @@ TEST(BatchArguments, NegativeNumbersAreValuesAndOptionsTakeBothForms) {
   ASSERT_FALSE(
       ParseBatchArguments({"eval", "X*A", "-2", "--start=A=3", "-.5", "B=-1e3"}, r).failed());
   EXPECT_EQ(r.eval_x, (std::vector<double>{-2, -0.5}));
-  EXPECT_EQ(r.fit.start.value[1], 3);
-  EXPECT_EQ(r.fit.start.value[2], -1000);
+  ASSERT_EQ(r.fit.start.size(), 2u);
+  EXPECT_EQ(r.fit.start[0].ref.name, "A");
+  EXPECT_EQ(r.fit.start[0].value, 3);
+  EXPECT_EQ(r.fit.start[1].ref.name, "B");
+  EXPECT_EQ(r.fit.start[1].value, -1000);
 
   Request f;
   ASSERT_FALSE(ParseBatchArguments({"fit", "-", "A*X+B", "--bounds", "A=0:10,B=:5", "--fix", "c",
                                     "--method", "lm", "--max-iter", "7", "--columns", "2,4"},
                                    f)
                    .failed());
-  EXPECT_EQ(f.data.path, "-");
+  ASSERT_EQ(f.data.size(), 1u);
+  EXPECT_EQ(f.data[0].path, "-");
   EXPECT_EQ(*f.formula, "A*X+B");
-  EXPECT_EQ(f.fit.bounds[1].lower, 0);
-  EXPECT_EQ(f.fit.bounds[1].upper, 10);
-  EXPECT_FALSE(f.fit.bounds[2].lower.has_value());
-  EXPECT_EQ(f.fit.bounds[2].upper, 5);
-  EXPECT_TRUE(f.fit.fix[3]);
+  ASSERT_EQ(f.fit.bounds.size(), 2u);
+  EXPECT_EQ(f.fit.bounds[0].ref.name, "A");
+  EXPECT_EQ(f.fit.bounds[0].bound.lower, 0);
+  EXPECT_EQ(f.fit.bounds[0].bound.upper, 10);
+  EXPECT_FALSE(f.fit.bounds[1].bound.lower.has_value());
+  EXPECT_EQ(f.fit.bounds[1].bound.upper, 5);
+  ASSERT_EQ(f.fit.fix.size(), 1u);
+  EXPECT_EQ(f.fit.fix[0].name, "c");
   EXPECT_EQ(f.fit.method, Method::kLevenbergMarquardt);
   EXPECT_EQ(f.fit.max_iterations, 7);
-  EXPECT_EQ(f.data.columns, (std::vector<int>{2, 4}));
+  EXPECT_EQ(f.data[0].columns, (std::vector<int>{2, 4}));
 }
 
 TEST(BatchArguments, NumbersRefuseWhatIsNotOne) {

@@ -39,9 +39,9 @@ double InteractiveValue(const std::string& formula, const char* a, const char* b
   return v;
 }
 
-TEST(BatchEval, ValuesAreTheInteractiveOnesToTheLastBit) {
-  const auto r =
-      RunKorvelan({"eval", "A*EXP(B*X)+SIN(X)/3", "0.1", "-2.5", "7", "A=2.000975", "B=0.29982"});
+TEST(BatchEval, ProgramFormValuesAreTheInteractiveOnesToTheLastBit) {
+  const auto r = RunKorvelan(
+      {"eval", "--program", "A*EXP(B*X)+SIN(X)/3", "0.1", "-2.5", "7", "A=2.000975", "B=0.29982"});
   ASSERT_EQ(r.code, 0) << r.err;
   const char* xs[] = {"0.1", "-2.5", "7"};
   const char* line = r.out.c_str();
@@ -79,15 +79,79 @@ TEST(BatchEval, EvaluatorErrorsGiveTheirNumberAndMessage) {
   EXPECT_EQ(r.out, expected);
 }
 
-TEST(BatchEval, CompileErrorsGiveTheirNumberAndMessage) {
+TEST(BatchEval, CompileErrorsShowWhere) {
   std::string text = "A*(X";
   int16_t count = 0, error = 0;
   CompileFunction(text, count, error);
   ASSERT_NE(error, 0);
-  const auto r = RunKorvelan({"eval", "A*(X", "1", "A=1"});
-  EXPECT_EQ(r.code, batch::kExitCompileError);
-  EXPECT_EQ(r.err, "korvelan : Erreur de compilation " + std::to_string(error) + " : " +
-                       Cp437ToUtf8(CompileErrorText(error)) + "\n");
+  // The number and message, the formula as typed, a caret under the place.
+  const struct {
+    const char* formula;
+    std::string first_line;
+    const char* caret;
+  } cases[] = {
+      {"A*(X",
+       "Erreur " + std::to_string(error) +
+           " à la compilation, caractère 3 : " + Cp437ToUtf8(CompileErrorText(error)),
+       "  ^"},
+      {"tau*X+*2", "Erreur 17 à la compilation, caractère 7 : ", "      ^"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    for (const char* program : {"", "--program"}) {
+      std::vector<std::string> args = {"eval", c.formula, "1", "tau=1", "A=1"};
+      if (*program) args.insert(args.begin() + 1, program);
+      const auto r = RunKorvelan(args);
+      EXPECT_EQ(r.code, batch::kExitCompileError);
+      EXPECT_EQ(r.err.rfind("korvelan : " + c.first_line, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(std::string("\n") + c.formula + "\n" + c.caret + "\n"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    }
+  }
+  // In a fit too.
+  const auto fit =
+      RunKorvelan({"fit", batchtest::DataPath("reference.txt"), "A*(X", "--start", "A=1"});
+  EXPECT_EQ(fit.code, batch::kExitCompileError);
+  EXPECT_NE(fit.err.find("\nA*(X\n  ^\n"), std::string::npos) << fit.err;
+}
+
+TEST(BatchEval, TheWideFormIsDoublesEndToEnd) {
+  // The shortest text of each double: 0.1 stays 0.1, not a 6-byte real.
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"eval", "A*X", "0.1", "A=1"}, "0.1 0.1\n"},
+      {{"eval", "amp*EXP(-X/tau)", "0", "amp=3", "tau=2"}, "0 3\n"},
+      {{"eval", "x^2 + Tau", "3", "tau=0.5"}, "3 9.5\n"},
+      {{"eval", "--program", "A*X", "0.1", "A=1"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunKorvelan(c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    if (c.out != nullptr) {
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      // The program's f(x): X read into a 6-byte real, echoed as such.
+      EXPECT_NE(r.out, "0.1 0.1\n");
+      EXPECT_EQ(r.out.rfind("0.1000000000", 0), 0u) << r.out;
+    }
+  }
+  const auto json = RunKorvelan({"eval", "--program", "A*X", "0.1", "A=1", "--json"});
+  double x6 = 0;
+  ASSERT_TRUE(ParseReal("0.1", x6));
+  EXPECT_EQ(batchtest::JsonNumber(json.out, "x"), x6);
+}
+
+TEST(BatchEval, TheProgramFormRefusesWhatTheProgramCannotHold) {
+  for (const char* formula : {"tau*X", "A*X+G"}) {
+    SCOPED_TRACE(formula);
+    const auto r = RunKorvelan({"eval", "--program", formula, "1", "tau=1", "A=1", "G=1"});
+    EXPECT_EQ(r.code, batch::kExitMethodRefused) << r.err;
+    EXPECT_NE(r.err.find("lettres A à F"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

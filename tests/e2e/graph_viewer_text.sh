@@ -30,12 +30,27 @@ attributes_at() {
   }'
 }
 inverse_at() { attributes_at "$1" | grep -q ',7,'; }
+# The menu loop in the middle of a WIDTH x HEIGHT terminal: the bar on the
+# first row of the 80 x 25 cells, the status line on their last.
+wait_menu_centred() {
+  local top=$((($2 - 25) / 2)) left=$((($1 - 80) / 2))
+  wait_for 'FICHIERS +APPROXIMATION' || fail "$1x$2: no menu bar"
+  row $((top + 1)) | grep -q 'INSTALLATION' || fail "$1x$2: the menu bar is not on row $((top + 1))"
+  row $((top + 25)) | grep -qE 'C: *P?F?C?D?$' ||
+    fail "$1x$2: no status line with the drive on row $((top + 25))"
+  if [ "$left" -gt 0 ]; then
+    [ "$(row $((top + 1)) | cut -c1-$left | tr -d ' ')" = "" ] ||
+      fail "$1x$2: something left of the text screen's column $((left + 1))"
+  fi
+  row $((top + 1)) | cut -c$((left + 1))- | grep -q '^ *FICHIERS' ||
+    fail "$1x$2: the bar does not start at column $((left + 1))"
+}
 
 for size in 80x25 160x50; do
   width=${size%x*} height=${size#*x}
   cp "$HERE/data/FONC-DE.F" "$WORK/FONC-DE.F"
   start "$width" "$height" tmux-256color
-  wait_menu
+  wait_menu_centred "$width" "$height"
   # APPROXIMATION, its fifth item: RESULTATS.
   tm send-keys Enter
   wait_for '╔' || fail "$size: Enter did not open a menu"

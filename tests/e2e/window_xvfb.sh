@@ -2,7 +2,8 @@
 # End-to-end check of the window front-end on a virtual X display (Xvfb) of
 # 1280x1024 (on a machine without a sound card): the window opens at twice 640x480, nothing
 # from the sound library reaches standard error, and the graph viewer on the
-# fitted state draws. Every wait polls a bounded number of times.
+# fitted state draws; the pointer chooses ZOOM and a drag takes the zoom's
+# rectangle, as the keys do. Every wait polls a bounded number of times.
 # Usage: window_xvfb.sh path/to/korvelan [directory for a screenshot]
 set -u
 
@@ -100,6 +101,65 @@ shot() {
 poll shot || fail "no graph in the window"
 echo "ok: the graph viewer draws the fitted state"
 [ -n "$SHOTS" ] && echo "ok: screenshot $SHOT"
+
+# The pointer in the viewer, at twice 640 x 480 (screen pixel p is window
+# pixel 2p). The menu's items are at x 595, ZOOM's line from y 219.
+menu_shown() {
+  [ "$(import -window "$WID" -crop 80x110+1188+424 -format '%[fx:maxima]' info:)" != 0 ]
+}
+menu_gone() { ! menu_shown; }
+# The menu waits for a choice once " FIN " is highlighted (its line lit):
+# the picture is then complete.
+menu_waiting() {
+  [ "$(import -window "$WID" -crop 76x14+1191+519 -format '%[fx:mean>0.4]' info:)" = 1 ]
+}
+poll menu_waiting || fail "the viewer's menu does not highlight FIN"
+graph_look=$(look)
+xdotool mousemove --window "$WID" 1230 446 click 1
+poll menu_gone || fail "a click on ZOOM did not start the zoom"
+kill -0 "$KPID" || fail "a click on ZOOM ended the program"
+echo "ok: a click on ZOOM starts the zoom"
+# A drag from (175, 224) to (367, 300), where the keys below take the
+# corners: the window shows each screen pixel on 2 x 2 of its own.
+# Each step waits until the window shows it: the crosshair there, the band
+# started, the band stretched.
+pointer() {
+  local before
+  before=$(look)
+  xdotool "$@"
+  moved() { [ "$(look)" != "$before" ]; }
+  poll moved || fail "the window did not answer xdotool $*"
+}
+pointer mousemove --window "$WID" 350 448
+pointer mousedown 1
+pointer mousemove --window "$WID" 500 520
+pointer mousemove --window "$WID" 734 600
+xdotool mouseup 1
+poll menu_waiting || fail "the drag did not end the zoom"
+zoomed() { [ "$(look)" != "$graph_look" ]; }
+poll zoomed || fail "the drag did not change the graph"
+dragged_look=$(look)
+echo "ok: a drag zooms the graph"
+# The keys over the same rectangle, from a fresh graph: the same scale, the
+# same picture.
+key n
+poll menu_waiting || fail "no menu after NORM."
+same_as_first() { [ "$(look)" = "$graph_look" ]; }
+poll same_as_first || fail "NORM. did not give the first graph back"
+xdotool key z
+poll menu_gone || fail "Z did not start the zoom"
+# From (87, 116): 11 steps of 8 and 27 of 4 reach (175, 224); 24 and 19 more
+# (367, 300). Each key is answered by a moved crosshair before the next.
+for _ in $(seq 11); do key Right; done
+for _ in $(seq 27); do key Down; done
+key Return
+for _ in $(seq 24); do key Right; done
+for _ in $(seq 19); do key Down; done
+xdotool key Return
+poll menu_waiting || fail "the keys did not end the zoom"
+like_drag() { [ "$(look)" = "$dragged_look" ]; }
+poll like_drag || fail "the keys over the same rectangle gave another graph than the drag"
+echo "ok: the keys over the same rectangle give the graph the drag gave"
 key Escape
 kill -TERM "$KPID"
 ended() { ! kill -0 "$KPID"; }
@@ -107,7 +167,7 @@ poll ended || fail "SIGTERM did not end the program"
 wait "$KPID"
 status=$?
 KPID=
-[ "$status" = 0 ] || fail "exit status $status"
+[ "$status" = 143 ] || fail "exit status $status (128 + SIGTERM expected)"
 grep -q 'ALSA' "$WORK/stderr" && fail "the sound library wrote on standard error"
 [ -s "$WORK/stderr" ] && fail "unexpected messages on standard error"
 echo "ok: no sound card, nothing on standard error, a clean end"

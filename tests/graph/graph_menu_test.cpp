@@ -95,17 +95,57 @@ TEST_F(GraphMenuTest, TheHighlightStartsOnFinAndFollowsTheArrows) {
   EXPECT_EQ(LitInItem(7), kBand - fin_inverted);
 }
 
-TEST_F(GraphMenuTest, TheMouseRowMovesTheHighlightAndItsButtonsChoose) {
+TEST_F(GraphMenuTest, ThePointerHighlightsTheItemItIsOverAndAClickThereChoosesIt) {
   pc.fe().SetMousePresent(true);
-  pc.fe().MouseCell(1, 3).Press(1).Release(1);
-  EXPECT_EQ(Menu(), 'E');
-  pc.fe().MouseCell(1, 2).Press(2).Release(2);
-  EXPECT_EQ(Menu(), 'F');
-  // The range ends on row 7: a move further down stays on " FIN ".
-  pc.fe().MouseCell(1, 1).MouseCell(1, 12).Press(1).Release(1);
-  EXPECT_EQ(Menu(), 'F');
-  // The click has ended when the menu returns.
-  EXPECT_EQ(mouse().Buttons(), 0);
+  struct Case {
+    int x, y;  // screen pixels
+    int button;
+    char choice;
+  };
+  // Items' lines: cy + 8k - 36 .. + 7 with cy = 239, in the frame x 593 .. 637.
+  const Case cases[] = {
+      {610, 215, 1, 'N'},  // on NORM.
+      {600, 222, 1, 'Z'},  // on ZOOM: not the way out
+      {636, 233, 1, 'E'},  // the right end of ECH.
+      {620, 248, 1, 'H'},  // BMP.H
+      {610, 209, 1, 'N'},  // the margin above the first item
+      {610, 269, 1, 'F'},  // the margin below the last
+      {610, 215, 2, 'F'},  // the right button leaves
+  };
+  for (const Case& c : cases) {
+    pc.fe().MousePixel(c.x, c.y).Press(c.button).Release(c.button);
+    EXPECT_EQ(Menu(), c.choice) << c.x << "," << c.y;
+    // The click has ended when the menu returns.
+    EXPECT_EQ(mouse().Buttons(), 0);
+  }
+}
+
+TEST_F(GraphMenuTest, ThePointerLeavingTheMenuLeavesTheHighlightWhereItWas) {
+  pc.fe().SetMousePresent(true);
+  pc.fe().MousePixel(610, 222).MousePixel(300, 100).Key("Enter");
+  EXPECT_EQ(Menu(), 'Z');
+}
+
+TEST_F(GraphMenuTest, ALeftClickBesideTheMenuChoosesNothing) {
+  pc.fe().SetMousePresent(true);
+  pc.fe().MousePixel(300, 100).Press(1).Release(1);  // on the graph
+  pc.fe().MousePixel(592, 222).Press(1).Release(1);  // just left of the frame
+  pc.fe().Key("Up").Key("Enter");                    // the keys still work
+  EXPECT_EQ(Menu(), 'P');
+}
+
+TEST(GraphMenuGeometryTest, ItemsFollowTheirLinesAndTheirCentresHoldThem) {
+  Graph g;
+  for (int item = 1; item <= kGraphMenuItems; ++item) {
+    int x = 0, y = 0;
+    GraphMenuItemCentre(g, item, x, y);
+    EXPECT_EQ(GraphMenuItemAt(g, x, y), item);
+    EXPECT_EQ(GraphMenuItemAt(g, x, 239 + 8 * item - 36), item);      // the line's top
+    EXPECT_EQ(GraphMenuItemAt(g, x, 239 + 8 * item - 36 + 7), item);  // and its bottom
+  }
+  EXPECT_EQ(GraphMenuItemAt(g, 615, 208), 0);  // above the frame
+  EXPECT_EQ(GraphMenuItemAt(g, 615, 270), 0);  // below
+  EXPECT_EQ(GraphMenuItemAt(g, 592, 240), 0);  // left of it
 }
 
 TEST(GraphMenuMoveTest, UpAndDownStopAtTheEnds) {

@@ -1,4 +1,4 @@
-// The zoom rectangle: key steps and mouse acceleration within the zoom area,
+// The zoom rectangle: key steps and the pointer within the zoom area,
 // both steps of the selection, their cancels and the restart on a rectangle
 // without width or height.
 
@@ -52,22 +52,22 @@ TEST(ZoomStepTest, KeysMoveByFixedStepsAndCannotLeaveTheArea) {
   }
 }
 
-TEST(ZoomStepTest, MouseMovesAreAcceleratedAndKeptInside) {
+TEST(ZoomStepTest, ThePointerTakesTheCornerWhereItIsKeptInside) {
   struct Case {
-    ZoomPoint from, mouse, to;
+    ZoomPoint from, pointer, to;
   };
   const Case cases[] = {
-      {{300, 300}, {301, 299}, {301, 299}},  // one pixel: as it is
-      {{300, 300}, {303, 300}, {309, 300}},  // 3 becomes 9
-      {{300, 300}, {298, 304}, {296, 316}},  // -2 becomes -4, 4 becomes 16
-      {{580, 300}, {585, 300}, {588, 300}},  // 25 past the right edge: one inside
-      {{90, 120}, {85, 113}, {80, 113}},     // -5 past the left edge; -7 past the top
-      {{300, 400}, {300, 405}, {300, 410}},
+      {{300, 300}, {301, 299}, {301, 299}},  // a pixel away: there
+      {kStart, {500, 400}, {500, 400}},      // far away in one move: there too
+      {{300, 300}, {700, 300}, {589, 300}},  // past the right edge: on it
+      {{300, 300}, {10, 20}, {79, 112}},     // past the left and the top
+      {{300, 300}, {300, 479}, {300, 411}},  // past the bottom
+      {{589, 411}, {589, 411}, {589, 411}},  // the corner of the area itself
   };
   for (const Case& c : cases) {
-    ZoomPoint p = ZoomMouseStep(c.from, c.mouse.x, c.mouse.y, kArea);
-    EXPECT_EQ(p.x, c.to.x) << c.mouse.x;
-    EXPECT_EQ(p.y, c.to.y) << c.mouse.y;
+    ZoomPoint p = ZoomPointerStep(c.from, c.pointer.x, c.pointer.y, kArea);
+    EXPECT_EQ(p.x, c.to.x) << c.pointer.x << "," << c.pointer.y;
+    EXPECT_EQ(p.y, c.to.y) << c.pointer.x << "," << c.pointer.y;
   }
 }
 
@@ -147,22 +147,50 @@ TEST_F(ZoomSelectTest, KeysCannotTakeACornerOutOfTheArea) {
   EXPECT_EQ(y2, 48);
 }
 
-TEST_F(ZoomSelectTest, TheMouseMovesWithAccelerationAndItsButtonsAnswer) {
+TEST_F(ZoomSelectTest, ThePointerTakesEachCornerWhereItIsClicked) {
   pc.fe().SetMousePresent(true);
-  // 3 pixels right become 9: (96, 116); the left button takes it.
-  pc.fe().MousePixel(90, 116).Press(1).Release(1);
-  // 4 and 4 become 16 and 16: (112, 132).
-  pc.fe().MousePixel(100, 120).Press(1).Release(1);
+  // A move across the frame in one go: the corner is where the pointer is,
+  // and the crosshair keeps following it.
+  pc.fe().MousePixel(400, 300).MousePixel(150, 160).Press(1).Release(1);
+  pc.fe().MousePixel(500, 350).Press(1).Release(1);
   ASSERT_TRUE(Select());
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(x1, 96);
-  EXPECT_EQ(y1, 48);
-  EXPECT_EQ(x2, 112);
-  EXPECT_EQ(y2, 55);
+  EXPECT_EQ(x1, 150);  // 150 * 640 / 639
+  EXPECT_EQ(y1, 66);   // 160 * 200 / 479
+  EXPECT_EQ(x2, 500);
+  EXPECT_EQ(y2, 146);
   // The right button cancels.
   pc.fe().Press(2).Release(2);
   ASSERT_TRUE(Select());
   EXPECT_EQ(result, 1);
+}
+
+TEST_F(ZoomSelectTest, ADragTakesTheRectangleFromPressToRelease) {
+  pc.fe().SetMousePresent(true);
+  std::vector<uint8_t> before = graph().Framebuffer();
+  pc.fe().MousePixel(200, 150).Press(1).MousePixel(300, 250).MousePixel(320, 260).Release(1);
+  ASSERT_TRUE(Select());
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(x1, 200);
+  EXPECT_EQ(y1, 62);
+  EXPECT_EQ(x2, 320);
+  EXPECT_EQ(y2, 108);
+  EXPECT_EQ(graph().Framebuffer(), before);  // the band erased
+  EXPECT_EQ(mouse().Buttons(), 0);
+}
+
+TEST_F(ZoomSelectTest, ClicksAndKeysMixAndThePointerStaysInTheArea) {
+  pc.fe().SetMousePresent(true);
+  // A click far outside the area takes its nearest edge; keys then move the
+  // second corner from there.
+  pc.fe().MousePixel(5, 5).Press(1).Release(1);
+  Keys({"End", "PgDn", "Enter"});
+  ASSERT_TRUE(Select());
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(x1, 79);  // (79, 112)
+  EXPECT_EQ(y1, 46);
+  EXPECT_EQ(x2, 111);  // (111, 128)
+  EXPECT_EQ(y2, 53);
 }
 
 }  // namespace

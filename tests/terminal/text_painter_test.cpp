@@ -154,6 +154,31 @@ TEST_F(TextPainterTest, CursorShapeAndInvalidate) {
   EXPECT_TRUE(Has(out, "\xc3\xa9"));
 }
 
+// In a larger terminal the screen stands in the middle: every move is offset
+// by the origin, and a new origin paints everything again there.
+TEST_F(TextPainterTest, AnOriginOffsetsEveryCellAndRepaints) {
+  TextPainter painter(256, "\x1b[%d q", raw_writer_);
+  painter.SetOrigin(12, 40);  // 160 x 50
+  painter.Paint(screen_, no_mouse_);
+  std::string out = Take();
+  EXPECT_TRUE(Has(out, "\x1b[13;41H")) << "the top-left cell";
+  EXPECT_TRUE(Has(out, "\x1b[25;41H")) << "the start of row 12";
+  EXPECT_FALSE(Has(out, "\x1b[1;1H"));
+  // One changed cell, moved to by its offset place.
+  screen_.Put(24, 79, 'Z', 0x07);
+  painter.Paint(screen_, no_mouse_);
+  out = Take();
+  EXPECT_TRUE(Has(out, "\x1b[37;120H")) << testing::PrintToString(out);
+  // The same origin again changes nothing; another sends it all.
+  painter.SetOrigin(12, 40);
+  EXPECT_FALSE(painter.Paint(screen_, no_mouse_));
+  painter.SetOrigin(0, 0);
+  EXPECT_TRUE(painter.Paint(screen_, no_mouse_));
+  out = Take();
+  EXPECT_TRUE(Has(out, "\x1b[2J"));
+  EXPECT_TRUE(Has(out, "FICHIERS"));
+}
+
 // A terminal with 8 colours shows bright colours as bold.
 TEST(TextPainterEightColoursTest, BrightIsBold) {
   Utf8Locale locale;

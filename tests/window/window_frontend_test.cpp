@@ -238,6 +238,75 @@ TEST_F(WindowFrontendTest, MouseInDriverUnits) {
   EXPECT_EQ(status.y, 456);
 }
 
+TEST_F(WindowFrontendTest, APressIsSeenWhereItWasMadeBeforeTheMovesAfterIt) {
+  Mouse& mouse = machine_->mouse();
+  ASSERT_TRUE(mouse.Reset());
+  // A drag reported in one burst: press, moves, release.
+  Button(true, SDL_BUTTON_LEFT, 100, 240);  // cell column 12, row 12
+  Motion(300, 240);
+  Motion(400, 300);
+  Button(false, SDL_BUTTON_LEFT, 400, 300);
+  MouseStatus status = mouse.Read();
+  EXPECT_EQ(status.buttons, 1);
+  EXPECT_EQ(status.x, 96) << "the press, where it was made";
+  status = mouse.Read();
+  EXPECT_EQ(status.buttons, 1);
+  EXPECT_EQ(status.x, 400) << "then the moves (in a row they fold into the last), held";
+  status = mouse.Read();
+  EXPECT_EQ(status.buttons, 0);
+  EXPECT_EQ(status.x, 400);
+}
+
+TEST_F(WindowFrontendTest, TheHostPointerShowsOverTheGraphicsScreenOnly) {
+  ASSERT_TRUE(machine_->mouse().Reset());
+  machine_->mouse().Show();
+  ShowChanges();
+  // Text mode draws the program's own cursor: the host's pointer is hidden.
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  int driver = bgi::Detect, mode = 0;
+  machine_->graph().InitGraph(driver, mode, "");
+  ShowChanges();
+  // Nothing is drawn for the mouse on the graphics screen: the host's
+  // pointer is where the user sees it.
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  machine_->graph().CloseGraph();
+  ShowChanges();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// Sound set-ups that give no sound: a driver that does not exist, and ALSA
+// (when present) asked for a device that does not exist.
+TEST(WindowSilenceTest, TheFirstToneWithoutSoundSaysSoOnceInTheTitle) {
+  struct Case {
+    const char* driver;
+    const char* device;  // nullptr: none named
+  };
+  const Case cases[] = {{"korvelan-no-such-driver", nullptr}, {"alsa", "korvelan_no_such_pcm"}};
+  for (const Case& c : cases) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.device)
+      setenv("AUDIODEV", c.device, 1);
+    else
+      unsetenv("AUDIODEV");
+    std::string error;
+    std::unique_ptr<WindowFrontend> fe = WindowFrontend::Create(error);
+    ASSERT_NE(fe, nullptr) << error;
+    Machine machine(*fe);
+    EXPECT_EQ(fe->Canvas().Title(), "KORVELAN") << c.driver;
+    fe->Tone(0);  // silence asked for is no tone
+    EXPECT_EQ(fe->Canvas().Title(), "KORVELAN") << c.driver;
+    fe->Tone(440);
+    const std::string told = fe->Canvas().Title();
+    EXPECT_NE(told.find("son est coupé"), std::string::npos) << c.driver << ": " << told;
+    fe->Canvas().SetTitle("KORVELAN");
+    fe->Tone(554);
+    EXPECT_EQ(fe->Canvas().Title(), "KORVELAN") << c.driver << ": said once only";
+  }
+  unsetenv("AUDIODEV");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(WindowFrontendTest, NoMouseWhenRefused) {
   machine_.reset();
   fe_.reset();

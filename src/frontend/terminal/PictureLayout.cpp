@@ -45,6 +45,20 @@ PictureLayout FitPicture(int columns, int rows, int cell_width_px, int cell_heig
   return layout;
 }
 
+PictureLayout ScreenShapeLayout(int columns, int rows) {
+  constexpr int kTextColumns = 80, kTextRows = 25;
+  columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  PictureLayout layout;
+  layout.width_cells = std::min(columns, (rows * kTextColumns + kTextRows / 2) / kTextRows);
+  layout.height_cells =
+      std::clamp((layout.width_cells * kTextRows + kTextColumns / 2) / kTextColumns, 1, rows);
+  layout.width_cells = std::max(layout.width_cells, 1);
+  layout.column = (columns - layout.width_cells) / 2;
+  layout.row = (rows - layout.height_cells) / 2;
+  return layout;
+}
+
 void CellToPixel(const PictureLayout& layout, int column, int row, int width_px, int height_px,
                  int& x, int& y) {
   int c = std::clamp(column - layout.column, 0, std::max(layout.width_cells - 1, 0));

@@ -23,6 +23,12 @@ struct PictureLayout {
 PictureLayout FitPicture(int columns, int rows, int cell_width_px, int cell_height_px, int width_px,
                          int height_px);
 
+// The largest rectangle of `columns` x `rows` cells (centred) in the shape of
+// the PC's 80 x 25 text screen: the mosaic stands where a PC monitor showed
+// the graphics screen, over the same cells as the text screen, so the texts
+// of the graph keep the cells they were written in. At least 1 x 1.
+PictureLayout ScreenShapeLayout(int columns, int rows);
+
 // The framebuffer pixel under terminal cell (`column`, `row`), both 0-based,
 // for a picture of `width_px` x `height_px` in `layout` (the cell's centre;
 // cells outside the picture give its nearest edge).

@@ -222,6 +222,10 @@ void TerminalFrontend::HandleResize() {
   bool was_small = too_small_;
   too_small_ = columns_ < kNeededColumns || rows_ < kNeededRows;
   if (too_small_ && !was_small) RequestTextSize();
+  // The text screen in the middle of a larger terminal.
+  text_origin_row_ = std::max(rows_ - kNeededRows, 0) / 2;
+  text_origin_column_ = std::max(columns_ - kNeededColumns, 0) / 2;
+  text_painter_->SetOrigin(text_origin_row_, text_origin_column_);
   text_painter_->Invalidate();
   picture_dirty_ = true;
   clear_before_picture_ = true;
@@ -400,18 +404,24 @@ void TerminalFrontend::FeedMouse(Machine& machine) {
     if (buttons != mouse_buttons_ && !mouse.ObservedSinceChange()) return;
     int x, y;
     if (in_graphics_) {
-      term::CellToPixel(picture_layout_, event.column - 1, event.row - 1, Graph::kWidth,
-                        Graph::kHeight, x, y);
+      // Where the pointer is drawn: on a text of the graph, its characters'
+      // pixels (texts may stand a row off the picture under them).
+      term::PointerToPixel(picture_layout_, shown_texts_, event.column - 1, event.row - 1,
+                           Graph::kWidth, Graph::kHeight, x, y);
       x = x * mouse.SpaceWidth() / Graph::kWidth;
       y = y * mouse.SpaceHeight() / Graph::kHeight;
     } else {
-      x = 8 * (std::clamp(event.column, 1, kNeededColumns) - 1);
-      y = 8 * (std::clamp(event.row, 1, kNeededRows) - 1);
+      x = 8 * (std::clamp(event.column - text_origin_column_, 1, kNeededColumns) - 1);
+      y = 8 * (std::clamp(event.row - text_origin_row_, 1, kNeededRows) - 1);
     }
+    const bool changes_buttons = buttons != mouse_buttons_;
     mouse.HostMove(x, y);
     mouse.HostButtons(buttons);
     mouse_buttons_ = buttons;
     mouse_events_.pop_front();
+    // The program sees where a button went down or up before the pointer
+    // moves on (a drag's first corner is where it was pressed).
+    if (changes_buttons) return;
   }
 }
 
@@ -455,7 +465,11 @@ void TerminalFrontend::DrawPicture(Machine& machine) {
   // An image that reached the last row could make the terminal scroll.
   int rows = pixel_mode ? std::max(rows_ - 1, 1) : rows_;
   int cell_w = picture_target_.cell_width_px, cell_h = picture_target_.cell_height_px;
-  picture_layout_ = term::FitPicture(columns_, rows, cell_w, cell_h, Graph::kWidth, Graph::kHeight);
+  // An image keeps its proportions; the mosaic stands on the cells of the
+  // text screen's shape, so that each text of the graph keeps its cell.
+  picture_layout_ =
+      pixel_mode ? term::FitPicture(columns_, rows, cell_w, cell_h, Graph::kWidth, Graph::kHeight)
+                 : term::ScreenShapeLayout(columns_, rows);
   // A mosaic is too coarse to read the program's 8 x 8 text: the strings
   // are printed over it as characters. Sixel and kitty images show it sharp.
   term::TextLayer layer;

@@ -67,6 +67,8 @@ class TerminalFrontend : public Frontend {
   int columns_ = 0;
   int rows_ = 0;
   bool too_small_ = false;
+  int text_origin_row_ = 0;  // where the 80 x 25 cells start (0-based)
+  int text_origin_column_ = 0;
   bool mouse_enabled_ = false;
   bool xterm_like_ = false;        // Alt as Esc prefix was asked for
   bool cursor_styles_ = false;     // the cursor shape is set with DECSCUSR

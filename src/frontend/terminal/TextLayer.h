@@ -1,7 +1,11 @@
 #pragma once
 // The strings of the graphics screen printed as terminal characters over its
 // mosaic picture, so that a question or a menu item reads as text and not as
-// braille dots. Each run goes to the cell its text starts in; a run that would
+// braille dots. The program writes them on the grid of the PC's 80 x 25 text
+// cells: each run goes to the terminal cells that show the text cell it
+// starts in (their first column; the row that holds the lower half of the
+// text cell, where the marks drawn beside a line of text sit, as the ticks of
+// the graduations beside their labels); a run that would
 // hide an earlier one of the same line of the picture moves right, leaving a
 // blank between them (fixed columns of 8-pixel text meet wider cells: the
 // coefficients), one of another line goes to the next free row below (the
@@ -24,6 +28,7 @@ struct PlacedText {
   int cells = 0;
   std::string utf8;
   bool inverse = false;  // dark on light, as the picture under it
+  PixelBox shows;        // the screen pixels of the characters printed
   bool operator==(const PlacedText&) const = default;
 };
 
@@ -45,6 +50,13 @@ TextLayer PlanTextLayer(const std::vector<TextRun>& runs, const std::vector<uint
 
 // `pixels` (width_px wide) with the boxes of `layer.erased` set to black.
 void EraseRuns(const TextLayer& layer, std::vector<uint8_t>& pixels, int width_px, int height_px);
+
+// The framebuffer pixel a pointer on terminal cell (`column`, `row`), both
+// 0-based, points at: on a printed text, the pixel of its character (a text
+// moved off its place still answers for its own pixels); elsewhere the
+// picture's pixel under the cell (CellToPixel).
+void PointerToPixel(const PictureLayout& layout, const std::vector<PlacedText>& texts, int column,
+                    int row, int width_px, int height_px, int& x, int& y);
 
 // The bytes that print `layer` (after the picture was drawn), blanking first
 // the cells of `before` (the layer printed last time) that lie outside the

@@ -56,12 +56,20 @@ void TextPainter::Invalidate() {
   valid_ = false;
 }
 
+void TextPainter::SetOrigin(int row, int column) {
+  if (row == origin_row_ && column == origin_column_) return;
+  origin_row_ = row;
+  origin_column_ = column;
+  valid_ = false;
+}
+
 void TextPainter::MoveTo(std::string& out, int row, int column) {
   if (row == at_row_ && column == at_column_) return;
   if (row == at_row_ && at_column_ >= 0)
-    out += "\x1b[" + std::to_string(column + 1) + "G";
+    out += "\x1b[" + std::to_string(origin_column_ + column + 1) + "G";
   else
-    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    out += "\x1b[" + std::to_string(origin_row_ + row + 1) + ";" +
+           std::to_string(origin_column_ + column + 1) + "H";
   at_row_ = row;
   at_column_ = column;
 }

@@ -8,7 +8,8 @@
 // the terminal's cursor and colours itself): one changed cell costs about 30
 // bytes, a painting in which nothing changed a few comparisons and nothing.
 //
-// Assumes a UTF-8 terminal with at least 25 rows and 80 columns.
+// Assumes a UTF-8 terminal with at least 25 rows and 80 columns from the
+// origin on.
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,11 @@ class TextPainter {
   // else wrote to the terminal).
   void Invalidate();
 
+  // The terminal cell (0-based) that shows the screen's top-left cell: a
+  // larger terminal shows the 80 x 25 cells in its middle. A new origin
+  // repaints everything.
+  void SetOrigin(int row, int column);
+
   // Brings the terminal up to date with `text` and `overlay`. Returns true
   // when something was handed to the terminal.
   bool Paint(const TextScreen& text, const MouseOverlay& overlay);
@@ -62,6 +68,8 @@ class TextPainter {
   std::string cursor_style_;
   RawWriter write_raw_;
   bool valid_ = false;
+  int origin_row_ = 0;
+  int origin_column_ = 0;
   uint64_t generation_ = 0;
   MouseOverlay overlay_;
   // The cells as last painted, character and attribute like video memory.

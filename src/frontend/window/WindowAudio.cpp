@@ -44,7 +44,11 @@ bool WindowAudio::Open() {
   SDL_AudioSpec have{};
   // No change allowed: SDL converts to what the device wants.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) return false;
+  if (device_ == 0) {
+    // No device took the wave: the tones are silent, and the first one says so.
+    wave_.reset();
+    return false;
+  }
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -67,8 +71,15 @@ void WindowAudio::Tone(int hz) {
     wave_->SetTone(hz);
   } else if (hz > 0 && !said_silent_) {
     said_silent_ = true;
-    std::fputs("KORVELAN : le son est coupé, aucune sortie audio n'est disponible.\n", stderr);
+    silence_to_tell_ = true;
+    std::fprintf(stderr, "KORVELAN : %s.\n", kSilenceNotice);
   }
+}
+
+bool WindowAudio::TakeSilenceNotice() {
+  bool tell = silence_to_tell_;
+  silence_to_tell_ = false;
+  return tell;
 }
 
 void WindowAudio::Bell() {

@@ -2,7 +2,8 @@
 // The speaker on SDL audio: a square wave (SquareWave.h) played by an
 // audio device of its own. Without a sound device the program runs in
 // silence, without the sound library's complaints on standard error; the
-// first tone the program plays then says once, in French, that sound is off.
+// first tone the program plays then says once, in French, that sound is off
+// (on standard error, and the front-end shows it in the window's title).
 
 #include <SDL.h>
 
@@ -31,6 +32,11 @@ class WindowAudio {
 
   void Tone(int hz);
   void Bell();
+  // True once, after the first tone that found no sound device.
+  bool TakeSilenceNotice();
+
+  static constexpr const char* kSilenceNotice =
+      "le son est coupé, aucune sortie audio n'est disponible";
 
  private:
   static void Callback(void* userdata, Uint8* stream, int bytes);
@@ -39,6 +45,7 @@ class WindowAudio {
   bool initialised_ = false;
   std::unique_ptr<SquareWave> wave_;
   bool said_silent_ = false;
+  bool silence_to_tell_ = false;
 };
 
 }  // namespace korvelan::window

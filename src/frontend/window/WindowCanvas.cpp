@@ -154,6 +154,14 @@ void WindowCanvas::OutputToWindow(int x, int y, int& wx, int& wy) const {
   wy = static_cast<int>(static_cast<int64_t>(y) * window_h_ / output_h_);
 }
 
+void WindowCanvas::SetTitle(const char* utf8) {
+  if (window_) SDL_SetWindowTitle(window_, utf8);
+}
+
+std::string WindowCanvas::Title() const {
+  return window_ ? std::string(SDL_GetWindowTitle(window_)) : std::string();
+}
+
 bool WindowCanvas::HasMouseFocus() const {
   return window_ != nullptr && SDL_GetMouseFocus() == window_;
 }

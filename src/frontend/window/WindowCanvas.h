@@ -48,6 +48,8 @@ class WindowCanvas {
   // The host's pointer over the window (hidden while the PC's own mouse
   // cursor is the one to look at).
   void ShowPointer(bool shown);
+  void SetTitle(const char* utf8);
+  std::string Title() const;
 
   // What the window shows now, as ARGB pixels of the output (for tests).
   bool ReadOutput(std::vector<uint32_t>& pixels, int& w, int& h);

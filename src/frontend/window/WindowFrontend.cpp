@@ -24,11 +24,13 @@ int OpeningScale() {
                               window::kGraphicsHeightPx);
 }
 
-volatile std::sig_atomic_t g_hang_up = 0;
-bool g_hang_up_handled = false;
+// The first shutdown signal received, 0 while none came.
+volatile std::sig_atomic_t g_first_signal = 0;
+bool g_handlers_installed = false;
+bool g_hang_up_ignored = false;
 
-extern "C" void OnHangUp(int) {
-  g_hang_up = 1;
+extern "C" void OnShutdownSignal(int number) {
+  if (g_first_signal == 0) g_first_signal = number;
 }
 
 // SDL falls back on drivers that show nothing when no display answers;
@@ -48,23 +50,30 @@ bool MouseRefused() {
 
 }  // namespace
 
-void WindowFrontend::InstallHangUpHandler() {
-  g_hang_up = 0;
-  // A program started with nohup keeps ignoring the signal.
-  if (std::signal(SIGHUP, OnHangUp) == SIG_IGN) {
-    std::signal(SIGHUP, SIG_IGN);
-    return;
-  }
-  g_hang_up_handled = true;
+void WindowFrontend::InstallShutdownHandlers() {
+  g_first_signal = 0;
+  std::signal(SIGINT, OnShutdownSignal);
+  std::signal(SIGTERM, OnShutdownSignal);
+  // A program started with nohup keeps ignoring the hang-up.
+  g_hang_up_ignored = std::signal(SIGHUP, OnShutdownSignal) == SIG_IGN;
+  if (g_hang_up_ignored) std::signal(SIGHUP, SIG_IGN);
+  g_handlers_installed = true;
 }
 
-void WindowFrontend::RemoveHangUpHandler() {
-  if (g_hang_up_handled) std::signal(SIGHUP, SIG_DFL);
-  g_hang_up_handled = false;
+void WindowFrontend::RemoveShutdownHandlers() {
+  if (!g_handlers_installed) return;
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (!g_hang_up_ignored) std::signal(SIGHUP, SIG_DFL);
+  g_handlers_installed = false;
 }
 
-bool WindowFrontend::HangUpReceived() {
-  return g_hang_up != 0;
+bool WindowFrontend::ShutdownSignalled() {
+  return g_first_signal != 0;
+}
+
+int WindowFrontend::ShutdownExitStatus() {
+  return g_first_signal == 0 ? 0 : 128 + static_cast<int>(g_first_signal);
 }
 
 std::unique_ptr<WindowFrontend> WindowFrontend::Create(std::string& error_fr) {
@@ -78,9 +87,11 @@ WindowFrontend::~WindowFrontend() {
 }
 
 bool WindowFrontend::Start(std::string& error_fr) {
-  // Closing the window is a request to the program, not the end of SDL;
-  // SDL_QUIT then only comes from a termination signal.
+  // Closing the window is a request to the program, not the end of SDL.
+  // The termination signals are ours, not SDL's: SDL would turn them all
+  // into one SDL_QUIT, and the exit status tells which one came.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -101,7 +112,7 @@ bool WindowFrontend::Start(std::string& error_fr) {
   mouse_enabled_ = !MouseRefused();
   audio_.Open();
   SDL_StartTextInput();
-  InstallHangUpHandler();
+  InstallShutdownHandlers();
   started_ = true;
   return true;
 }
@@ -109,7 +120,7 @@ bool WindowFrontend::Start(std::string& error_fr) {
 void WindowFrontend::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
-  if (started_) RemoveHangUpHandler();
+  if (started_) RemoveShutdownHandlers();
   audio_.Close();
   canvas_.Close();
   if (sdl_video_) {
@@ -129,7 +140,12 @@ void WindowFrontend::Bell() {
 }
 
 void WindowFrontend::Tone(int hz) {
-  if (started_ && !shut_down_) audio_.Tone(hz);
+  if (!started_ || shut_down_) return;
+  audio_.Tone(hz);
+  // Standard error is often nowhere to be seen when a window was opened:
+  // the title says it too.
+  if (audio_.TakeSilenceNotice())
+    canvas_.SetTitle((std::string(kTitle) + " - " + window::WindowAudio::kSilenceNotice).c_str());
 }
 
 std::span<const uint32_t> WindowFrontend::Picture() const {
@@ -257,9 +273,11 @@ void WindowFrontend::PresentScreen(Machine& machine) {
       ++pictures_shown_;
     }
   }
-  // While the program has a mouse, its cursor (or none, as on the PC) is
-  // what the user looks at, not the host's pointer.
-  canvas_.ShowPointer(!(mouse_enabled_ && machine.mouse().Installed()));
+  // While the program has a mouse, its text-mode cursor (or none, as on the
+  // PC) is what the user looks at, not the host's pointer; the graphics
+  // screen has no cursor of its own drawn, so there the host's pointer shows
+  // where the mouse is.
+  canvas_.ShowPointer(graphics || !(mouse_enabled_ && machine.mouse().Installed()));
   FollowProgramMouse(machine);
 }
 

@@ -58,6 +58,9 @@ class WindowFrontend : public Frontend {
   // `error_fr` when no window can be opened (no display).
   static std::unique_ptr<WindowFrontend> Create(std::string& error_fr);
   ~WindowFrontend() override;
+  // 128 + the first termination signal received, 0 while none came: the
+  // exit status of a run ended that way.
+  static int ShutdownExitStatus();
 
   void Pump(Machine& machine, uint64_t idle_polls) override;
   void Delay(Machine& machine, int ms) override;
@@ -91,11 +94,11 @@ class WindowFrontend : public Frontend {
 
   WindowFrontend() = default;
   bool Start(std::string& error_fr);
-  // SIGHUP (the terminal that started the program went away) ends it in
-  // good order, as SIGINT and SIGTERM do through SDL_QUIT.
-  static void InstallHangUpHandler();
-  static void RemoveHangUpHandler();
-  static bool HangUpReceived();
+  // SIGTERM, SIGHUP (the terminal that started the program went away) and
+  // SIGINT end it in good order: the state saved at the next poll.
+  static void InstallShutdownHandlers();
+  static void RemoveShutdownHandlers();
+  static bool ShutdownSignalled();
 
   // Screen (WindowFrontend.cpp).
   void PresentScreen(Machine& machine);

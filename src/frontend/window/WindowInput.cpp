@@ -35,7 +35,7 @@ int ButtonBit(uint8_t sdl_button) {
 }  // namespace
 
 void WindowFrontend::CollectInput(Machine& machine, int wait_ms) {
-  if (HangUpReceived()) machine.RequestShutdown();
+  if (ShutdownSignalled()) machine.RequestShutdown();
   SDL_Event event;
   bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
   while (got) {
@@ -49,7 +49,7 @@ void WindowFrontend::CollectInput(Machine& machine, int wait_ms) {
 void WindowFrontend::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // A termination signal (SDL turns SIGINT and SIGTERM into this).
+      // SDL's own end request (its signal handlers are off: see Start).
       machine.RequestShutdown();
       break;
     case SDL_KEYDOWN: {
@@ -180,7 +180,8 @@ void WindowFrontend::FeedMouse(Machine& machine) {
     const MouseEvent& event = mouse_events_.front();
     // A press and its release in one go: the program sees the press before
     // the release is given.
-    if (event.buttons != mouse.Buttons() && !mouse.ObservedSinceChange()) return;
+    const bool changes_buttons = event.buttons != mouse.Buttons();
+    if (changes_buttons && !mouse.ObservedSinceChange()) return;
     int x = 0, y = 0;
     canvas_.WindowToOutput(event.x, event.y, x, y);
     const window::DriverPoint p = window::OutputToDriver(
@@ -189,6 +190,9 @@ void WindowFrontend::FeedMouse(Machine& machine) {
     mouse.HostButtons(event.buttons);
     host_driver_ = p;
     mouse_events_.pop_front();
+    // The program sees where a button went down or up before the pointer
+    // moves on (a drag's first corner is where it was pressed).
+    if (changes_buttons) return;
   }
 }
 

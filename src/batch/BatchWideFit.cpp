@@ -1,0 +1,151 @@
+#include "batch/BatchWideFit.h"
+
+#include <memory>
+
+#include "batch/BatchCoefficients.h"
+#include "fit/CurveFitProblem.h"
+#include "fit/WideFormulaModel.h"
+#include "fit/trust_region/OrthogonalDistanceFit.h"
+#include "fit/trust_region/TrustRegionFit.h"
+#include "platform/Cp437.h"
+
+namespace korvelan::batch {
+
+namespace {
+
+// The application file's coefficients when its own formula, in the
+// program's form, is fitted: its letters by position.
+bool FileCoefficientsOf(const FitInput& input, FileCoefficients& file) {
+  const BatchData& data = input.sets->front();
+  if (!input.formula_from_file || !data.from_application || input.sets->size() != 1) return false;
+  file.file = data.name;
+  for (int k = 1; k <= data.coefficient_count; ++k) {
+    file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
+    file.fixed.push_back(data.fixed[static_cast<size_t>(k)] != 0);
+  }
+  return true;
+}
+
+// Every set needs as many points as the coefficients it adjusts.
+BatchError CheckSets(const std::vector<BatchData>& sets, const ParameterLayout& layout,
+                     const ParameterStart& start) {
+  for (size_t s = 0; s < sets.size(); ++s) {
+    size_t adjusted = 0;
+    for (size_t p : layout.maps[s]) adjusted += start.fixed[p] ? 0 : 1;
+    if (BatchError e = CheckEnoughPoints(sets[s].name, sets[s].x.size(), adjusted); e.failed())
+      return e;
+  }
+  return {};
+}
+
+BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
+  if (!options.xsigma) return {};
+  if (input.sets->size() > 1)
+    return Fail(kExitBadOption,
+                "--xsigma : les erreurs en x ne s'ajustent que sur un seul jeu "
+                "de données.");
+  return {};
+}
+
+// The result's residuals: F of each set's coefficients at each x (+ its
+// shift).
+void WideResiduals(const WideFormula& formula, const std::vector<BatchData>& sets,
+                   const ParameterLayout& layout, const std::vector<double>& shifts,
+                   FitOutcome& outcome) {
+  outcome.residuals.clear();
+  std::vector<double> p(formula.CoefficientCount());
+  for (size_t s = 0; s < sets.size(); ++s) {
+    for (size_t c = 0; c < p.size(); ++c) p[c] = outcome.values[layout.maps[s][c]];
+    for (size_t i = 0; i < sets[s].x.size(); ++i) {
+      ResidualRow row;
+      row.set = s + 1;
+      row.x = sets[s].x[i];
+      row.y = sets[s].y[i];
+      row.shift = s == 0 && i < shifts.size() ? shifts[i] : 0;
+      row.error = EvaluateWide(formula, row.x + row.shift, p, row.f);
+      outcome.residuals.push_back(row);
+    }
+  }
+}
+
+// The program's files hold the result of one set whose coefficients are
+// the letters A.. in order.
+void OfferProgramFiles(const WideFormula& formula, size_t sets, FitOutcome& outcome) {
+  outcome.program_files = sets == 1 && IsProgramForm(formula);
+  if (!outcome.program_files) return;
+  CoefficientSetup& setup = outcome.program;
+  setup.count = static_cast<int16_t>(outcome.values.size());
+  setup.formula = Utf8ToCp437(formula.text);
+  for (size_t k = 0; k < outcome.values.size(); ++k) {
+    setup.value[k + 1] = outcome.values[k];
+    setup.fixed[k + 1] = outcome.fixed[k] ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome) {
+  const std::vector<BatchData>& sets = *input.sets;
+  const WideFormula& formula = *input.formula;
+  if (BatchError e = CheckErrorsInX(options, input); e.failed()) return e;
+  ParameterLayout layout;
+  if (BatchError e = LayoutParameters(formula.names, sets.size(), options.shared, layout);
+      e.failed())
+    return e;
+  FileCoefficients file;
+  const bool from_file = FileCoefficientsOf(input, file);
+  ParameterStart start;
+  if (BatchError e = ResolveParameters(options, layout, from_file ? &file : nullptr, start);
+      e.failed())
+    return e;
+  if (BatchError e = CheckSets(sets, layout, start); e.failed()) return e;
+
+  const size_t n = layout.names.size();
+  const WideFormulaModel model(formula);
+  std::vector<CurveSet> curve_sets;
+  for (size_t s = 0; s < sets.size(); ++s) {
+    curve_sets.push_back(CurveSet{FitPoints{sets[s].x, sets[s].y, sets[s].sigma}, layout.maps[s]});
+    outcome.points += sets[s].x.size();
+  }
+  // A span of bool wants contiguous bools, which std::vector<bool> is not.
+  std::unique_ptr<bool[]> fixed(new bool[n]);
+  for (size_t p = 0; p < n; ++p) fixed[p] = start.fixed[p];
+  const CurveFitProblem problem{model, curve_sets, std::span<const bool>(fixed.get(), n),
+                                start.bounds, options.absolute_sigma};
+  TrustRegionOptions tr;
+  if (options.max_iterations) tr.max_iterations = *options.max_iterations;
+  std::vector<double> parameters = start.value;
+  std::vector<double> shifts;
+  outcome.errors_in_x = options.xsigma;
+  if (options.xsigma) {
+    const OrthogonalDistanceProblem odr{problem, sets.front().sigma_x};
+    OrthogonalDistanceSummary summary = OrthogonalDistanceFit(odr, parameters, tr);
+    shifts = std::move(summary.shift);
+    outcome.summary = summary;
+  } else {
+    outcome.summary = TrustRegionFit(problem, parameters, tr);
+  }
+  SetVerdict(outcome.summary.status, outcome);
+  outcome.names = layout.names;
+  outcome.fixed = start.fixed;
+  outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
+  if (outcome.verdict != Verdict::kFailed) {
+    outcome.statistics = options.xsigma
+                             ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x,
+                                                                   shifts, parameters, layout.names)
+                             : ComputeCurveStatistics(problem, parameters, layout.names);
+    outcome.has_statistics = true;
+    outcome.distance = outcome.statistics.distance;
+    if (sets.size() > 1)
+      for (size_t s = 0; s < sets.size(); ++s) {
+        const SetStatistics& f = outcome.statistics.sets[s];
+        outcome.sets.push_back(SetFigures{sets[s].name, sets[s].x.size(), f.has_rss, f.rss,
+                                          f.has_r_squared, f.r_squared});
+      }
+  }
+  WideResiduals(formula, sets, layout, shifts, outcome);
+  OfferProgramFiles(formula, sets.size(), outcome);
+  return {};
+}
+
+}  // namespace korvelan::batch
