@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/BatchUncertainty.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -170,6 +172,10 @@ constexpr OptionRule kOptions[] = {
     {"--output", false, false, true, false}, {"-o", false, false, true, false},
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
     {"--program", false, true, false, true},
+    {"--band", true, false, false, false},   {"--band-x", true, false, false, false},
+    {"--band-points", true, false, false, false}, {"--band-sigma", true, false, false, false},
+    {"--profile", true, false, false, true}, {"--profile-levels", true, false, false, false},
+    {"--profile-trace", true, false, false, false}, {"--report", true, false, false, true},
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
@@ -185,6 +191,7 @@ const OptionRule* FindOption(std::string_view name, Command command) {
 
 BatchError ApplyOption(std::string_view name, std::string_view value, Request& r,
                        std::vector<int>& columns) {
+  if (IsUncertaintyOption(name)) return ApplyUncertaintyOption(name, value, r.uncertainty);
   if (name == "--help") r.help = true;
   if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
@@ -337,6 +344,7 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
   if (r.command == Command::kPlot && r.output_path.empty())
     return BadOption("plot : il manque le fichier image (-o IMAGE.png|svg|pdf|bmp).");
   if (BatchError e = CheckColumns(r, columns); e.failed()) return e;
+  if (BatchError e = CheckUncertaintyOptions(r); e.failed()) return e;
   for (DataSource& source : r.data) source.columns = columns;
   return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchUncertaintyOptions.h"
 #include "fit/FitProblem.h"
 #include "limits/Limits.h"
 
@@ -75,6 +76,7 @@ struct Request {
   std::string output_path;     // plot: OUT.png|svg|pdf|bmp
   char layout = 'H';           // plot: h or v
   bool fit_first = false;      // plot --fit
+  UncertaintyOptions uncertainty;  // fit: bands, profiles, the report
 };
 
 }  // namespace korvelan::batch
