@@ -172,13 +172,13 @@ constexpr OptionRule kOptions[] = {
     {"--output", false, false, true, false}, {"-o", false, false, true, false},
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
     {"--program", false, true, false, true},
-    {"--band", true, false, false, false},   {"--band-x", true, false, false, false},
-    {"--band-points", true, false, false, false}, {"--band-sigma", true, false, false, false},
-    {"--profile", true, false, false, true}, {"--profile-levels", true, false, false, false},
-    {"--profile-trace", true, false, false, false}, {"--report", true, false, false, true},
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
+  static constexpr OptionRule kUncertaintyValue{"", true, false, false, false};
+  static constexpr OptionRule kUncertaintyFlag{"", true, false, false, true};
+  if (IsUncertaintyOption(name) && command == Command::kFit)
+    return IsUncertaintyFlag(name) ? &kUncertaintyFlag : &kUncertaintyValue;
   for (const OptionRule& rule : kOptions) {
     if (rule.name != name) continue;
     const bool allowed = command == Command::kFit    ? rule.fit

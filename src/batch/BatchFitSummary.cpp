@@ -70,7 +70,8 @@ std::string Coefficients(const FitOutcome& o, const UncertaintyResult& u) {
   std::string t = "[[Coefficients]]\n";
   const FitStatistics& s = o.statistics;
   // The symmetric 95 % interval (0: none, without a degree of freedom).
-  const double t95 = o.has_statistics && s.ndf > 0 ? TwoSidedStudentFactor(0.95, s.ndf).value_or(0) : 0;
+  const double t95 =
+      o.has_statistics && s.ndf > 0 ? TwoSidedStudentFactor(0.95, s.ndf).value_or(0) : 0;
   for (size_t p = 0; p < o.names.size(); ++p) {
     std::string line = Short(o.values[p]);
     const bool has_error = o.has_statistics && !o.fixed[p] && s.has_correlation &&
@@ -82,16 +83,17 @@ std::string Coefficients(const FitOutcome& o, const UncertaintyResult& u) {
       line += " ± " + Short(se);
       if (s.coefficient[p].has_percent) line += " (" + Short(s.coefficient[p].percent) + " %)";
       if (t95 > 0)
-        line += ", 95 % : [" + Short(o.values[p] - t95 * se) + " ; " + Short(o.values[p] + t95 * se) +
-                "]";
+        line += ", 95 % : [" + Short(o.values[p] - t95 * se) + " ; " +
+                Short(o.values[p] + t95 * se) + "]";
     } else {
       line += " (écart-type inconnu)";
     }
     Row(t, o.names[p] + " :", line);
     for (const ProfileInterval& i : u.profile.intervals) {
       if (u.names[i.parameter] != o.names[p]) continue;
-      Row(t, "", "profil " + Percent(i.level) + " : [" + (i.low.open ? "ouvert" : Short(i.low.value)) +
-                     " ; " + (i.high.open ? "ouvert" : Short(i.high.value)) + "]");
+      Row(t, "",
+          "profil " + Percent(i.level) + " : [" + (i.low.open ? "ouvert" : Short(i.low.value)) +
+              " ; " + (i.high.open ? "ouvert" : Short(i.high.value)) + "]");
     }
   }
   return t;
@@ -105,7 +107,8 @@ std::string Correlations(const FitOutcome& o) {
     for (size_t b = a + 1; b < o.names.size(); ++b) {
       if (o.fixed[a] || o.fixed[b]) continue;
       const double r = s.correlation[a][b];
-      if (std::fabs(r) > kShownCorrelation) Row(t, "C(" + o.names[a] + ", " + o.names[b] + ")", Short(r));
+      if (std::fabs(r) > kShownCorrelation)
+        Row(t, "C(" + o.names[a] + ", " + o.names[b] + ")", Short(r));
     }
   return t.empty() ? t : "[[Corrélations]] (au-delà de 0,1 en valeur absolue)\n" + t;
 }
@@ -123,7 +126,8 @@ std::string FitSummaryReport(const FitOutcome& o, const UncertaintyResult& u) {
     Row(t, "coefficients ajustés", std::to_string(s.adjusted));
     Row(t, "degrés de liberté", std::to_string(s.ndf));
     Row(t, s.weighted ? "chi²" : "somme des carrés (RSS)", Short(s.rss));
-    if (s.ndf > 0) Row(t, s.weighted ? "chi² réduit" : "variance résiduelle", Short(s.reduced_chi2));
+    if (s.ndf > 0)
+      Row(t, s.weighted ? "chi² réduit" : "variance résiduelle", Short(s.reduced_chi2));
     if (s.has_r_squared) Row(t, "R²", Short(s.r_squared));
     const InformationCriteria& c = u.criteria;
     if (c.available) {
@@ -142,7 +146,8 @@ std::string FitSummaryReport(const FitOutcome& o, const UncertaintyResult& u) {
   for (const std::string& note : u.notes) warnings.push_back(note);
   for (const ConfidenceBand& band : u.bands) {
     if (!band.available) warnings.push_back("bande : " + Cp437ToUtf8(band.message));
-    if (band.available && !band.has_prediction) warnings.push_back("bande : " + Cp437ToUtf8(band.note));
+    if (band.available && !band.has_prediction)
+      warnings.push_back("bande : " + Cp437ToUtf8(band.note));
   }
   for (const ProfileInterval& i : u.profile.intervals)
     for (const ProfileBound* b : {&i.low, &i.high})

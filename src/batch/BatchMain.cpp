@@ -106,8 +106,8 @@ int RunFit(const Request& r, std::string& out, std::string& err) {
   if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome); e.failed())
     return Report(e, err);
   UncertaintyResult uncertainty;
-  if (BatchError e = ComputeBatchUncertainty(r, FitInput{&sets, &formula, from_file}, outcome,
-                                             uncertainty);
+  if (BatchError e =
+          ComputeBatchUncertainty(r, FitInput{&sets, &formula, from_file}, outcome, uncertainty);
       e.failed())
     return Report(e, err);
   out += r.json ? FitOutputJson(r, outcome, uncertainty) : FitOutputText(r, outcome, uncertainty);

@@ -76,7 +76,8 @@ struct Request {
   std::string output_path;     // plot: OUT.png|svg|pdf|bmp
   char layout = 'H';           // plot: h or v
   bool fit_first = false;      // plot --fit
-  UncertaintyOptions uncertainty;  // fit: bands, profiles, the report
+  // fit: bands, profiles, the report.
+  UncertaintyOptions uncertainty;
 };
 
 }  // namespace korvelan::batch

@@ -32,8 +32,7 @@ struct FittedProblem {
   }
 };
 
-BatchError Rebuild(const Request& r, const FitInput& input, const FitOutcome& o,
-                   FittedProblem& f) {
+BatchError Rebuild(const Request& r, const FitInput& input, const FitOutcome& o, FittedProblem& f) {
   const std::vector<BatchData>& data = *input.sets;
   ParameterLayout layout;
   if (BatchError e = LayoutParameters(input.formula->names, data.size(), r.fit.shared, layout);
@@ -106,8 +105,8 @@ BatchError ComputeProfile(const Request& r, const FittedProblem& f, UncertaintyR
   if (r.uncertainty.profile_levels) options.levels = *r.uncertainty.profile_levels;
   TrustRegionOptions tr;
   if (r.fit.max_iterations) tr.max_iterations = *r.fit.max_iterations;
-  u.profile = ComputeProfileIntervals(problem, f.values, statistics, options,
-                                      TrustRegionProfileRefit(tr));
+  u.profile =
+      ComputeProfileIntervals(problem, f.values, statistics, options, TrustRegionProfileRefit(tr));
   if (!u.profile.available) u.notes.push_back(Cp437ToUtf8(u.profile.message));
   if (r.uncertainty.profile_trace.empty()) return {};
   return WriteOutputFile(r.uncertainty.profile_trace, TraceText(u.profile, f.names));

@@ -17,8 +17,10 @@
 
 namespace korvelan::batch {
 
-// True for the options of UncertaintyOptions.
+// True for the options of UncertaintyOptions (fit's only), and for those of
+// them that take no value.
 bool IsUncertaintyOption(std::string_view name);
+bool IsUncertaintyFlag(std::string_view name);
 // Applies one of them (its value as written); kExitBadOption for a value
 // that does not parse.
 BatchError ApplyUncertaintyOption(std::string_view name, std::string_view value,

@@ -43,6 +43,10 @@ bool IsUncertaintyOption(std::string_view name) {
   return false;
 }
 
+bool IsUncertaintyFlag(std::string_view name) {
+  return name == "--profile" || name == "--report";
+}
+
 BatchError ApplyUncertaintyOption(std::string_view name, std::string_view value,
                                   UncertaintyOptions& o) {
   if (name == "--profile") o.profile = true;
@@ -67,8 +71,8 @@ BatchError ApplyUncertaintyOption(std::string_view name, std::string_view value,
     size_t n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > kMaxBandPoints)
-      return BadOption("--band-points : « " + std::string(value) + " » n'est pas un entier de 1 à " +
-                       std::to_string(kMaxBandPoints) + ".");
+      return BadOption("--band-points : « " + std::string(value) +
+                       " » n'est pas un entier de 1 à " + std::to_string(kMaxBandPoints) + ".");
     o.band_points = n;
   }
   if (name == "--band-sigma") {

@@ -14,11 +14,11 @@ inline constexpr size_t kDefaultBandPoints = 200;
 inline constexpr size_t kMaxBandPoints = 1000000;
 
 struct UncertaintyOptions {
-  std::optional<double> band_level;   // --band LEVEL
-  std::vector<double> band_x;         // --band-x X1,X2,...
-  std::optional<size_t> band_points;  // --band-points N
-  std::optional<double> band_sigma;   // --band-sigma S
-  bool profile = false;               // --profile
+  std::optional<double> band_level;                   // --band LEVEL
+  std::vector<double> band_x;                         // --band-x X1,X2,...
+  std::optional<size_t> band_points;                  // --band-points N
+  std::optional<double> band_sigma;                   // --band-sigma S
+  bool profile = false;                               // --profile
   std::optional<std::vector<double>> profile_levels;  // --profile-levels
   std::string profile_trace;                          // --profile-trace FILE
   bool report = false;                                // --report

@@ -42,7 +42,8 @@ std::vector<std::string> ProfileNotes(const UncertaintyResult& u) {
 std::vector<std::string> BandNotes(const UncertaintyResult& u) {
   std::vector<std::string> notes;
   for (const ConfidenceBand& band : u.bands) {
-    const std::string which = u.bands.size() > 1 ? " (jeu " + std::to_string(band.set + 1) + ")" : "";
+    const std::string which =
+        u.bands.size() > 1 ? " (jeu " + std::to_string(band.set + 1) + ")" : "";
     if (!band.available) notes.push_back("bande" + which + " : " + Cp437ToUtf8(band.message));
     if (band.available && !band.has_prediction)
       notes.push_back("bande" + which + " : " + Cp437ToUtf8(band.note));
@@ -86,7 +87,9 @@ std::string BandJson(const ConfidenceBand& band, bool with_set) {
 std::string ProfileJson(const UncertaintyResult& u, const FitOutcome& o) {
   std::vector<std::string> items;
   for (const ProfileInterval& i : u.profile.intervals) {
-    auto side = [](const ProfileBound& b) { return b.open ? std::string("null") : JsonValue(b.value); };
+    auto side = [](const ProfileBound& b) {
+      return b.open ? std::string("null") : JsonValue(b.value);
+    };
     std::string j = "{\"name\": " + JsonString(u.names[i.parameter]) +
                     ", \"level\": " + JsonValue(i.level) + ", \"low\": " + side(i.low) +
                     ", \"high\": " + side(i.high);
@@ -128,11 +131,11 @@ std::string FitOutputText(const Request& r, const FitOutcome& o, const Uncertain
                          ErrorMessage(p.error));
         continue;
       }
-      line("band", set + Number(p.x) + " " + Number(p.value) + " " + Number(p.confidence_low) +
-                       " " + Number(p.confidence_high) + " " +
-                       (band.has_prediction
-                            ? Number(p.prediction_low) + " " + Number(p.prediction_high)
-                            : std::string("- -")));
+      line("band",
+           set + Number(p.x) + " " + Number(p.value) + " " + Number(p.confidence_low) + " " +
+               Number(p.confidence_high) + " " +
+               (band.has_prediction ? Number(p.prediction_low) + " " + Number(p.prediction_high)
+                                    : std::string("- -")));
     }
   }
   if (r.uncertainty.report) {
