@@ -89,9 +89,9 @@ incorrecte, 3 fichier introuvable (ou dossier, périphérique), 4 ligne illisibl
 (ou de plus de 64 Kio, ou sigma <= 0), 5 erreur de compilation (ou nom réservé
 pris pour un coefficient, plus de 64 coefficients), 6 coefficient sans valeur
 de départ, 7 ajustement douteux (limite d'itérations), 8 refusé par la méthode
-ou par les fichiers du programme (--profile avec --xsigma aussi), 9 fichier ou
-sortie standard non écrit, 12 données insuffisantes (un jeu a moins de points
-que de coefficients ajustés).
+ou par les fichiers du programme, 9 fichier ou sortie standard non écrit,
+12 données insuffisantes (un jeu a moins de points que de coefficients
+ajustés).
 )";
 
 constexpr std::string_view kEvalHelp =

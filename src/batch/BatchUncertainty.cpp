@@ -98,15 +98,24 @@ std::string TraceText(const ProfileResult& profile, const std::vector<std::strin
   return t;
 }
 
-BatchError ComputeProfile(const Request& r, const FittedProblem& f, UncertaintyResult& u) {
+BatchError ComputeProfile(const Request& r, const FitInput& input, const FitOutcome& o,
+                          const FittedProblem& f, UncertaintyResult& u) {
   const CurveFitProblem problem = f.Problem();
-  const FitStatistics statistics = ComputeCurveStatistics(problem, f.values, f.names);
   ProfileOptions options;
   if (r.uncertainty.profile_levels) options.levels = *r.uncertainty.profile_levels;
   TrustRegionOptions tr;
   if (r.fit.max_iterations) tr.max_iterations = *r.fit.max_iterations;
-  u.profile =
-      ComputeProfileIntervals(problem, f.values, statistics, options, TrustRegionProfileRefit(tr));
+  // With errors in x, S and the statistics are those of the orthogonal
+  // distance fit (ODRPACK's), and so are the refits.
+  if (r.fit.xsigma) {
+    u.profile =
+        ComputeProfileIntervals(problem, f.values, o.statistics, options,
+                                OrthogonalDistanceProfileRefit(input.sets->front().sigma_x, tr));
+  } else {
+    const FitStatistics statistics = ComputeCurveStatistics(problem, f.values, f.names);
+    u.profile = ComputeProfileIntervals(problem, f.values, statistics, options,
+                                        TrustRegionProfileRefit(tr));
+  }
   if (!u.profile.available) u.notes.push_back(Cp437ToUtf8(u.profile.message));
   if (r.uncertainty.profile_trace.empty()) return {};
   return WriteOutputFile(r.uncertainty.profile_trace, TraceText(u.profile, f.names));
@@ -136,7 +145,7 @@ BatchError ComputeBatchUncertainty(const Request& r, const FitInput& input, cons
   if (BatchError e = Rebuild(r, input, o, f); e.failed()) return e;
   u.names = f.names;
   if (u.band_asked) ComputeBands(r, o, f, u);
-  if (u.profile_asked) return ComputeProfile(r, f, u);
+  if (u.profile_asked) return ComputeProfile(r, input, o, f, u);
   return {};
 }
 

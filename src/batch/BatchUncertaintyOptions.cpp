@@ -115,10 +115,6 @@ BatchError CheckUncertaintyOptions(const Request& r) {
     if (o.profile_levels) return BadOption("--profile-levels va avec --profile.");
     if (!o.profile_trace.empty()) return BadOption("--profile-trace va avec --profile.");
   }
-  if (o.profile && r.fit.xsigma)
-    return Fail(kExitMethodRefused,
-                "--profile : les intervalles de profil ne se calculent pas encore avec les "
-                "erreurs en x (--xsigma).");
   return {};
 }
 

@@ -332,13 +332,18 @@ TEST(BatchUncertainty, OptionsThatDoNotGoTogetherAreRefused) {
   }
 }
 
-TEST(BatchUncertainty, TheProfileIsRefusedWithErrorsInX) {
+TEST(BatchUncertainty, ErrorsInXHaveTheirProfileAndTheirBand) {
   const batchtest::ProcessResult r =
       RunKorvelan({"fit", batchtest::DataPath("odr.txt"), "a*EXP(b*X)", "--start", "a=1,b=0.1",
-                   "--sigma", "--xsigma", "--profile"});
-  EXPECT_EQ(r.code, 8);
-  EXPECT_NE(r.err.find("--xsigma"), std::string::npos) << r.err;
-  // Its band is given, from ODRPACK's covariance.
+                   "--sigma", "--xsigma", "--profile", "--profile-levels", "0.95"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto profile = Lines(r.out, "profile");
+  ASSERT_EQ(profile.size(), 2u) << r.out;
+  for (const auto& line : profile) {
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_LT(std::stod(line[2]), std::stod(line[3])) << line[0];
+  }
+  // The band, from ODRPACK's covariance.
   const batchtest::ProcessResult band =
       RunKorvelan({"fit", batchtest::DataPath("odr.txt"), "a*EXP(b*X)", "--start", "a=1,b=0.1",
                    "--sigma", "--xsigma", "--band", "0.95", "--band-points", "3"});
