@@ -66,11 +66,13 @@ Options :
   --profile              intervalles de profil de vraisemblance : chaque
                          coefficient tenu de part et d'autre de l'optimum, les
                          autres réajustés ; borne où (S/Smin - 1)·ndf atteint
-                         le quantile de F(1, ndf), le seuil du profil-t de R et
-                         de conf_interval de lmfit (« - » : non atteint dans
-                         les bornes ou à 1E6 écarts-types) ; lignes « profile
-                         NOM NIVEAU bas haut » et « interval NOM NIVEAU bas
-                         haut » (valeur ± t·écart-type)
+                         le quantile de F(1, ndf) : le seuil du profil-t (tau²)
+                         de R et celui de conf_interval de lmfit, qui
+                         coïncident pour un coefficient ; avec --xsigma, S est
+                         celle des distances orthogonales ; « - » : seuil non
+                         atteint dans les bornes ou à 1E6 écarts-types ; lignes
+                         « profile NOM NIVEAU bas haut » et « interval NOM
+                         NIVEAU bas haut » (valeur ± t·écart-type)
   --profile-levels L,... niveaux des intervalles (défaut 0.6827,0.95)
   --profile-trace FICHIER  écrit chaque réajustement du profil
   --report               résumé lisible en français au lieu des lignes
