@@ -1,5 +1,6 @@
 #include "batch/BatchUncertainty.h"
 
+#include <cmath>
 #include <memory>
 
 #include "batch/BatchCoefficients.h"
