@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/BatchUncertainty.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -179,6 +181,10 @@ const OptionRule* FindOption(std::string_view name, Command command) {
     plot_rule = {name, false, false, true, flag};
     return &plot_rule;
   }
+  static constexpr OptionRule kUncertaintyValue{"", true, false, false, false};
+  static constexpr OptionRule kUncertaintyFlag{"", true, false, false, true};
+  if (IsUncertaintyOption(name) && command == Command::kFit)
+    return IsUncertaintyFlag(name) ? &kUncertaintyFlag : &kUncertaintyValue;
   for (const OptionRule& rule : kOptions) {
     if (rule.name != name) continue;
     const bool allowed = command == Command::kFit    ? rule.fit
@@ -193,6 +199,7 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
                        std::vector<int>& columns) {
   if (bool flag = false; r.command == Command::kPlot && IsPlotOption(name, flag))
     return ApplyPlotOption(name, value, r.plot);
+  if (IsUncertaintyOption(name)) return ApplyUncertaintyOption(name, value, r.uncertainty);
   if (name == "--help") r.help = true;
   if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
@@ -361,6 +368,7 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
         e.failed())
       return e;
   if (BatchError e = CheckColumns(r, columns); e.failed()) return e;
+  if (BatchError e = CheckUncertaintyOptions(r); e.failed()) return e;
   for (DataSource& source : r.data) source.columns = columns;
   return {};
 }

@@ -52,8 +52,39 @@ Options :
                          fin avec --xsigma)
   --save FICHIER.GEN|FICHIER.COE   enregistre les coefficients ajustés (lettres
                          A à F d'une formule du programme, un seul jeu)
+  --band NIVEAU          bandes de confiance et de prédiction (0.95 pour 95 %)
+                         par la méthode delta : demi-largeurs t·sqrt(gᵀCg) et
+                         t·sqrt(gᵀCg + s²), g le gradient exact de F, C la
+                         covariance, t de Student à ndf, s² la variance
+                         résiduelle ; lignes « band x F bas haut bas haut »
+  --band-x X1,X2,...     abscisses des bandes (défaut : --band-points 200
+  --band-points N        abscisses régulières sur l'étendue des données)
+  --band-sigma S         avec --sigma : écart-type d'une nouvelle mesure, pour
+                         la bande de prédiction (multiplié par le chi² réduit
+                         sauf --absolute-sigma ; sans lui, pas de bande de
+                         prédiction)
+  --profile              intervalles de profil de vraisemblance : chaque
+                         coefficient tenu de part et d'autre de l'optimum, les
+                         autres réajustés ; borne où (S/Smin - 1)·ndf atteint
+                         le quantile de F(1, ndf) : le seuil du profil-t (tau²)
+                         de R et celui de conf_interval de lmfit, qui
+                         coïncident pour un coefficient ; avec --xsigma, S est
+                         celle des distances orthogonales ; « - » : seuil non
+                         atteint dans les bornes ou à 1E6 écarts-types ; lignes
+                         « profile NOM NIVEAU bas haut » et « interval NOM
+                         NIVEAU bas haut » (valeur ± t·écart-type)
+  --profile-levels L,... niveaux des intervalles (défaut 0.6827,0.95)
+  --profile-trace FICHIER  écrit chaque réajustement du profil
+  --report               résumé lisible en français au lieu des lignes
+                         (« report » en JSON)
   --json                 résultat en un objet JSON
   --help, --version      cette aide, la version
+
+Critères (lignes aic, bic, aicc, loglik), comme lmfit, k coefficients ajustés,
+n points, S la somme des carrés (le chi² avec --sigma) : aic = n·ln(S/n) + 2k,
+bic = n·ln(S/n) + k·ln(n), aicc = aic + 2k(k+1)/(n-k-1) (« - » si n-k-1 <= 0),
+loglik = -n/2·(ln(2·pi·S/n) + 1) (+ somme des ln(1/sigma²)/2 avec --sigma),
+d'où l'AIC de R : -2·loglik + 2(k+1).
 
 Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option ou commande
 incorrecte, 3 fichier introuvable (ou dossier, périphérique), 4 ligne illisible

@@ -20,6 +20,7 @@
 #include "batch/BatchPlot.h"
 #include "batch/BatchPlotBands.h"
 #include "batch/BatchReport.h"
+#include "batch/BatchUncertainty.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
@@ -107,7 +108,12 @@ int RunFit(const Request& r, std::string& out, std::string& err) {
   FitOutcome outcome;
   if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome); e.failed())
     return Report(e, err);
-  out += r.json ? FitReportJson(outcome) : FitReportText(outcome);
+  UncertaintyResult uncertainty;
+  if (BatchError e =
+          ComputeBatchUncertainty(r, FitInput{&sets, &formula, from_file}, outcome, uncertainty);
+      e.failed())
+    return Report(e, err);
+  out += r.json ? FitOutputJson(r, outcome, uncertainty) : FitOutputText(r, outcome, uncertainty);
   if (!r.residuals_path.empty())
     if (BatchError e = WriteResiduals(r.residuals_path, outcome); e.failed()) return Report(e, err);
   if (!r.save_path.empty() && outcome.verdict != Verdict::kFailed)

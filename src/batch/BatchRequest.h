@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/BatchPlotOptions.h"
+#include "batch/BatchUncertaintyOptions.h"
 #include "fit/FitProblem.h"
 #include "limits/Limits.h"
 
@@ -78,6 +79,8 @@ struct Request {
   char layout = 'H';           // plot: h or v (the screen's bitmap)
   bool fit_first = false;      // plot --fit
   PlotOptions plot;            // plot: the style, the figure's options
+  // fit: bands, profiles, the report.
+  UncertaintyOptions uncertainty;
 };
 
 }  // namespace korvelan::batch
