@@ -21,6 +21,7 @@
 #include "formula/LanePair.h"
 #include "formula/MathOperations.h"
 #include "formula/WideFormula.h"
+#include "formula/WideOperations.h"
 #include "platform/DebugChecks.h"
 #include "platform/Real6.h"
 
@@ -56,6 +57,9 @@ KORVELAN_INLINE LanePairMask Finite(LanePair v) {
   return MagnitudeOf(v) <= SamePair(std::numeric_limits<double>::max());
 }
 
+// Rules is the form's (ProgramRules, MathOperations.h; WideRules,
+// WideOperations.h): the same steps run on either.
+//
 // A slot of the stack is a column of values followed by one column per
 // part: value of lane l at [l], part p at [(p + 1) * kLanes + l]. Which
 // letters reach a slot does not depend on the lane (every rule keeps or
@@ -75,8 +79,8 @@ KORVELAN_INLINE void ScatterLane(double* slot, int lane, const Dual<K>& d) {
 template <int K>
 struct SlotLanes {
   const double* slot;
-  uint8_t depends;
-  KORVELAN_INLINE uint8_t Depends() const { return depends; }
+  PartMask<K> depends;
+  KORVELAN_INLINE PartMask<K> Depends() const { return depends; }
   KORVELAN_INLINE LanePair ValuePair(int lane) const { return LoadPair(slot + lane); }
   KORVELAN_INLINE LanePair PartialPair(int p, int lane) const {
     return LoadPair(slot + (p + 1) * kLanes + lane);
@@ -93,7 +97,7 @@ struct SlotLanes {
 template <int K>
 struct SameLanes {
   Dual<K> d;
-  KORVELAN_INLINE uint8_t Depends() const { return d.depends; }
+  KORVELAN_INLINE PartMask<K> Depends() const { return d.depends; }
   KORVELAN_INLINE LanePair ValuePair(int) const { return SamePair(d.value); }
   KORVELAN_INLINE LanePair PartialPair(int p, int) const {
     return SamePair(d.partial[static_cast<size_t>(p)]);
@@ -104,7 +108,7 @@ template <int K>
 struct XLanes {
   Dual<K> unit;  // X's partials; its value is the lane's
   const double* x;
-  KORVELAN_INLINE uint8_t Depends() const { return unit.depends; }
+  KORVELAN_INLINE PartMask<K> Depends() const { return unit.depends; }
   KORVELAN_INLINE LanePair ValuePair(int lane) const { return LoadPair(x + lane); }
   KORVELAN_INLINE LanePair PartialPair(int p, int) const {
     return SamePair(unit.partial[static_cast<size_t>(p)]);
@@ -130,24 +134,27 @@ KORVELAN_INLINE bool SomeLane(int n, Test&& test) {
 }
 
 // True when some lane of + - * / is one where the operation does more than
-// its plain arithmetic (MoreThanPlain: a result beyond the 6-byte range, the
-// magnitude guard, a zero divisor).
-template <int Op, typename Left, typename Right>
+// its plain arithmetic (MoreThanPlain: in the program's form a result beyond
+// the 6-byte range, the magnitude guard, a zero divisor; in the wide form a
+// result without a finite value).
+template <typename Rules, int Op, typename Left, typename Right>
 KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n) {
-  return SomeLane(
-      n, [&](int lane) { return MoreThanPlain<Op>(left.ValuePair(lane), right.ValuePair(lane)); });
+  return SomeLane(n, [&](int lane) {
+    return Rules::template MoreThanPlain<Op>(left.ValuePair(lane), right.ValuePair(lane));
+  });
 }
 
 // + - * / where no lane is unusual, two lanes at a time: the plain value,
 // and each part as DualCombine makes it from the slopes the operation gives
 // there. Away from the guards a product or quotient of non-zero values is
-// never 0, so the rules' constant cases do not arise. A part that neither
+// never 0 in the program's form, so the rules' constant cases do not arise
+// (the wide form has none). A part that neither
 // operand depends on is +0 in every lane without an error. out may be the
 // slot of the left operand: the values are written last, and each part
 // reads only the same part.
 template <int K, int Op, typename Left, typename Right>
-KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, const Right& right,
-                                int n) {
+KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& left,
+                                const Right& right, int n) {
   constexpr bool kSlopesVary = Op >= 2;
   double slopes_a[kSlopesVary ? kLanes : 1];
   double slopes_b[kSlopesVary ? kLanes : 1];
@@ -190,37 +197,36 @@ KORVELAN_INLINE void PlainLanes(double* out, uint8_t depends, const Left& left, 
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
 // when no lane needs more, otherwise the language's operation itself on
 // every lane.
-template <int K, int Op, typename Left, typename Right>
-void OperatorLanes(double* out, uint8_t& out_depends, const Left& left, const Right& right,
+template <typename Rules, int K, int Op, typename Left, typename Right>
+void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, const Right& right,
                    int16_t* errors, int n) {
   out_depends = left.Depends() | right.Depends();
   if constexpr (Op < 4) {
-    if (!SomeLaneUnusual<Op>(left, right, n))
+    if (!SomeLaneUnusual<Rules, Op>(left, right, n))
       return PlainLanes<K, Op>(out, out_depends, left, right, n);
   }
-  DirectPower<ProgramRules> power;
+  DirectPower<Rules> power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
-    ScatterLane(out, lane,
-                OperateDual<ProgramRules>(Op, left.At(lane), right.At(lane), power, error));
+    ScatterLane(out, lane, OperateDual<Rules>(Op, left.At(lane), right.At(lane), power, error));
     KeepFirst(errors[lane], error);
   }
 }
 
-template <int K, typename Left, typename Right>
-void Combine(int op, double* out, uint8_t& out_depends, const Left& left, const Right& right,
+template <typename Rules, int K, typename Left, typename Right>
+void Combine(int op, double* out, PartMask<K>& out_depends, const Left& left, const Right& right,
              int16_t* errors, int n) {
   switch (op) {
     case 0:
-      return OperatorLanes<K, 0>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 0>(out, out_depends, left, right, errors, n);
     case 1:
-      return OperatorLanes<K, 1>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 1>(out, out_depends, left, right, errors, n);
     case 2:
-      return OperatorLanes<K, 2>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 2>(out, out_depends, left, right, errors, n);
     case 3:
-      return OperatorLanes<K, 3>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 3>(out, out_depends, left, right, errors, n);
     default:
-      return OperatorLanes<K, 4>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 4>(out, out_depends, left, right, errors, n);
   }
 }
 
@@ -231,8 +237,8 @@ constexpr int kExpFunction = 12;  // FunctionNames order
 // lane by lane: each value from the very call ApplyFunctionDual makes, its
 // slope from the function's rule, then the chain's products. Any other step
 // goes through ApplyFunctionDual lane by lane.
-template <int K>
-void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, int n) {
+template <typename Rules, int K>
+void FunctionLanes(int function, double* top, PartMask<K> depends, int16_t* errors, int n) {
   const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
   bool plain = K > 0 && rule.shape == Shape::kSmooth;
   double r[kLanes];
@@ -240,8 +246,8 @@ void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, 
   for (int lane = 0; lane < n && plain; ++lane) {
     int16_t function_error = 0;
     const double t = top[lane];
-    r[lane] = kMathFunctions[function](t, function_error);
-    plain = StandsAsComputed(r[lane], function_error);
+    r[lane] = Rules::Functions()[static_cast<size_t>(function)](t, function_error);
+    plain = StandsAsComputedOf<Rules>(r[lane], function_error);
     slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
   }
   if (plain) {
@@ -261,36 +267,37 @@ void FunctionLanes(int function, double* top, uint8_t depends, int16_t* errors, 
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
     Dual<K> t = lanes.At(lane);
-    ApplyFunctionDual<ProgramRules>(function, t, error);
+    ApplyFunctionDual<Rules>(function, t, error);
     ScatterLane(top, lane, t);
     KeepFirst(errors[lane], error);
   }
 }
 
 // The final check of the one value left, in the slot `result`.
-template <int K>
-void SettleLanes(double* result, uint8_t depends, int16_t* errors, int n) {
+template <typename Rules, int K>
+void SettleLanes(double* result, PartMask<K> depends, int16_t* errors, int n) {
   const SlotLanes<K> lanes{result, depends};
   if (!SomeLane(n, [&](int lane) {
         // A sum of the two masks rather than ||, whose -1 or 0 per lane
         // costs a trip through the general registers.
         const LanePair v = lanes.ValuePair(lane);
-        return Overflows(v) + Negligible(v);
+        return Rules::Overflows(v) + Rules::Negligible(v);
       }))
     return;
   for (int lane = 0; lane < n; ++lane) {
-    if (!Overflows(result[lane]) && !Negligible(result[lane])) continue;
+    if (!Rules::Overflows(result[lane]) && !Rules::Negligible(result[lane])) continue;
     Dual<K> d = lanes.At(lane);
-    if (!SettleResultDual<ProgramRules>(d)) KeepFirst(errors[lane], kOverflow);
+    if (!SettleResultDual<Rules>(d)) KeepFirst(errors[lane], kOverflow);
     ScatterLane(result, lane, d);
   }
 }
 
-// What every chunk of one call reads: the letters A..F, X, Y, Z (as the
-// steps name them) with the partials they carry, and the constants.
-template <int K>
+// What every chunk of one call reads: the letters (the program's A..F, X,
+// Y, Z; the wide form's coefficients and X, as the steps name them) with the
+// partials they carry, and the constants.
+template <typename Rules, int K>
 struct ColumnInputs {
-  std::array<Dual<K>, 9> letters;  // X's value is each lane's own
+  std::array<Dual<K>, Rules::kLetters> letters;  // X's value is each lane's own
   const double* constants;
 };
 
@@ -302,7 +309,7 @@ constexpr int kPowerOperator = 4;
 
 struct PowerKey {
   StepKind kind;
-  uint8_t left;
+  uint16_t left;
   bool right_is_constant;
   uint64_t right;  // the constant's bits, or the letter
 
@@ -312,7 +319,9 @@ struct PowerKey {
 // X to a constant power (X**2) does not depend on the coefficients, and a
 // fit evaluates the same points block after block: a chunk's column of it
 // is kept between calls, found again by the key, the parts and the points'
-// very bits, so it is the column the power would give again.
+// very bits, so it is the column the power would give again. Each form
+// keeps its own (their powers differ), columns of up to the program's seven
+// parts.
 constexpr int kKeptPowers = 8;
 
 struct KeptPower {
@@ -331,26 +340,43 @@ struct KeptPowers {
   int next = 0;  // the entry the next new column replaces
 };
 
+template <typename Rules>
 KeptPowers& ThreadKeptPowers() {
   thread_local KeptPowers kept;
   return kept;
 }
 
+// The steps either form's evaluations run.
+inline int StepCountOf(const CompiledFormula& formula) {
+  return std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+}
+inline int StepCountOf(const WideFormula& formula) {
+  return std::clamp<int>(formula.StepCount, 0, static_cast<int>(formula.Steps.size()) - 1);
+}
+
 // One chunk of lanes through the steps. The stack's slot s starts at
 // stack[s * kSlotDoubles<K>]; the remembered powers' slots follow the stack.
-template <int K>
+template <typename Rules, int K>
 class ChunkRun {
  public:
-  // `stack` has room for `slots` slots and kRememberedPowers columns.
-  ChunkRun(const ColumnInputs<K>& inputs, double* stack, int slots, const double* x, int n)
-      : inputs_(inputs), stack_(stack), powers_(stack + slots * kSlotDoubles<K>), x_(x), n_(n) {
+  // `stack` has room for `slots` slots and kRememberedPowers columns,
+  // `depends` for `slots` slots.
+  ChunkRun(const ColumnInputs<Rules, K>& inputs, double* stack, PartMask<K>* depends, int slots,
+           const double* x, int n)
+      : inputs_(inputs),
+        stack_(stack),
+        powers_(stack + slots * kSlotDoubles<K>),
+        depends_(depends),
+        x_(x),
+        n_(n) {
     std::fill(errors_, errors_ + n, int16_t{0});
-    x_in_range_ = !SomeLane(n, [&](int lane) { return BeyondReal6(LoadPair(x + lane)); });
+    x_in_range_ = !SomeLane(n, [&](int lane) { return Rules::Unusable(LoadPair(x + lane)); });
   }
 
   // Runs the steps and settles the result in slot 0; false when a step
   // stopped every lane before the end.
-  bool Run(const CompiledFormula& formula);
+  template <typename Formula>
+  bool Run(const Formula& formula);
 
   const int16_t* errors() const { return errors_; }
   int16_t* errors() { return errors_; }
@@ -371,12 +397,12 @@ class ChunkRun {
     if (source == StepOperand::kConstant)
       return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
     const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
-    if (index == kStepLetterX) {
+    if (index == Rules::kLetterX) {
       for (int lane = 0; lane < n_ && !x_in_range_; ++lane)
-        if (!WithinReal6Range(x_[lane])) KeepFirst(errors[lane], kOverflow);
+        if (!Rules::Usable(x_[lane])) KeepFirst(errors[lane], kOverflow);
       return then(XLanes<K>{letter, x_});
     }
-    if (!WithinReal6Range(letter.value)) {
+    if (!Rules::Usable(letter.value)) {
       FailAll(kOverflow);
       return false;
     }
@@ -387,10 +413,11 @@ class ChunkRun {
   // and the power's) and the same pair's result if already taken; false
   // when it cannot be remembered (a letter beyond the 6-byte range stops
   // every lane, no room left).
-  bool RememberedPower(const Step& step, StepOperand right, int s) {
+  template <typename StepType>
+  bool RememberedPower(const StepType& step, StepOperand right, int s) {
     const auto usable = [&](int letter) {
-      return letter == kStepLetterX ||
-             WithinReal6Range(inputs_.letters[static_cast<size_t>(letter)].value);
+      return letter == Rules::kLetterX ||
+             Rules::Usable(inputs_.letters[static_cast<size_t>(letter)].value);
     };
     const bool constant = right == StepOperand::kConstant;
     if (!usable(step.argument) || (!constant && !usable(step.second))) return false;
@@ -405,8 +432,9 @@ class ChunkRun {
       ++power_count_;
       power_keys_[j] = key;
       KeptPower* kept = nullptr;
-      const bool invariant = constant && PairLeftOperand(step.kind) == StepOperand::kVariable &&
-                             step.argument == kStepLetterX;
+      const bool invariant = K <= kDualParts && constant &&
+                             PairLeftOperand(step.kind) == StepOperand::kVariable &&
+                             step.argument == Rules::kLetterX;
       if (invariant) kept = FindKept(key);
       if (kept != nullptr) {
         CopyLanes(kept->column.data(), column);
@@ -416,7 +444,8 @@ class ChunkRun {
         std::fill(own, own + n_, int16_t{0});
         WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
           return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
-            Combine<K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own, n_);
+            Combine<Rules, K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own,
+                              n_);
             return true;
           });
         });
@@ -436,47 +465,53 @@ class ChunkRun {
 
   // The kept column of X's power `key` over this chunk's points, or null.
   KeptPower* FindKept(const PowerKey& key) {
-    const uint8_t x_depends = inputs_.letters[kStepLetterX].depends;
-    for (KeptPower& kept : ThreadKeptPowers().entries)
-      if (kept.parts == K && kept.n == n_ && kept.x_depends == x_depends && kept.key == key &&
-          std::memcmp(kept.x.data(), x_, static_cast<size_t>(n_) * sizeof(double)) == 0)
-        return &kept;
+    if constexpr (K <= kDualParts) {
+      const auto x_depends = static_cast<uint8_t>(inputs_.letters[Rules::kLetterX].depends);
+      for (KeptPower& kept : ThreadKeptPowers<Rules>().entries)
+        if (kept.parts == K && kept.n == n_ && kept.x_depends == x_depends && kept.key == key &&
+            std::memcmp(kept.x.data(), x_, static_cast<size_t>(n_) * sizeof(double)) == 0)
+          return &kept;
+    }
     return nullptr;
   }
-  void Keep(const PowerKey& key, const double* column, const int16_t* errors, uint8_t depends) {
-    KeptPowers& all = ThreadKeptPowers();
-    KeptPower& kept = all.entries[static_cast<size_t>(all.next)];
-    all.next = (all.next + 1) % kKeptPowers;
-    kept.key = key;
-    kept.parts = K;
-    kept.x_depends = inputs_.letters[kStepLetterX].depends;
-    kept.n = n_;
-    std::copy_n(x_, n_, kept.x.data());
-    CopyLanes(column, kept.column.data());
-    std::copy_n(errors, n_, kept.errors.data());
-    kept.depends = depends;
+  void Keep(const PowerKey& key, const double* column, const int16_t* errors,
+            PartMask<K> depends) {
+    if constexpr (K <= kDualParts) {
+      KeptPowers& all = ThreadKeptPowers<Rules>();
+      KeptPower& kept = all.entries[static_cast<size_t>(all.next)];
+      all.next = (all.next + 1) % kKeptPowers;
+      kept.key = key;
+      kept.parts = K;
+      kept.x_depends = static_cast<uint8_t>(inputs_.letters[Rules::kLetterX].depends);
+      kept.n = n_;
+      std::copy_n(x_, n_, kept.x.data());
+      CopyLanes(column, kept.column.data());
+      std::copy_n(errors, n_, kept.errors.data());
+      kept.depends = static_cast<uint8_t>(depends);
+    }
   }
 
-  const ColumnInputs<K>& inputs_;
+  const ColumnInputs<Rules, K>& inputs_;
   double* stack_;
   double* powers_;
+  PartMask<K>* depends_;
   const double* x_;
   int n_;
   int16_t errors_[kLanes];
-  uint8_t depends_[kMaxCodes + 1];
   bool x_in_range_ = true;  // no lane's X gives error 21
   int power_count_ = 0;
   std::array<PowerKey, kRememberedPowers> power_keys_;
   int16_t power_errors_[kRememberedPowers][kLanes];
-  uint8_t power_depends_[kRememberedPowers];
+  PartMask<K> power_depends_[kRememberedPowers];
 };
 
-template <int K>
-bool ChunkRun<K>::Run(const CompiledFormula& formula) {
-  const int steps = std::clamp<int>(formula.StepCount, 0, kMaxCodes);
+template <typename Rules, int K>
+template <typename Formula>
+bool ChunkRun<Rules, K>::Run(const Formula& formula) {
+  const int steps = StepCountOf(formula);
   int depth = 0;
   for (int i = 0; i < steps; ++i) {
-    const Step step = formula.Steps[static_cast<size_t>(i)];
+    const auto step = formula.Steps[static_cast<size_t>(i)];
     const StepTraits traits = kStepTraits[static_cast<size_t>(step.kind)];
     const int op = traits.op;
     switch (traits.kind) {
@@ -488,7 +523,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           FailAll(kNoOperation);
           return false;
         }
-        FunctionLanes<K>(step.argument, Slot(depth - 1), depends_[depth - 1], errors_, n_);
+        FunctionLanes<Rules, K>(step.argument, Slot(depth - 1), depends_[depth - 1], errors_, n_);
         break;
       case StepClass::kPush: {
         double* slot = Slot(depth);
@@ -509,7 +544,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
         }
         if (!WithOperand(PairLeftOperand(step.kind), step.argument, errors_, [&](const auto& left) {
               return WithOperand(traits.source, step.second, errors_, [&](const auto& right) {
-                Combine<K>(op, Slot(depth), depends_[depth], left, right, errors_, n_);
+                Combine<Rules, K>(op, Slot(depth), depends_[depth], left, right, errors_, n_);
                 return true;
               });
             }))
@@ -524,7 +559,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Combine<K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2), Lanes(depth - 1),
+          Combine<Rules, K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2), Lanes(depth - 1),
                      errors_, n_);
           --depth;
           break;
@@ -537,9 +572,9 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
           const int top = depth - 1;
           const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
           if (traits.kind == StepClass::kReversed) {
-            Combine<K>(op, Slot(top), depends_[top], constant, Lanes(top), errors_, n_);
+            Combine<Rules, K>(op, Slot(top), depends_[top], constant, Lanes(top), errors_, n_);
           } else {
-            Combine<K>(op, Slot(top), depends_[top], Lanes(top), constant, errors_, n_);
+            Combine<Rules, K>(op, Slot(top), depends_[top], Lanes(top), constant, errors_, n_);
           }
           break;
         }
@@ -550,7 +585,7 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
                 return false;
               }
               const int top = depth - 1;
-              Combine<K>(op, Slot(top), depends_[top], Lanes(top), operand, errors_, n_);
+              Combine<Rules, K>(op, Slot(top), depends_[top], Lanes(top), operand, errors_, n_);
               return true;
             }))
           return false;
@@ -563,40 +598,32 @@ bool ChunkRun<K>::Run(const CompiledFormula& formula) {
     FailAll(kStack);
     return false;
   }
-  SettleLanes<K>(Slot(0), depends_[0], errors_, n_);
+  SettleLanes<Rules, K>(Slot(0), depends_[0], errors_, n_);
   return true;
 }
 
 // The value block of a caller that passes none.
 constexpr double kNoBlock[6] = {};
 
-// The whole column with the K parts named by part_of (columns[s] receives
-// part part_of[s]).
-template <int K>
-void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
-               const std::array<int, kDualParts>& part_of,
-               const std::array<double*, kDualParts>& columns, std::span<double> values,
-               size_t& first_error_index, int16_t& error) {
+// Where a part of the result goes: `column` receives part `part` of every
+// point, or zeros for -1 (a partial no letter carries).
+struct PartOutput {
+  double* column;
+  int part;
+};
+
+// The whole column through the chunks, either form: values, then each
+// output's part; the first error stops it.
+template <typename Rules, int K, typename Formula>
+void RunChunks(const Formula& formula, std::span<const double> xs,
+               const ColumnInputs<Rules, K>& inputs, std::span<const PartOutput> outputs,
+               std::span<double> values, size_t& first_error_index, int16_t& error) {
   const int slots = std::max(1, static_cast<int>(formula.StackDepth));
   const size_t columns_needed = static_cast<size_t>((slots + kRememberedPowers) * kSlotDoubles<K>);
   thread_local std::vector<double> stack;
   if (stack.size() < columns_needed) stack.resize(columns_needed);
-
-  ColumnInputs<K> inputs;
-  inputs.constants = formula.Constants.data();
-  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
-  // F is evaluated with y = z = 0, which do not vary.
-  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
-  if constexpr (K > 0) {
-    KORVELAN_EACH_PART
-    for (int s = 0; s < K; ++s) {
-      const int part = part_of[static_cast<size_t>(s)];
-      Dual<K>& letter =
-          inputs.letters[part == kXPartial ? kStepLetterX : static_cast<size_t>(part - 1)];
-      letter.partial[static_cast<size_t>(s)] = 1;
-      letter.depends = static_cast<uint8_t>(1u << s);
-    }
-  }
+  thread_local std::vector<PartMask<K>> depends;
+  if (depends.size() < static_cast<size_t>(slots)) depends.resize(static_cast<size_t>(slots));
 
   error = 0;
   for (size_t start = 0; start < xs.size(); start += kColumnChunk) {
@@ -611,15 +638,18 @@ void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const
     const int paired = (lanes + 1) & ~1;
     // (From xs: reading back the copy just written stalls.)
     if (paired > lanes) x[n] = xs[start + n - 1];
-    ChunkRun<K> run(inputs, stack.data(), slots, x.data(), paired);
+    ChunkRun<Rules, K> run(inputs, stack.data(), depends.data(), slots, x.data(), paired);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
       const double* result = stack.data();
       std::copy_n(result, n, values.begin() + static_cast<std::ptrdiff_t>(start));
-      KORVELAN_EACH_PART
-      for (size_t s = 0; s < static_cast<size_t>(K); ++s) {
-        const double* part = result + (s + 1) * kColumnChunk;
-        std::copy_n(part, n, columns[s] + start);
+      for (const PartOutput& output : outputs) {
+        if (output.part < 0) {
+          std::fill_n(output.column + start, n, 0.0);
+          continue;
+        }
+        const double* part = result + static_cast<size_t>(output.part + 1) * kColumnChunk;
+        std::copy_n(part, n, output.column + start);
         // (The lanes one by one decide: the copy of an odd count's last
         // point may only send the check there.)
         if (!SomeLane(paired, [&](int lane) { return Not(Finite(LoadPair(part + lane))); }))
@@ -637,6 +667,34 @@ void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const
     }
   }
   first_error_index = xs.size();
+}
+
+// The program's column with the K parts named by part_of (columns[s]
+// receives part part_of[s]).
+template <int K>
+void RunColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
+               const std::array<int, kDualParts>& part_of,
+               const std::array<double*, kDualParts>& columns, std::span<double> values,
+               size_t& first_error_index, int16_t& error) {
+  ColumnInputs<ProgramRules, K> inputs;
+  inputs.constants = formula.Constants.data();
+  for (size_t k = 0; k < 6; ++k) inputs.letters[k] = DualConstant<K>(block[k]);
+  // F is evaluated with y = z = 0, which do not vary.
+  for (size_t v = kStepLetterX; v <= kStepLetterZ; ++v) inputs.letters[v] = DualConstant<K>(0);
+  std::array<PartOutput, kDualParts> outputs{};
+  if constexpr (K > 0) {
+    KORVELAN_EACH_PART
+    for (int s = 0; s < K; ++s) {
+      const int part = part_of[static_cast<size_t>(s)];
+      Dual<K>& letter =
+          inputs.letters[part == kXPartial ? kStepLetterX : static_cast<size_t>(part - 1)];
+      letter.partial[static_cast<size_t>(s)] = 1;
+      letter.depends = static_cast<uint8_t>(1u << s);
+      outputs[static_cast<size_t>(s)] = {columns[static_cast<size_t>(s)], s};
+    }
+  }
+  RunChunks(formula, xs, inputs, std::span<const PartOutput>(outputs.data(), K), values,
+            first_error_index, error);
 }
 
 void ColumnWithParts(const CompiledFormula& formula, std::span<const double> xs,
@@ -675,6 +733,31 @@ void ColumnWithParts(const CompiledFormula& formula, std::span<const double> xs,
   }
 }
 
+// The wide form's column carrying K parts, K at least the number of
+// distinct wanted coefficients: slot[k] is the part of coefficient k.
+template <int K>
+void RunWideColumn(const WideFormula& formula, std::span<const double> xs,
+                   std::span<const double> p, const std::array<int8_t, kWideLetters>& slot,
+                   const WideColumnJacobian& partials, std::span<double> values,
+                   size_t& first_error_index, int16_t& error) {
+  ColumnInputs<WideRules, K> inputs;
+  inputs.constants = formula.Constants.data();
+  const size_t count = formula.CoefficientCount();
+  for (size_t k = 0; k < inputs.letters.size(); ++k)
+    inputs.letters[k] = DualConstant<K>(k < count ? p[k] : 0.0);
+  for (size_t k = 0; k < count; ++k) {
+    if (slot[k] < 0) continue;
+    inputs.letters[k].partial[static_cast<size_t>(slot[k])] = 1;
+    inputs.letters[k].depends = static_cast<PartMask<K>>(PartMask<K>{1} << slot[k]);
+  }
+  std::vector<PartOutput> outputs;
+  for (size_t c = 0; c < partials.columns.size(); ++c) {
+    const size_t k = partials.columns[c];
+    outputs.push_back({partials.jacobian.data() + c * partials.n, k < count ? slot[k] : -1});
+  }
+  RunChunks(formula, xs, inputs, outputs, values, first_error_index, error);
+}
+
 }  // namespace
 
 void EvaluateColumn(const CompiledFormula& formula, std::span<const double> xs, const double* block,
@@ -692,18 +775,29 @@ void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const doub
 void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
                         std::span<const double> p, const WideColumnJacobian& partials,
                         std::span<double> values, size_t& first_error_index, int16_t& error) {
-  const size_t columns = partials.columns.size();
-  std::vector<double> at_point(columns);
-  error = 0;
-  for (size_t i = 0; i < xs.size(); ++i) {
-    error = EvaluateWideGradient(formula, xs[i], p, partials.columns, values[i], at_point);
-    if (error != 0) {
-      first_error_index = i;
-      return;
-    }
-    for (size_t c = 0; c < columns; ++c) partials.jacobian[c * partials.n + i] = at_point[c];
+  if (p.size() < formula.CoefficientCount()) {
+    first_error_index = 0;
+    error = kNoOperation;
+    return;
   }
-  first_error_index = xs.size();
+  std::array<int8_t, kWideLetters> slot;
+  slot.fill(-1);
+  int parts = 0;
+  for (const size_t k : partials.columns)
+    if (k < formula.CoefficientCount() && slot[k] < 0) slot[k] = static_cast<int8_t>(parts++);
+  // The parts carried come in a few sizes, as for one point: a part not
+  // wanted stays 0.
+  const auto run = [&]<int K>() {
+    RunWideColumn<K>(formula, xs, p, slot, partials, values, first_error_index, error);
+  };
+  if (parts == 0) return run.template operator()<0>();
+  if (parts == 1) return run.template operator()<1>();
+  if (parts == 2) return run.template operator()<2>();
+  if (parts <= 4) return run.template operator()<4>();
+  if (parts <= 8) return run.template operator()<8>();
+  if (parts <= 16) return run.template operator()<16>();
+  if (parts <= 32) return run.template operator()<32>();
+  return run.template operator()<64>();
 }
 
 }  // namespace korvelan

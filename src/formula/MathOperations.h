@@ -291,6 +291,11 @@ struct ProgramRules {
   static constexpr bool kBoundsMakeZero = true;
 
   static bool Usable(double v) { return WithinReal6Range(v); }
+  // Not Usable, for a double or a pair of lanes.
+  template <typename T>
+  static auto Unusable(T v) {
+    return BeyondReal6(v);
+  }
   template <typename T>
   static auto Negligible(T v) {
     return korvelan::Negligible(v);

@@ -39,6 +39,10 @@ struct WideRules {
   static constexpr bool kBoundsMakeZero = false;
 
   static bool Usable(double v) { return std::isfinite(v); }
+  template <typename T>
+  static auto Unusable(T v) {
+    return Overflows(v);
+  }
   // Nothing is negligible: the comparison is false in every lane.
   template <typename T>
   static auto Negligible(T v) {
