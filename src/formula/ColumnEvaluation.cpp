@@ -474,8 +474,7 @@ class ChunkRun {
     }
     return nullptr;
   }
-  void Keep(const PowerKey& key, const double* column, const int16_t* errors,
-            PartMask<K> depends) {
+  void Keep(const PowerKey& key, const double* column, const int16_t* errors, PartMask<K> depends) {
     if constexpr (K <= kDualParts) {
       KeptPowers& all = ThreadKeptPowers<Rules>();
       KeptPower& kept = all.entries[static_cast<size_t>(all.next)];
@@ -559,8 +558,8 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Combine<Rules, K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2), Lanes(depth - 1),
-                     errors_, n_);
+          Combine<Rules, K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2),
+                            Lanes(depth - 1), errors_, n_);
           --depth;
           break;
         }
@@ -780,24 +779,11 @@ void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
     error = kNoOperation;
     return;
   }
-  std::array<int8_t, kWideLetters> slot;
-  slot.fill(-1);
-  int parts = 0;
-  for (const size_t k : partials.columns)
-    if (k < formula.CoefficientCount() && slot[k] < 0) slot[k] = static_cast<int8_t>(parts++);
-  // The parts carried come in a few sizes, as for one point: a part not
-  // wanted stays 0.
-  const auto run = [&]<int K>() {
+  const WideParts parts = WidePartsOf(formula, partials.columns);
+  const std::array<int8_t, kWideLetters>& slot = parts.slot;
+  return WithCarriedParts(parts.count, [&]<int K>() {
     RunWideColumn<K>(formula, xs, p, slot, partials, values, first_error_index, error);
-  };
-  if (parts == 0) return run.template operator()<0>();
-  if (parts == 1) return run.template operator()<1>();
-  if (parts == 2) return run.template operator()<2>();
-  if (parts <= 4) return run.template operator()<4>();
-  if (parts <= 8) return run.template operator()<8>();
-  if (parts <= 16) return run.template operator()<16>();
-  if (parts <= 32) return run.template operator()<32>();
-  return run.template operator()<64>();
+  });
 }
 
 }  // namespace korvelan
