@@ -522,7 +522,10 @@ void EvaluateGradientColumn(const CompiledFormula& formula, std::span<const doub
 void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
                         std::span<const double> p, const WideColumnJacobian& partials,
                         std::span<double> values, size_t& first_error_index, int16_t& error) {
-  if (p.size() < formula.CoefficientCount()) {
+  // Too few coefficients, or outputs too short for the points: nothing can
+  // be evaluated.
+  if (p.size() < formula.CoefficientCount() || values.size() < xs.size() ||
+      partials.n < xs.size() || partials.jacobian.size() < partials.columns.size() * partials.n) {
     first_error_index = 0;
     error = kNoOperation;
     return;

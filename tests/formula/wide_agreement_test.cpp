@@ -153,7 +153,7 @@ TEST(WideAgreement, ValueGradientAndColumnAgreeToTheBit) {
   }
 }
 
-TEST(WideAgreement, ACoefficientSpanTooShortIsRefusedByEach) {
+TEST(WideAgreement, TooFewCoefficientsOrTooShortOutputsAreRefused) {
   WideFormula formula;
   ASSERT_EQ(CompileWideFormula("a*x+b", formula).number, 0);
   const std::vector<double> p = {1};
@@ -166,6 +166,18 @@ TEST(WideAgreement, ACoefficientSpanTooShortIsRefusedByEach) {
   EXPECT_EQ(error, 3);
   double value = 0;
   EXPECT_EQ(EvaluateWide(formula, 1, p, value), 3);
+  // Outputs shorter than the points ask are refused the same way.
+  const std::vector<double> both = {1, 2};
+  const std::vector<size_t> columns = {0, 1};
+  std::vector<double> jacobian(3);
+  for (const size_t values_size : {1u, 2u}) {
+    std::vector<double> short_values(values_size);
+    first_error = 9;
+    EvaluateWideColumn(formula, xs, both, {columns, jacobian, xs.size()}, short_values,
+                       first_error, error);
+    EXPECT_EQ(first_error, 0u);
+    EXPECT_EQ(error, 3);
+  }
 }
 
 }  // namespace
