@@ -173,8 +173,8 @@ TEST(WideAgreement, TooFewCoefficientsOrTooShortOutputsAreRefused) {
   for (const size_t values_size : {1u, 2u}) {
     std::vector<double> short_values(values_size);
     first_error = 9;
-    EvaluateWideColumn(formula, xs, both, {columns, jacobian, xs.size()}, short_values,
-                       first_error, error);
+    EvaluateWideColumn(formula, xs, both, {columns, jacobian, xs.size()}, short_values, first_error,
+                       error);
     EXPECT_EQ(first_error, 0u);
     EXPECT_EQ(error, 3);
   }
