@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzValues.h"
 #include "formula/ColumnEvaluation.h"
 #include "formula/FormulaGradient.h"
 #include "formula/WideFormula.h"
@@ -57,14 +58,7 @@ const double kValues[] = {0,     1,     -1,     0.5,      3,      -2.5,  1e-40, 
                           709.7, 710,   -745.2, 1e154,    -1e155, 1e300, -1e300, 1.7e308, 2,
                           -2,    170.5, 171,    4.9e-324, kInf,   -kInf, kNaN};
 
-// A value made from the input bytes, so that the fuzzer can steer it too.
-double ValueFromBytes(const uint8_t* data, size_t size) {
-  uint64_t bits = 0x3FF0000000000000ull;
-  for (size_t i = 0; i < size; ++i) bits = (bits << 5 | bits >> 59) ^ data[i];
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
+using fuzz::ValueFromBytes;
 
 void CheckCompileError(const std::string& text, const WideCompileError& e) {
   Require(IsWideCompileError(e.number));
