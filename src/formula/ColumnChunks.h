@@ -110,9 +110,10 @@ class ChunkRun {
   }
 
   // Runs the steps and settles the result in slot 0; false when a step
-  // stopped every lane before the end.
+  // stopped every lane before the end. Inlined into the column's loop, as
+  // it was before the forms shared it (fewer instructions a point).
   template <typename Formula>
-  bool Run(const Formula& formula);
+  [[gnu::always_inline]] inline bool Run(const Formula& formula);
 
   const int16_t* errors() const { return errors_; }
   int16_t* errors() { return errors_; }
