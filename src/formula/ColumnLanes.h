@@ -198,8 +198,8 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, cons
 }
 
 template <typename Rules, int K, typename Left, typename Right>
-void Combine(int op, double* out, PartMask<K>& out_depends, const Left& left, const Right& right,
-             int16_t* errors, int n) {
+KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, const Left& left,
+                             const Right& right, int16_t* errors, int n) {
   switch (op) {
     case 0:
       return OperatorLanes<Rules, K, 0>(out, out_depends, left, right, errors, n);
