@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets_all=(formula_fuzz state_record_fuzz point_file_fuzz records_fuzz text_files_fuzz
-  key_decoder_fuzz number_syntax_fuzz)
+  key_decoder_fuzz number_syntax_fuzz wide_formula_fuzz)
 
 cmake --preset fuzz >/dev/null
 
@@ -36,6 +36,7 @@ max_len() {
     records_fuzz) echo 1400 ;;
     point_file_fuzz) echo 4096 ;;
     formula_fuzz) echo 300 ;;
+    wide_formula_fuzz) echo 5000 ;;
     *) echo 128 ;;
   esac
 }
