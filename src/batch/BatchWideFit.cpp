@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "batch/BatchCoefficients.h"
+#include "batch/BatchStarts.h"
+#include "batch/BatchVerdict.h"
+#include "fit/CountingCurveModel.h"
 #include "fit/CurveFitProblem.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
@@ -44,6 +47,8 @@ BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
     return Fail(kExitBadOption,
                 "--xsigma : les erreurs en x ne s'ajustent que sur un seul jeu "
                 "de données.");
+  if (options.starts > 0)
+    return Fail(kExitBadOption, "--starts ne va pas avec --xsigma (un seul départ).");
   return {};
 }
 
@@ -101,7 +106,8 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   if (BatchError e = CheckSets(sets, layout, start); e.failed()) return e;
 
   const size_t n = layout.names.size();
-  const WideFormulaModel model(formula);
+  const WideFormulaModel wide_model(formula);
+  const CountingCurveModel model(wide_model);
   std::vector<CurveSet> curve_sets;
   for (size_t s = 0; s < sets.size(); ++s) {
     curve_sets.push_back(CurveSet{FitPoints{sets[s].x, sets[s].y, sets[s].sigma}, layout.maps[s]});
@@ -114,6 +120,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
                                 start.bounds, options.absolute_sigma};
   TrustRegionOptions tr;
   if (options.max_iterations) tr.max_iterations = *options.max_iterations;
+  tr.threads = options.threads;
   std::vector<double> parameters = start.value;
   std::vector<double> shifts;
   outcome.errors_in_x = options.xsigma;
@@ -122,9 +129,12 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
     OrthogonalDistanceSummary summary = OrthogonalDistanceFit(odr, parameters, tr);
     shifts = std::move(summary.shift);
     outcome.summary = summary;
+  } else if (options.starts > 0) {
+    FitFromStarts(problem, parameters, options, tr, layout.names, outcome);
   } else {
     outcome.summary = TrustRegionFit(problem, parameters, tr);
   }
+  const int evaluations = model.Evaluations(outcome.points);
   SetVerdict(outcome.summary.status, outcome);
   outcome.names = layout.names;
   outcome.fixed = start.fixed;
@@ -142,6 +152,11 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
         outcome.sets.push_back(SetFigures{sets[s].name, sets[s].x.size(), f.has_rss, f.rss,
                                           f.has_r_squared, f.r_squared});
       }
+  }
+  if (options.starts > 0) {
+    if (outcome.verdict != Verdict::kFailed) ApplyDiagnosticsVerdict(outcome);
+  } else {
+    JudgeFit({problem, start.value, parameters, evaluations, shifts}, outcome);
   }
   WideResiduals(formula, sets, layout, shifts, outcome);
   OfferProgramFiles(formula, sets.size(), outcome);

@@ -1,5 +1,7 @@
 #include "fit/trust_region/TrustRegionFit.h"
 
+#include "fit/FitDiagnostics.h"
+
 #include <ceres/ceres.h>
 #include <ceres/tiny_solver.h>
 
@@ -478,6 +480,38 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   return summary;
 }
 
+double SumOfSquaresAt(const CurveResiduals& residuals, const std::vector<double>& parameters) {
+  std::vector<double> r(residuals.points());
+  if (EvaluateAllSets(residuals, parameters, r.data(), nullptr) != 0)
+    return std::numeric_limits<double>::infinity();
+  return SumOfSquares(r.data(), r.size());
+}
+
+// Ceres projects a step that leaves the box back onto it, so that a fit
+// with a coefficient pressed on its bound crawls along it and ends on a
+// tiny relative change short of the minimum of the others. Those at a bound
+// are then held there and the others fitted again; the result is kept when
+// its sum of squares is no larger.
+void PolishAtBounds(const CurveFitProblem& problem, const CurveResiduals& residuals,
+                    std::vector<double>& parameters, const TrustRegionOptions& options,
+                    TrustRegionSummary& summary) {
+  std::vector<size_t> free;
+  for (size_t j : residuals.adjusted())
+    if (!AtBound(problem.bounds[j], parameters[j])) free.push_back(j);
+  if (free.empty() || free.size() == residuals.adjusted().size()) return;
+  const CurveResiduals polished(problem, free, parameters.size());
+  if (!polished.valid()) return;
+  std::vector<double> trial = parameters;
+  TrustRegionOptions left = options;
+  left.max_iterations = std::max(options.max_iterations - summary.passes, 1);
+  const TrustRegionSummary more = SolveFull(problem, polished, trial, left, false);
+  if (!IsUsable(more.status)) return;
+  if (!(SumOfSquaresAt(residuals, trial) <= SumOfSquaresAt(residuals, parameters))) return;
+  parameters = std::move(trial);
+  summary.passes += more.passes;
+  summary.status = more.status;
+}
+
 bool AdjustedFinite(const CurveResiduals& residuals, const std::vector<double>& parameters) {
   return std::all_of(residuals.adjusted().begin(), residuals.adjusted().end(),
                      [&](size_t j) { return std::isfinite(parameters[j]); });
@@ -546,6 +580,8 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
       parameters = start;
       summary = SolveFull(problem, residuals, parameters, options, true);
     }
+    if (any_bound && IsUsable(summary.status))
+      PolishAtBounds(problem, residuals, parameters, options, summary);
   } else {
     int16_t start_error = 0;
     summary = SolveSmall(residuals, parameters, options, start_error);
