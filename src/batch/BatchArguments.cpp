@@ -1,5 +1,7 @@
 #include "batch/BatchArguments.h"
 
+#include "batch/BatchLoss.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -185,6 +187,7 @@ constexpr OptionRule kOptions[] = {
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
     {"--program", false, true, false, true}, {"--starts", true, false, false, false},
     {"--seed", true, false, false, false},   {"--threads", true, false, false, false},
+    {"--loss", true, false, false, false},
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
@@ -217,6 +220,7 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
   if (name == "--columns") return ParseColumns(value, columns);
   if (name == "--starts") return ParseWhole(name, value, 1, kMaxStarts, r.fit.starts);
   if (name == "--seed") return ParseWhole<uint64_t>(name, value, 0, UINT64_MAX, r.fit.seed);
+  if (name == "--loss") return ParseLoss(value, r.fit.loss);
   if (name == "--threads") return ParseWhole(name, value, 0, kMaxThreads, r.fit.threads);
   if (name == "--residuals") r.residuals_path = value;
   if (name == "--save") r.save_path = value;

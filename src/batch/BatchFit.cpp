@@ -34,6 +34,9 @@ BatchError CheckProgramEngineLimits(const FitOptions& options, const FitInput& i
   if (options.sigma)
     return Fail(kExitMethodRefused,
                 name + " n'accepte pas de poids (--sigma) : utiliser --method tr.");
+  if (options.loss.robust())
+    return Fail(kExitMethodRefused,
+                name + " n'a pas de perte robuste (--loss) : utiliser --method tr.");
   if (options.starts > 0)
     return Fail(kExitMethodRefused,
                 name + " part d'un seul point (--starts) : utiliser --method tr.");

@@ -40,6 +40,12 @@ Options :
                          (dans les bornes), le meilleur gardé ; même résultat
                          quel que soit le nombre de fils
   --seed S               graine des départs tirés (0 par défaut)
+  --loss PERTE[:ECHELLE] tr : perte robuste linear, huber, soft_l1, cauchy ou
+                         arctan (échelle 1 par défaut), aux conventions de
+                         scipy least_squares : rho de z = (r/ECHELLE)², coût
+                         = ½ ECHELLE² somme rho(z) ; écarts-types, covariance,
+                         rss et r2 sont alors ceux des moindres carrés
+                         repondérés par rho'(z) au résultat (une note le dit)
   --threads N            fils de calcul (0 : tous les cœurs, par défaut)
   --sigma                3e colonne = écart-type de y (poids 1/sigma²)
   --xsigma               erreurs en x aussi (avec --sigma) : 4e colonne =

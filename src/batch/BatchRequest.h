@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit/FitProblem.h"
+#include "fit/trust_region/RobustLoss.h"
 #include "limits/Limits.h"
 
 namespace korvelan::batch {
@@ -55,6 +56,7 @@ struct FitOptions {
   int starts = 0;       // --starts: drawn starts besides the given one (tr)
   uint64_t seed = 0;    // --seed: of the drawn starts
   int threads = 0;      // --threads: 0 means every core
+  RobustLoss loss;      // --loss (tr)
   // Bounds that leave a coefficient room to move (those that count for the
   // methods that take none).
   bool AnyBound() const;

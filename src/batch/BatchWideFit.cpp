@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "batch/BatchCoefficients.h"
+#include "batch/BatchLoss.h"
 #include "batch/BatchStarts.h"
 #include "batch/BatchVerdict.h"
 #include "fit/CountingCurveModel.h"
@@ -49,6 +50,8 @@ BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
                 "de données.");
   if (options.starts > 0)
     return Fail(kExitBadOption, "--starts ne va pas avec --xsigma (un seul départ).");
+  if (options.loss.robust())
+    return Fail(kExitBadOption, "--loss ne va pas avec --xsigma (moindres carrés orthogonaux).");
   return {};
 }
 
@@ -93,6 +96,8 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const std::vector<BatchData>& sets = *input.sets;
   const WideFormula& formula = *input.formula;
   if (BatchError e = CheckErrorsInX(options, input); e.failed()) return e;
+  if (options.loss.robust() && options.starts > 0)
+    return Fail(kExitBadOption, "--starts ne va pas avec --loss (départs jugés sans la perte).");
   ParameterLayout layout;
   if (BatchError e = LayoutParameters(formula.names, sets.size(), options.shared, layout);
       e.failed())
@@ -121,6 +126,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   TrustRegionOptions tr;
   if (options.max_iterations) tr.max_iterations = *options.max_iterations;
   tr.threads = options.threads;
+  tr.loss = options.loss;
   std::vector<double> parameters = start.value;
   std::vector<double> shifts;
   outcome.errors_in_x = options.xsigma;
@@ -136,6 +142,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   }
   const int evaluations = model.Evaluations(outcome.points);
   SetVerdict(outcome.summary.status, outcome);
+  const LossWeightedProblem weighted(problem, parameters, options.loss);
   outcome.names = layout.names;
   outcome.fixed = start.fixed;
   outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
@@ -143,7 +150,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
     outcome.statistics = options.xsigma
                              ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x,
                                                                    shifts, parameters, layout.names)
-                             : ComputeCurveStatistics(problem, parameters, layout.names);
+                             : ComputeCurveStatistics(weighted.problem(), parameters, layout.names);
     outcome.has_statistics = true;
     outcome.distance = outcome.statistics.distance;
     if (sets.size() > 1)
@@ -156,8 +163,9 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   if (options.starts > 0) {
     if (outcome.verdict != Verdict::kFailed) ApplyDiagnosticsVerdict(outcome);
   } else {
-    JudgeFit({problem, start.value, parameters, evaluations, shifts}, outcome);
+    JudgeFit({weighted.problem(), start.value, parameters, evaluations, shifts}, outcome);
   }
+  if (options.loss.robust()) outcome.diagnostics.notes.push_back(LossNote(options.loss));
   WideResiduals(formula, sets, layout, shifts, outcome);
   OfferProgramFiles(formula, sets.size(), outcome);
   return {};

@@ -421,17 +421,21 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   std::vector<double> values = parameters;
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
+  // One loss serves every block; it outlives the problem.
+  problem_options.loss_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
+  const std::unique_ptr<ceres::LossFunction> loss = MakeCeresLoss(options.loss);
+  const size_t block_points = loss ? 1 : kBlockPoints;
   ceres::Problem solver_problem(problem_options);
   std::vector<double*> blocks;
   for (size_t s = 0; s < residuals.sets(); ++s) {
     blocks.clear();
     for (size_t parameter : residuals.SetParameters(s)) blocks.push_back(&values[parameter]);
     const size_t n = residuals.SetPoints(s);
-    for (size_t begin = 0; begin < n; begin += kBlockPoints)
+    for (size_t begin = 0; begin < n; begin += block_points)
       solver_problem.AddResidualBlock(
-          new BlockResiduals(residuals, base, s, begin, std::min(n, begin + kBlockPoints),
+          new BlockResiduals(residuals, base, s, begin, std::min(n, begin + block_points),
                              trial_derivatives),
-          nullptr, blocks);
+          loss.get(), blocks);
   }
   std::vector<bool> moving(parameters.size());
   for (size_t j : residuals.adjusted()) moving[j] = true;
@@ -557,7 +561,7 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
     if (j < problem.bounds.size() && (problem.bounds[j].lower || problem.bounds[j].upper))
       any_bound = true;
   const std::vector<double> start = parameters;
-  const bool full = any_bound || n > options.large_problem;
+  const bool full = any_bound || n > options.large_problem || options.loss.robust();
   // The start must have a value everywhere, with its derivatives, and a
   // finite sum of squares: the fit cannot begin otherwise. TinySolver's
   // evaluation checks it itself.
@@ -580,7 +584,8 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
       parameters = start;
       summary = SolveFull(problem, residuals, parameters, options, true);
     }
-    if (any_bound && IsUsable(summary.status))
+    // The polish compares sums of squares: not the cost of a robust loss.
+    if (any_bound && !options.loss.robust() && IsUsable(summary.status))
       PolishAtBounds(problem, residuals, parameters, options, summary);
   } else {
     int16_t start_error = 0;
