@@ -62,7 +62,10 @@ std::string JsonMatrix(const FitOutcome& o, const std::vector<size_t>& adjusted,
   for (size_t a = 0; a < adjusted.size(); ++a) {
     j += a ? ", [" : "[";
     for (size_t b = 0; b < adjusted.size(); ++b)
-      j += (b ? ", " : "") + JsonNumber(entry(adjusted[a], adjusted[b]));
+      // A coefficient on its bound has no error, nor covariance.
+      j += (b ? ", " : "") + (ReportedAtBound(o, adjusted[a]) || ReportedAtBound(o, adjusted[b])
+                                  ? std::string("null")
+                                  : JsonNumber(entry(adjusted[a], adjusted[b])));
     j += "]";
   }
   return j + "]";
@@ -131,8 +134,9 @@ std::string FitReportText(const FitOutcome& o) {
   if (f.has_correlation)
     for (size_t a = 0; a < adjusted.size(); ++a)
       for (size_t b = a + 1; b < adjusted.size(); ++b)
-        line("correlation", o.names[adjusted[a]] + " " + o.names[adjusted[b]] + " " +
-                                FormatNumber(f.correlation[adjusted[a]][adjusted[b]]));
+        if (!ReportedAtBound(o, adjusted[a]) && !ReportedAtBound(o, adjusted[b]))
+          line("correlation", o.names[adjusted[a]] + " " + o.names[adjusted[b]] + " " +
+                                  FormatNumber(f.correlation[adjusted[a]][adjusted[b]]));
   for (const std::string& note : StatisticsNotes(f)) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));

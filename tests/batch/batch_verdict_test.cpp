@@ -98,6 +98,7 @@ TEST(BatchVerdict, ACoefficientOnItsBoundHasNoStandardErrorAndTheOthersTheirMini
                               "A=1,B=0.1", "--bounds", "A=0:1.9", "--json"});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_NE(r.out.find("\"A\": {\"value\": 1.9, \"stderr\": null"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"correlation\": [[null, null], [null, 1]]"), std::string::npos) << r.out;
   // B's own minimum with A held at 1.9: the gradient along it is zero.
   EXPECT_LT(batchtest::JsonNumber(r.out, "max_gradient"), 1e-8) << r.out;
 }
