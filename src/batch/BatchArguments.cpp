@@ -1,5 +1,7 @@
 #include "batch/BatchArguments.h"
 
+#include "batch/BatchLoss.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -153,6 +155,20 @@ BatchError ParseMaxIterations(std::string_view text, FitOptions& fit) {
   return {};
 }
 
+// A whole number from `low` to `high` for an option.
+template <class Number>
+BatchError ParseWhole(std::string_view name, std::string_view text, Number low, Number high,
+                      Number& value) {
+  Number n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high)
+    return BadOption(std::string(name) + " : « " + std::string(text) +
+                     " » n'est pas un entier de " + std::to_string(low) + " à " +
+                     std::to_string(high) + ".");
+  value = n;
+  return {};
+}
+
 // The options a command accepts. A flag takes no value.
 struct OptionRule {
   std::string_view name;
@@ -171,7 +187,9 @@ constexpr OptionRule kOptions[] = {
     {"--save", true, false, false, false},   {"--formula", true, false, true, false},
     {"--output", false, false, true, false}, {"-o", false, false, true, false},
     {"--layout", false, false, true, false}, {"--fit", false, false, true, true},
-    {"--program", false, true, false, true},
+    {"--program", false, true, false, true}, {"--starts", true, false, false, false},
+    {"--seed", true, false, false, false},   {"--threads", true, false, false, false},
+    {"--loss", true, false, false, false},
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
@@ -215,6 +233,10 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
   if (name == "--method") return ParseMethod(value, r.fit);
   if (name == "--max-iter") return ParseMaxIterations(value, r.fit);
   if (name == "--columns") return ParseColumns(value, columns);
+  if (name == "--starts") return ParseWhole(name, value, 1, kMaxStarts, r.fit.starts);
+  if (name == "--seed") return ParseWhole<uint64_t>(name, value, 0, UINT64_MAX, r.fit.seed);
+  if (name == "--loss") return ParseLoss(value, r.fit.loss);
+  if (name == "--threads") return ParseWhole(name, value, 0, kMaxThreads, r.fit.threads);
   if (name == "--residuals") r.residuals_path = value;
   if (name == "--save") r.save_path = value;
   if (name == "--formula") r.formula = std::string(value);

@@ -74,6 +74,12 @@ void ForEachField(std::string_view line, char separator, Take&& take) {
   }
 }
 
+// What each column read holds, for messages.
+constexpr const char* kColumnRoles[] = {"x", "y", "sigma de y", "sigma de x"};
+
+// A UTF-8 byte-order mark at the start of the input is no part of the data.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool FieldNumber(std::string_view field, bool decimal_comma, double& value) {
   std::string text(field);
   if (decimal_comma) std::replace(text.begin(), text.end(), ',', '.');
@@ -97,9 +103,11 @@ DataTextReader::DataTextReader(std::string_view name, const DataSource& source, 
 }
 
 bool DataTextReader::Feed(std::string_view raw, size_t number) {
-  const std::string_view line = WithoutReturn(raw);
+  std::string_view line = WithoutReturn(raw);
   if (first_line_) {
     first_line_ = false;
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+      line.remove_prefix(kByteOrderMark.size());
     int16_t count = 0;
     if (point_file_allowed_ && IsCountLine(line, count)) {
       points_.emplace();
@@ -152,31 +160,39 @@ void DataTextReader::TableRow(std::string_view body, size_t number) {
   if (table_.error.failed()) return;
   const char separator = table_.separator;
   const bool decimal_comma = separator == ';' || separator == '\t';
+  // Columns named beyond what is read are not looked at, nor are the
+  // others (labels, text).
+  const size_t used = want_xsigma_ ? 4 : want_sigma_ ? 3 : 2;
   std::array<double, 4> v{};
-  std::array<bool, 4> found{};
-  std::array<std::string_view, 4> text{};
+  std::array<bool, 4> present{}, read{};
+  std::array<std::string, 4> text;
   size_t index = 0;
   ForEachField(body, separator, [&](std::string_view field) {
     ++index;
-    for (size_t c = 0; c < columns_.size(); ++c)
+    for (size_t c = 0; c < used; ++c)
       if (static_cast<size_t>(columns_[c]) == index) {
-        found[c] = FieldNumber(field, decimal_comma, v[c]);
+        present[c] = true;
         text[c] = field;
+        read[c] = FieldNumber(field, decimal_comma, v[c]);
       }
   });
-  bool ok = true;
-  // Columns named beyond what is read are not looked at.
-  const size_t used = want_xsigma_ ? 4 : want_sigma_ ? 3 : 2;
-  for (size_t c = 0; c < used; ++c) ok = ok && found[c];
-  if (!ok && table_.header_allowed) {
+  // A first line is a header only when no field that is read reads as a
+  // number: a row with one bad number is an error, not a header.
+  const bool header = table_.header_allowed &&
+                      std::none_of(read.begin(), read.begin() + used, [](bool r) { return r; });
+  table_.header_allowed = false;
+  if (header) {
     // The header line names the columns (a figure's axis titles).
-    table_.header_allowed = false;
     data_.column_names = {std::string(Trim(text[0])), std::string(Trim(text[1]))};
     return;
   }
-  table_.header_allowed = false;
-  if (!ok) {
-    table_.error = BadLine(name_, number, "« " + std::string(Trim(body)) + " » illisible");
+  for (size_t c = 0; c < used; ++c) {
+    if (read[c]) continue;
+    const std::string column =
+        "colonne " + std::to_string(columns_[c]) + " (" + kColumnRoles[c] + ")";
+    table_.error = BadLine(
+        name_, number,
+        present[c] ? column + " : « " + text[c] + " » n'est pas un nombre" : column + " absente");
     return;
   }
   if (want_sigma_ && !(v[2] > 0)) {

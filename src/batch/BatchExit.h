@@ -19,6 +19,7 @@ enum ExitCode : int {
   kExitMethodRefused = 8,     // mc or lm asked for what they cannot do
   kExitCannotWrite = 9,       // an output file that cannot be written
   kExitEvaluationError = 10,  // eval: F has no value at one of the X
+  kExitDegenerate = 11,       // the fit ended with coefficients not determined
   kExitTooFewPoints = 12      // fewer points than adjusted coefficients
 };
 

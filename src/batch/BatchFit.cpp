@@ -1,13 +1,16 @@
 #include "batch/BatchFit.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "batch/BatchCoefficients.h"
+#include "batch/BatchVerdict.h"
 #include "batch/BatchWideFit.h"
 #include "fit/CompiledFormulaModel.h"
 #include "fit/FitMessages.h"
 #include "fit/LeastSquaresEngine.h"
 #include "fit/LevenbergMarquardtEngine.h"
+#include "fit/ProgramFormulaCurve.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Evaluator.h"
 #include "platform/Cp437.h"
@@ -31,6 +34,12 @@ BatchError CheckProgramEngineLimits(const FitOptions& options, const FitInput& i
   if (options.sigma)
     return Fail(kExitMethodRefused,
                 name + " n'accepte pas de poids (--sigma) : utiliser --method tr.");
+  if (options.loss.robust())
+    return Fail(kExitMethodRefused,
+                name + " n'a pas de perte robuste (--loss) : utiliser --method tr.");
+  if (options.starts > 0)
+    return Fail(kExitMethodRefused,
+                name + " part d'un seul point (--starts) : utiliser --method tr.");
   const size_t points = input.sets->front().x.size();
   if (points > static_cast<size_t>(kMaxPoints))
     return Fail(kExitMethodRefused, name + " est limitée à " + std::to_string(kMaxPoints) +
@@ -80,6 +89,56 @@ void ProgramResiduals(const CoefficientSetup& setup, const std::vector<double>& 
   }
 }
 
+// Counts the points the program's engines evaluate F at, derivatives by
+// difference included, for the diagnostics' whole evaluations.
+class CountingFitModel : public FitModel, public JacobianSource {
+ public:
+  explicit CountingFitModel(const CompiledFormulaModel& model) : model_(model) {}
+  double Evaluate(double x, const double* coefficients, int16_t& error) const override {
+    ++points_;
+    return model_.Evaluate(x, coefficients, error);
+  }
+  void EvaluateAll(std::span<const double> xs, const double* coefficients, std::span<double> out,
+                   size_t& first_error_index, int16_t& error) const override {
+    points_ += xs.size();
+    model_.EvaluateAll(xs, coefficients, out, first_error_index, error);
+  }
+  FormulaGradient Gradient(double x, const double* coefficients, PartialMask wanted,
+                           int16_t& error) const override {
+    ++points_;
+    return model_.Gradient(x, coefficients, wanted, error);
+  }
+  void GradientColumn(std::span<const double> xs, const double* coefficients,
+                      const PartialColumns& partials, std::span<double> values,
+                      size_t& first_error_index, int16_t& error) const override {
+    points_ += xs.size();
+    model_.GradientColumn(xs, coefficients, partials, values, first_error_index, error);
+  }
+  int Evaluations(size_t total) const {
+    return total == 0 ? 0 : static_cast<int>((points_ + total - 1) / total);
+  }
+
+ private:
+  const CompiledFormulaModel& model_;
+  mutable size_t points_ = 0;
+};
+
+// The diagnostics of the program's result, in doubles on the points it
+// saw; its verdict stays the engine's.
+void JudgeProgramFit(const CoefficientSetup& setup, const std::vector<double>& start,
+                     const FitPoints& points, int evaluations, FitOutcome& outcome) {
+  const ProgramFormulaCurve curve(TheCompiledFormula(), static_cast<size_t>(setup.count));
+  const CurveSet set{points, {}};
+  std::unique_ptr<bool[]> fixed(new bool[start.size()]);
+  for (size_t p = 0; p < start.size(); ++p) fixed[p] = outcome.fixed[p];
+  const CurveFitProblem problem{curve,
+                                std::span<const CurveSet>(&set, 1),
+                                std::span<const bool>(fixed.get(), start.size()),
+                                {},
+                                false};
+  JudgeFit({problem, start, outcome.values, evaluations, {}, true}, outcome);
+}
+
 BatchError RunProgramFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome) {
   if (BatchError e = CheckProgramEngineLimits(options, input); e.failed()) return e;
   CoefficientSetup setup;
@@ -100,8 +159,10 @@ BatchError RunProgramFit(const FitOptions& options, const FitInput& input, FitOu
   outcome.points = x.size();
   CoefficientBlock c{};
   std::copy_n(setup.value.begin() + 1, c.size(), c.begin());
-  const CompiledFormulaModel model(TheCompiledFormula());
-  const FitProblem problem{model, FitPoints{x, y, {}}, adjusted, false};
+  const std::vector<double> start(c.begin(), c.begin() + setup.count);
+  const CompiledFormulaModel compiled(TheCompiledFormula());
+  const CountingFitModel counting(compiled);
+  const FitProblem problem{counting, FitPoints{x, y, {}}, adjusted, false};
   const bool lm = options.method == Method::kLevenbergMarquardt;
   const int16_t limit = options.max_iterations
                             ? static_cast<int16_t>(std::min(*options.max_iterations, 32767))
@@ -120,6 +181,7 @@ BatchError RunProgramFit(const FitOptions& options, const FitInput& input, FitOu
   }
   ReportProgramCoefficients(setup, outcome);
   ProgramResiduals(setup, x, y, outcome);
+  JudgeProgramFit(setup, start, FitPoints{x, y, {}}, counting.Evaluations(x.size()), outcome);
   return {};
 }
 
@@ -141,6 +203,8 @@ int ExitCodeOf(Verdict verdict) {
   switch (verdict) {
     case Verdict::kConverged:
       return kExitOk;
+    case Verdict::kDegenerate:
+      return kExitDegenerate;
     case Verdict::kDoubtful:
       return kExitDoubtful;
     case Verdict::kFailed:

@@ -14,13 +14,16 @@
 #include "batch/BatchExit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchRequest.h"
+#include "fit/FitDiagnostics.h"
 #include "fit/FitProblem.h"
 #include "fit/FitStatistics.h"
 #include "formula/WideFormula.h"
 
 namespace korvelan::batch {
 
-enum class Verdict { kConverged, kDoubtful, kFailed };
+// degenerate: the iterations ended but some coefficients are not determined
+// (tr only; lm and mc keep the program's verdict).
+enum class Verdict { kConverged, kDegenerate, kDoubtful, kFailed };
 
 // One point as fitted: F at x (at x + shift with errors in x).
 struct ResidualRow {
@@ -55,6 +58,11 @@ struct FitOutcome {
   FitStatistics statistics;      // one coefficient entry per parameter
   double distance = 0;           // the engine's distance (mc, lm) or sqrt(S / SY) (tr)
   std::vector<SetFigures> sets;  // with several data sets only
+  // Whether the result can be trusted, for every method.
+  bool has_diagnostics = false;
+  FitDiagnostics diagnostics;
+  // --starts: the fits run (N + 1), those converged, those at the best.
+  int starts = 0, starts_converged = 0, starts_at_best = 0;
   bool errors_in_x = false;
   std::vector<ResidualRow> residuals;  // at the result
   // When the program's files can hold the result (one data set, the
@@ -66,7 +74,8 @@ struct FitOutcome {
 // "tr", "lm", "mc".
 std::string MethodName(Method method);
 
-// The exit code of a verdict: 0, kExitDoubtful or kExitFitFailed.
+// The exit code of a verdict: 0, kExitDegenerate, kExitDoubtful or
+// kExitFitFailed.
 int ExitCodeOf(Verdict verdict);
 
 // What a fit works on: the data sets in order and the formula compiled in

@@ -41,6 +41,17 @@ Options :
                          100 points au plus, sans bornes ni poids)
   --max-iter N           itérations au plus (tr : 1000, lm : 100, mc : 20 ;
                          N de 1 à 1000000)
+  --starts N             tr : N départs de plus, tirés autour du départ donné
+                         (dans les bornes), le meilleur gardé ; même résultat
+                         quel que soit le nombre de fils
+  --seed S               graine des départs tirés (0 par défaut)
+  --loss PERTE[:ECHELLE] tr : perte robuste linear, huber, soft_l1, cauchy ou
+                         arctan (échelle 1 par défaut), aux conventions de
+                         scipy least_squares : rho de z = (r/ECHELLE)², coût
+                         = ½ ECHELLE² somme rho(z) ; écarts-types, covariance,
+                         rss et r2 sont alors ceux des moindres carrés
+                         repondérés par rho'(z) au résultat (une note le dit)
+  --threads N            fils de calcul (0 : tous les cœurs, par défaut)
   --sigma                3e colonne = écart-type de y (poids 1/sigma²)
   --xsigma               erreurs en x aussi (avec --sigma) : 4e colonne =
                          écart-type de x ; régression des distances
@@ -91,14 +102,23 @@ bic = n·ln(S/n) + k·ln(n), aicc = aic + 2k(k+1)/(n-k-1) (« - » si n-k-1 <= 0
 loglik = -n/2·(ln(2·pi·S/n) + 1) (+ somme des ln(1/sigma²)/2 avec --sigma),
 d'où l'AIC de R : -2·loglik + 2(k+1).
 
+Résultat : après distance, le diagnostic (termination, evaluations,
+max_gradient, rank, condition, undetermined, at_bound, warnings, note) ;
+status converged seulement si un critère de convergence a arrêté les
+itérations, le jacobien est de rang plein et chaque valeur et écart-type est
+fini ; degenerate si des coefficients ne sont pas déterminés (undetermined) ;
+lm et mc gardent le verdict du programme. Un coefficient en butée (at_bound)
+n'a pas d'écart-type.
+
 Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option ou commande
-incorrecte, 3 fichier introuvable (ou dossier, périphérique), 4 ligne illisible
-(ou de plus de 64 Kio, ou sigma <= 0), 5 erreur de compilation (ou nom réservé
-pris pour un coefficient, plus de 64 coefficients), 6 coefficient sans valeur
-de départ, 7 ajustement douteux (limite d'itérations), 8 refusé par la méthode
-ou par les fichiers du programme, 9 fichier ou sortie standard non écrit,
-12 données insuffisantes (un jeu a moins de points que de coefficients
-ajustés).
+incorrecte (ou départ hors de ses bornes), 3 fichier introuvable (ou dossier,
+périphérique), 4 ligne illisible (ou de plus de 64 Kio, ou sigma <= 0),
+5 erreur de compilation (ou nom réservé pris pour un coefficient, plus de 64
+coefficients), 6 coefficient sans valeur de départ, 7 ajustement douteux
+(limite d'itérations, ou arrêt avant le minimum), 8 refusé par la méthode ou
+par les fichiers du programme, 9 fichier ou sortie standard non écrit,
+11 ajustement dégénéré (coefficients non déterminés), 12 données
+insuffisantes (un jeu a moins de points que de coefficients ajustés).
 )";
 
 constexpr std::string_view kEvalHelp =

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "batch/BatchDiagnosticsReport.h"
+#include "batch/BatchVerdict.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
@@ -18,6 +20,8 @@ const char* VerdictWord(Verdict v) {
   switch (v) {
     case Verdict::kConverged:
       return "converged";
+    case Verdict::kDegenerate:
+      return "degenerate";
     case Verdict::kDoubtful:
       return "doubtful";
     case Verdict::kFailed:
@@ -28,7 +32,7 @@ const char* VerdictWord(Verdict v) {
 
 bool HasStderr(const FitOutcome& o, size_t p) {
   return o.has_statistics && o.statistics.has_correlation && !o.fixed[p] &&
-         p < o.statistics.coefficient.size();
+         p < o.statistics.coefficient.size() && !ReportedAtBound(o, p);
 }
 
 double StandardError(const FitOutcome& o, size_t p) {
@@ -58,7 +62,10 @@ std::string JsonMatrix(const FitOutcome& o, const std::vector<size_t>& adjusted,
   for (size_t a = 0; a < adjusted.size(); ++a) {
     j += a ? ", [" : "[";
     for (size_t b = 0; b < adjusted.size(); ++b)
-      j += (b ? ", " : "") + JsonNumber(entry(adjusted[a], adjusted[b]));
+      // A coefficient on its bound has no error, nor covariance.
+      j += (b ? ", " : "") + (ReportedAtBound(o, adjusted[a]) || ReportedAtBound(o, adjusted[b])
+                                  ? std::string("null")
+                                  : JsonNumber(entry(adjusted[a], adjusted[b])));
     j += "]";
   }
   return j + "]";
@@ -121,14 +128,15 @@ std::string FitReportText(const FitOutcome& o) {
       value += " " + (HasStderr(o, p) ? FormatNumber(StandardError(o, p)) : std::string("-"));
     line(o.names[p], value);
   }
-  if (!o.has_statistics) return t;
+  if (!o.has_statistics) return t + DiagnosticsText(o);
   const FitStatistics& f = o.statistics;
   const std::vector<size_t> adjusted = AdjustedOf(o);
   if (f.has_correlation)
     for (size_t a = 0; a < adjusted.size(); ++a)
       for (size_t b = a + 1; b < adjusted.size(); ++b)
-        line("correlation", o.names[adjusted[a]] + " " + o.names[adjusted[b]] + " " +
-                                FormatNumber(f.correlation[adjusted[a]][adjusted[b]]));
+        if (!ReportedAtBound(o, adjusted[a]) && !ReportedAtBound(o, adjusted[b]))
+          line("correlation", o.names[adjusted[a]] + " " + o.names[adjusted[b]] + " " +
+                                  FormatNumber(f.correlation[adjusted[a]][adjusted[b]]));
   for (const std::string& note : StatisticsNotes(f)) line("note", note);
   line("rss", FormatNumber(f.rss));
   line("ndf", std::to_string(f.ndf));
@@ -143,7 +151,7 @@ std::string FitReportText(const FitOutcome& o) {
                     (set.has_rss ? FormatNumber(set.rss) : "-") + " " +
                     (set.has_r2 ? FormatNumber(set.r2) : "-"));
   }
-  return t;
+  return t + DiagnosticsText(o);
 }
 
 std::string FitReportJson(const FitOutcome& o) {
@@ -178,9 +186,12 @@ std::string FitReportJson(const FitOutcome& o) {
   figure("reduced_chi2", f.ndf > 0 ? f.reduced_chi2 : NAN);
   figure("r2", f.r_squared);
   figure("distance", o.distance);
+  j += DiagnosticsJson(o);
   j += ", \"notes\": [";
-  if (o.has_statistics) {
-    const std::vector<std::string> notes = StatisticsNotes(f);
+  {
+    std::vector<std::string> notes =
+        o.has_statistics ? StatisticsNotes(f) : std::vector<std::string>{};
+    for (const std::string& note : DiagnosticsNotes(o)) notes.push_back(note);
     for (size_t i = 0; i < notes.size(); ++i) j += (i ? ", " : "") + JsonString(notes[i]);
   }
   j += "]";

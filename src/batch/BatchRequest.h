@@ -2,6 +2,7 @@
 // What a batch command line asks for, once read: the data, the formula and
 // its coefficients, the method and its options, the outputs.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "batch/BatchPlotOptions.h"
 #include "batch/BatchUncertaintyOptions.h"
 #include "fit/FitProblem.h"
+#include "fit/trust_region/RobustLoss.h"
 #include "limits/Limits.h"
 
 namespace korvelan::batch {
@@ -19,6 +21,9 @@ enum class Method { kTrustRegion, kLevenbergMarquardt, kLeastSquares };
 // The most iterations --max-iter takes: far beyond any fit that converges,
 // and small enough that no engine's count can overflow.
 inline constexpr int kMaxIterationLimit = 1000000;
+// --starts and --threads at most.
+inline constexpr int kMaxStarts = 100000;
+inline constexpr int kMaxThreads = 1024;
 
 // A coefficient as the options name it: "tau" for every data set, "tau@2"
 // for the second one only (set 0: every set). The name is matched against
@@ -50,7 +55,10 @@ struct FitOptions {
   bool sigma = false;
   bool absolute_sigma = false;
   bool xsigma = false;  // errors in x: sigma of x in the fourth column
-  int threads = 0;      // the trust region's threads, 0 every core
+  int starts = 0;       // --starts: drawn starts besides the given one (tr)
+  uint64_t seed = 0;    // --seed: of the drawn starts
+  int threads = 0;      // --threads: 0 means every core
+  RobustLoss loss;      // --loss (tr)
   // Bounds that leave a coefficient room to move (those that count for the
   // methods that take none).
   bool AnyBound() const;

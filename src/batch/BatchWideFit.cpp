@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "batch/BatchCoefficients.h"
+#include "batch/BatchLoss.h"
+#include "batch/BatchStarts.h"
+#include "batch/BatchVerdict.h"
+#include "fit/CountingCurveModel.h"
 #include "fit/CurveFitProblem.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
@@ -31,6 +35,10 @@ BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
     return Fail(kExitBadOption,
                 "--xsigma : les erreurs en x ne s'ajustent que sur un seul jeu "
                 "de données.");
+  if (options.starts > 0)
+    return Fail(kExitBadOption, "--starts ne va pas avec --xsigma (un seul départ).");
+  if (options.loss.robust())
+    return Fail(kExitBadOption, "--loss ne va pas avec --xsigma (moindres carrés orthogonaux).");
   return {};
 }
 
@@ -86,6 +94,8 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const std::vector<BatchData>& sets = *input.sets;
   const WideFormula& formula = *input.formula;
   if (BatchError e = CheckErrorsInX(options, input); e.failed()) return e;
+  if (options.loss.robust() && options.starts > 0)
+    return Fail(kExitBadOption, "--starts ne va pas avec --loss (départs jugés sans la perte).");
   ParameterLayout layout;
   if (BatchError e = LayoutParameters(formula.names, sets.size(), options.shared, layout);
       e.failed())
@@ -99,7 +109,8 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   if (BatchError e = CheckSets(sets, layout, start); e.failed()) return e;
 
   const size_t n = layout.names.size();
-  const WideFormulaModel model(formula);
+  const WideFormulaModel wide_model(formula);
+  const CountingCurveModel model(wide_model);
   std::vector<CurveSet> curve_sets;
   for (size_t s = 0; s < sets.size(); ++s) {
     curve_sets.push_back(CurveSet{FitPoints{sets[s].x, sets[s].y, sets[s].sigma}, layout.maps[s]});
@@ -113,6 +124,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   TrustRegionOptions tr;
   if (options.max_iterations) tr.max_iterations = *options.max_iterations;
   tr.threads = options.threads;
+  tr.loss = options.loss;
   std::vector<double> parameters = start.value;
   std::vector<double> shifts;
   outcome.errors_in_x = options.xsigma;
@@ -121,10 +133,14 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
     OrthogonalDistanceSummary summary = OrthogonalDistanceFit(odr, parameters, tr);
     shifts = std::move(summary.shift);
     outcome.summary = summary;
+  } else if (options.starts > 0) {
+    FitFromStarts(problem, parameters, options, tr, layout.names, outcome);
   } else {
     outcome.summary = TrustRegionFit(problem, parameters, tr);
   }
+  const int evaluations = model.Evaluations(outcome.points);
   SetVerdict(outcome.summary.status, outcome);
+  const LossWeightedProblem weighted(problem, parameters, options.loss);
   outcome.names = layout.names;
   outcome.fixed = start.fixed;
   outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
@@ -132,7 +148,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
     outcome.statistics = options.xsigma
                              ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x,
                                                                    shifts, parameters, layout.names)
-                             : ComputeCurveStatistics(problem, parameters, layout.names);
+                             : ComputeCurveStatistics(weighted.problem(), parameters, layout.names);
     outcome.has_statistics = true;
     outcome.distance = outcome.statistics.distance;
     if (sets.size() > 1)
@@ -142,6 +158,12 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
                                           f.has_r_squared, f.r_squared});
       }
   }
+  if (options.starts > 0) {
+    if (outcome.verdict != Verdict::kFailed) ApplyDiagnosticsVerdict(outcome);
+  } else {
+    JudgeFit({weighted.problem(), start.value, parameters, evaluations, shifts}, outcome);
+  }
+  if (options.loss.robust()) outcome.diagnostics.notes.push_back(LossNote(options.loss));
   WideResiduals(formula, sets, layout, shifts, outcome);
   OfferProgramFiles(formula, sets.size(), outcome);
   return {};

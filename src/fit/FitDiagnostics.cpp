@@ -218,8 +218,12 @@ FitDiagnostics DiagnoseFit(const FitDiagnosticsInput& input) {
     }
   if (finite && !free.empty()) JudgeJacobian(input, free, d);
   // Without a rank deficiency to explain them, missing standard errors name
-  // their own coefficients.
-  if (d.undetermined.empty())
+  // their own coefficients; but with as many points as free coefficients a
+  // Jacobian of full rank fixes them all, and only the residual variance
+  // that would scale their errors is missing.
+  const bool determined_without_freedom =
+      input.statistics.ndf <= 0 && d.rank == d.free && d.free > 0;
+  if (d.undetermined.empty() && !determined_without_freedom)
     for (size_t parameter : free)
       if (!HasStandardError(input, parameter))
         AddOnce(d.undetermined, NameOf(input.names, parameter));

@@ -146,7 +146,8 @@ TEST(BatchWide, EachSetIsWeightedByItsOwnSigma) {
   const auto missing = RunKorvelan(
       {"fit", dir.Path("a.txt"), dir.Path("sans.txt"), "k*X+c", "--start", "k=1,c=0", "--sigma"});
   EXPECT_EQ(missing.code, kExitBadLine);
-  EXPECT_NE(missing.err.find(dir.Path("sans.txt") + ", ligne 2"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(dir.Path("sans.txt") + ", ligne 1 : colonne 3"), std::string::npos)
+      << missing.err;
 }
 
 TEST(BatchWide, ResidualsNameTheSetAndTheShiftOfX) {

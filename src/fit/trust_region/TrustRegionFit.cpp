@@ -1,5 +1,7 @@
 #include "fit/trust_region/TrustRegionFit.h"
 
+#include "fit/FitDiagnostics.h"
+
 #include <ceres/ceres.h>
 #include <ceres/tiny_solver.h>
 
@@ -419,17 +421,21 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   std::vector<double> values = parameters;
   ceres::Problem::Options problem_options;
   problem_options.cost_function_ownership = ceres::TAKE_OWNERSHIP;
+  // One loss serves every block; it outlives the problem.
+  problem_options.loss_function_ownership = ceres::DO_NOT_TAKE_OWNERSHIP;
+  const std::unique_ptr<ceres::LossFunction> loss = MakeCeresLoss(options.loss);
+  const size_t block_points = loss ? 1 : kBlockPoints;
   ceres::Problem solver_problem(problem_options);
   std::vector<double*> blocks;
   for (size_t s = 0; s < residuals.sets(); ++s) {
     blocks.clear();
     for (size_t parameter : residuals.SetParameters(s)) blocks.push_back(&values[parameter]);
     const size_t n = residuals.SetPoints(s);
-    for (size_t begin = 0; begin < n; begin += kBlockPoints)
+    for (size_t begin = 0; begin < n; begin += block_points)
       solver_problem.AddResidualBlock(
-          new BlockResiduals(residuals, base, s, begin, std::min(n, begin + kBlockPoints),
+          new BlockResiduals(residuals, base, s, begin, std::min(n, begin + block_points),
                              trial_derivatives),
-          nullptr, blocks);
+          loss.get(), blocks);
   }
   std::vector<bool> moving(parameters.size());
   for (size_t j : residuals.adjusted()) moving[j] = true;
@@ -478,6 +484,38 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   return summary;
 }
 
+double SumOfSquaresAt(const CurveResiduals& residuals, const std::vector<double>& parameters) {
+  std::vector<double> r(residuals.points());
+  if (EvaluateAllSets(residuals, parameters, r.data(), nullptr) != 0)
+    return std::numeric_limits<double>::infinity();
+  return SumOfSquares(r.data(), r.size());
+}
+
+// Ceres projects a step that leaves the box back onto it, so that a fit
+// with a coefficient pressed on its bound crawls along it and ends on a
+// tiny relative change short of the minimum of the others. Those at a bound
+// are then held there and the others fitted again; the result is kept when
+// its sum of squares is no larger.
+void PolishAtBounds(const CurveFitProblem& problem, const CurveResiduals& residuals,
+                    std::vector<double>& parameters, const TrustRegionOptions& options,
+                    TrustRegionSummary& summary) {
+  std::vector<size_t> free;
+  for (size_t j : residuals.adjusted())
+    if (!AtBound(problem.bounds[j], parameters[j])) free.push_back(j);
+  if (free.empty() || free.size() == residuals.adjusted().size()) return;
+  const CurveResiduals polished(problem, free, parameters.size());
+  if (!polished.valid()) return;
+  std::vector<double> trial = parameters;
+  TrustRegionOptions left = options;
+  left.max_iterations = std::max(options.max_iterations - summary.passes, 1);
+  const TrustRegionSummary more = SolveFull(problem, polished, trial, left, false);
+  if (!IsUsable(more.status)) return;
+  if (!(SumOfSquaresAt(residuals, trial) <= SumOfSquaresAt(residuals, parameters))) return;
+  parameters = std::move(trial);
+  summary.passes += more.passes;
+  summary.status = more.status;
+}
+
 bool AdjustedFinite(const CurveResiduals& residuals, const std::vector<double>& parameters) {
   return std::all_of(residuals.adjusted().begin(), residuals.adjusted().end(),
                      [&](size_t j) { return std::isfinite(parameters[j]); });
@@ -523,7 +561,7 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
     if (j < problem.bounds.size() && (problem.bounds[j].lower || problem.bounds[j].upper))
       any_bound = true;
   const std::vector<double> start = parameters;
-  const bool full = any_bound || n > options.large_problem;
+  const bool full = any_bound || n > options.large_problem || options.loss.robust();
   // The start must have a value everywhere, with its derivatives, and a
   // finite sum of squares: the fit cannot begin otherwise. TinySolver's
   // evaluation checks it itself.
@@ -546,6 +584,9 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
       parameters = start;
       summary = SolveFull(problem, residuals, parameters, options, true);
     }
+    // The polish compares sums of squares: not the cost of a robust loss.
+    if (any_bound && !options.loss.robust() && IsUsable(summary.status))
+      PolishAtBounds(problem, residuals, parameters, options, summary);
   } else {
     int16_t start_error = 0;
     summary = SolveSmall(residuals, parameters, options, start_error);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fit/CurveFitProblem.h"
+#include "fit/trust_region/RobustLoss.h"
 
 namespace korvelan {
 
@@ -35,6 +36,9 @@ struct TrustRegionOptions {
   size_t large_problem = 30000;
   // Threads for ceres::Solver; 0 means every core.
   int threads = 0;
+  // A robust loss runs in ceres::Solver, each point a residual block of its
+  // own (Ceres applies a loss to a block's whole squared norm).
+  RobustLoss loss;
 };
 
 // The summary of every engine (status: fitstatus::kConverged, kDoubtful for
