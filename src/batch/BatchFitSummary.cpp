@@ -51,6 +51,8 @@ const char* VerdictText(Verdict v) {
       return "convergé";
     case Verdict::kDoubtful:
       return "douteux";
+    case Verdict::kDegenerate:
+      return "dégénéré (coefficients non déterminés)";
     case Verdict::kFailed:
       break;
   }
@@ -138,11 +140,29 @@ std::string FitSummaryReport(const FitOutcome& o, const UncertaintyResult& u) {
     }
     if (s.weighted) Row(t, "écarts-types", s.scaled ? "mis à l'échelle (chi² réduit)" : "absolus");
   }
+  if (o.has_diagnostics) {
+    const FitDiagnostics& d = o.diagnostics;
+    Row(t, "arrêt", d.termination);
+    Row(t, "évaluations de F", std::to_string(d.evaluations));
+    Row(t, "gradient maximal", Short(d.max_gradient));
+    Row(t, "rang du jacobien", std::to_string(d.rank) + " sur " + std::to_string(d.free));
+    Row(t, "conditionnement", std::isfinite(d.condition) ? Short(d.condition) : "infini");
+    auto names = [](const std::vector<std::string>& list) {
+      std::string joined;
+      for (const std::string& n : list) joined += (joined.empty() ? "" : ", ") + n;
+      return joined;
+    };
+    if (!d.undetermined.empty()) Row(t, "non déterminés", names(d.undetermined));
+    if (!d.at_bound.empty()) Row(t, "en butée", names(d.at_bound));
+  }
   t += Coefficients(o, u);
   t += Correlations(o);
   std::vector<std::string> warnings;
+  if (o.has_diagnostics) warnings = o.diagnostics.warnings;
   if (o.has_statistics)
     for (const std::string& note : StatisticsNotes(s)) warnings.push_back(note);
+  if (o.has_diagnostics)
+    for (const std::string& note : o.diagnostics.notes) warnings.push_back(note);
   for (const std::string& note : u.notes) warnings.push_back(note);
   for (const ConfidenceBand& band : u.bands) {
     if (!band.available) warnings.push_back("bande : " + Cp437ToUtf8(band.message));

@@ -142,6 +142,12 @@ BatchError ComputeBatchUncertainty(const Request& r, const FitInput& input, cons
     u.criteria = ComputeInformationCriteria(s.points, s.adjusted, s.rss, sum_log_weights);
   }
   if (!u.band_asked && !u.profile_asked) return {};
+  if (o.verdict == Verdict::kDegenerate) {
+    // Coefficients the data do not determine have no meaningful
+    // covariance, and a profile along them has no threshold to reach.
+    u.notes.push_back("ajustement dégénéré (coefficients non déterminés) : ni bande ni profil.");
+    return {};
+  }
   FittedProblem f;
   if (BatchError e = Rebuild(r, input, o, f); e.failed()) return e;
   u.names = f.names;

@@ -115,6 +115,13 @@ BatchError CheckUncertaintyOptions(const Request& r) {
     if (o.profile_levels) return BadOption("--profile-levels va avec --profile.");
     if (!o.profile_trace.empty()) return BadOption("--profile-trace va avec --profile.");
   }
+  // Under a robust loss the sum of squares is not what the fit minimises:
+  // neither the delta method's variance nor the profile's threshold holds.
+  if (r.fit.loss.robust() && (o.band_level || o.profile))
+    return Fail(kExitMethodRefused, std::string(o.band_level ? "--band" : "--profile") +
+                                        " : refusé avec une perte robuste (--loss " +
+                                        LossName(r.fit.loss.kind) +
+                                        ") : bandes et profils supposent les moindres carrés.");
   return {};
 }
 

@@ -323,6 +323,8 @@ TEST(BatchUncertainty, OptionsThatDoNotGoTogetherAreRefused) {
       {{"--profile-trace", "t.txt"}, 2, "--profile-trace va avec --profile"},
       {{"--profile", "--profile-levels", "0.9,abc"}, 2, "--profile-levels"},
       {{"--profile=1"}, 2, "--profile ne prend pas de valeur"},
+      {{"--loss", "huber", "--band", "0.95"}, 8, "perte robuste"},
+      {{"--loss", "cauchy:0.5", "--profile"}, 8, "perte robuste"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[0] + (c.options.size() > 1 ? " " + c.options[1] : ""));
@@ -330,6 +332,28 @@ TEST(BatchUncertainty, OptionsThatDoNotGoTogetherAreRefused) {
     EXPECT_EQ(r.code, c.code) << r.out;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// Coefficients the data do not determine get neither band nor profile: the
+// fit is reported degenerate, with a note saying why nothing more came.
+TEST(BatchUncertainty, ADegenerateFitGetsNoBandNorProfile) {
+  const batchtest::ProcessResult r =
+      RunKorvelan({"fit", batchtest::DataPath("reference.txt"), "A*EXP(B*X)", "--start", "A=1,B=10",
+                   "--band", "0.95", "--profile", "--json"});
+  EXPECT_EQ(r.code, 11) << r.err;
+  EXPECT_NE(r.out.find("\"status\": \"degenerate\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"band\": {"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"profile\": [{"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ajustement dégénéré (coefficients non déterminés) : ni bande ni profil."),
+            std::string::npos)
+      << r.out;
+  // The report says the same, with the diagnostics that lead there.
+  const batchtest::ProcessResult report =
+      RunKorvelan({"fit", batchtest::DataPath("reference.txt"), "A*EXP(B*X)", "--start", "A=1,B=10",
+                   "--report"});
+  EXPECT_EQ(report.code, 11) << report.err;
+  for (const char* part : {"dégénéré", "rang du jacobien", "non déterminés", "A, B"})
+    EXPECT_NE(report.out.find(part), std::string::npos) << part << "\n" << report.out;
 }
 
 TEST(BatchUncertainty, ErrorsInXHaveTheirProfileAndTheirBand) {
