@@ -143,6 +143,9 @@ class FitTest(unittest.TestCase):
             (dict(x=x[:5], y=y, start=start), korvelan.DataError, 4),
             (dict(x=x[:2], y=y[:2], start=start), korvelan.DataError, 12),
             (dict(x=x, y=y, sigma=-1.0, start=start), korvelan.DataError, 4),
+            (dict(x=x, y=y, sigma=np.ones((50, 50)), start=start), korvelan.DataError, 4),
+            (dict(x=x, y=y, sigma=np.ones(3), start=start), korvelan.DataError, 4),
+            (dict(x=["a"] * 50, y=y, start=start), korvelan.DataError, 4),
             (dict(x=x, y=y, start={"zz": 1}), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, method="trf"), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, loss="huber"), korvelan.OptionError, 2),
@@ -166,6 +169,19 @@ class FitTest(unittest.TestCase):
                 r = m.fit(x, y, start={"A": 1, "B": 1, "C": 0}, method=method)
                 self.assertEqual(r.method, method)
                 self.assertAlmostEqual(r.values["B"], tr.values["B"], places=4)
+
+    def test_errors_in_x_against_scipy_odr(self):
+        from scipy import odr
+        rng = np.random.default_rng(8)
+        x = np.linspace(0, 4, 30)
+        y = 2 * x + 1 + rng.normal(0, 0.1, 30)
+        x_seen = x + rng.normal(0, 0.05, 30)
+        r = korvelan.Model("a*X+b").fit(x_seen, y, sigma=0.1, xsigma=0.05,
+                                         start={"a": 1, "b": 0})
+        out = odr.ODR(odr.RealData(x_seen, y, sx=0.05, sy=0.1),
+                      odr.Model(lambda p, x: p[0] * x + p[1]), beta0=[1, 0]).run()
+        np.testing.assert_allclose([r.values["a"], r.values["b"]], out.beta, rtol=1e-6)
+        np.testing.assert_allclose([r.stderr["a"], r.stderr["b"]], out.sd_beta, rtol=1e-4)
 
     def test_doubtful_fit_reports_exit_code_7(self):
         x, y = decay_data()
@@ -239,6 +255,22 @@ class FitManyTest(unittest.TestCase):
         self.assertTrue((out["values"][:, 2] == 0.3).all())
         self.assertTrue(np.isnan(out["stderr"][:, 2]).all())
         np.testing.assert_allclose(out["values"][:, 0], self.amp, rtol=0.05)
+
+    def test_sigma_and_the_program_engine_row_by_row(self):
+        sigma = np.full(self.Y.shape, 0.01)
+        model = korvelan.Model("A*EXP(-B*X)+C")
+        start = {"A": 1, "B": 1, "C": 0}
+        cases = [dict(sigma=sigma, absolute_sigma=True), dict(method="lm")]
+        for kw in cases:
+            with self.subTest(kw=list(kw)):
+                out = korvelan.fit_many(model, self.x, self.Y[:8], start=start, threads=4,
+                                        **{k: (v[:8] if k == "sigma" else v) for k, v in kw.items()})
+                for row in (0, 7):
+                    single = dict(kw, sigma=kw["sigma"][row]) if "sigma" in kw else kw
+                    r = model.fit(self.x, self.Y[row], start=start, **single)
+                    np.testing.assert_array_equal(out["values"][row],
+                                                  [r.values[n] for n in r.names])
+                    self.assertEqual(out["status"][row], r.exit_code)
 
     def test_bad_shapes_and_starts_raise(self):
         cases = [dict(x=self.x[:5], Y=self.Y), dict(x=self.x, Y=self.Y[0]),

@@ -33,6 +33,17 @@ def _doubles(values, name):
         raise DataError(f"{name} : des nombres sont attendus.", 4) from None
 
 
+def _per_point(values, shape, name):
+    """sigma of y or of x: one value for every point, or one per point."""
+    if values is None:
+        return None
+    try:
+        return _doubles(np.broadcast_to(np.asarray(values, dtype=np.float64), shape), name).ravel()
+    except ValueError:
+        raise DataError(f"{name} : une valeur, ou une par point ({shape[0] if shape else 1}), "
+                        "est attendue.", 4) from None
+
+
 def _check_loss(loss):
     if loss is None or loss == "linear":
         return
@@ -99,15 +110,13 @@ class Model:
         _check_loss(loss)
         if isinstance(fix, str):
             fix = (fix,)
-        raw = self._compiled.fit(
-            _doubles(x, "x").ravel(), _doubles(y, "y").ravel(),
-            None if sigma is None else _doubles(np.broadcast_to(sigma, np.shape(y)), "sigma").ravel(),
-            None if xsigma is None else _doubles(np.broadcast_to(xsigma, np.shape(x)), "xsigma").ravel(),
-            _all_starts(self.coefficient_names, start), list(fix), bounds, method, max_iter,
-            bool(absolute_sigma), int(starts or 0), int(seed or 0))
-        return FitResult(self, raw, _doubles(x, "x").ravel(),
-                         None if sigma is None else np.broadcast_to(sigma, np.shape(y)).ravel(),
-                         bool(absolute_sigma))
+        x, y = _doubles(x, "x").ravel(), _doubles(y, "y").ravel()
+        sigma = _per_point(sigma, y.shape, "sigma")
+        xsigma = _per_point(xsigma, x.shape, "xsigma")
+        raw = self._compiled.fit(x, y, sigma, xsigma, _all_starts(self.coefficient_names, start),
+                                 list(fix), bounds, method, max_iter, bool(absolute_sigma),
+                                 int(starts or 0), int(seed or 0))
+        return FitResult(self, raw, x, sigma, bool(absolute_sigma))
 
 
 def _criteria(rss, n, k, sigma, absolute_sigma):
