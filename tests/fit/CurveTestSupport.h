@@ -3,6 +3,9 @@
 // statistics, and a way to ask Debian's Python (scipy) for a reference
 // computed at test time from the same points.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fit/CurveModel.h"
 
@@ -87,7 +88,9 @@ class Noise {
 // it could not run.
 inline std::vector<double> PythonNumbers(const std::string& script, const std::string& input,
                                          const std::string& scratch_name) {
-  const std::string in = ::testing::TempDir() + scratch_name;
+  // The process's own file: other test processes (of other builds too) may
+  // run the same test at the same time.
+  const std::string in = ::testing::TempDir() + std::to_string(getpid()) + "-" + scratch_name;
   {
     std::ofstream out(in);
     out << input;
@@ -100,7 +103,9 @@ inline std::vector<double> PythonNumbers(const std::string& script, const std::s
   std::string text;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-  if (pclose(pipe) != 0) return {};
+  const int status = pclose(pipe);
+  std::remove(in.c_str());
+  if (status != 0) return {};
   std::istringstream words(text);
   for (double v; words >> v;) numbers.push_back(v);
   return numbers;

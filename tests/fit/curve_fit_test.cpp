@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -79,6 +80,29 @@ TEST(CurveFit, NineCoefficientsOnEveryPath) {
     EXPECT_EQ(s.full_solver, k.full_solver);
     for (size_t j = 0; j < 9; ++j) EXPECT_LT(Relative(p[j], truth[j]), 1e-9) << "p[" << j << "]";
   }
+}
+
+TEST(CurveFit, APlateauOfTinyButNotZeroPartialsIsLeftToo) {
+  // NIST BoxBOD from its first start: the first step sends b2 of
+  // b1*(1-EXP(-b2*X)) so far that dF/db2 = b1*X*EXP(-b2*X) is below 1e-30 at
+  // every point, yet not 0 (a model that does not flush tiny values, as the
+  // wide form does not): a full change of b2 moves no residual.
+  const FunctionCurve box(2, [](double x, const double* p, double* g, int16_t&) {
+    const double e = std::exp(-p[1] * x);
+    if (g != nullptr) {
+      g[0] = 1 - e;
+      g[1] = p[0] * x * e;
+    }
+    return p[0] * (1 - e);
+  });
+  const std::vector<double> x = {1, 2, 3, 5, 7, 10}, y = {109, 149, 149, 191, 213, 224};
+  const CurveSet set{FitPoints{x, y}, {}};
+  std::vector<double> p = {1, 1};
+  const TrustRegionSummary s =
+      TrustRegionFit({box, std::span<const CurveSet>(&set, 1)}, p, TrustRegionOptions{});
+  EXPECT_EQ(s.status, EngineStatus(fitstatus::kConverged));
+  EXPECT_LT(Relative(p[0], 2.1380940889E+02), 1e-6);
+  EXPECT_LT(Relative(p[1], 5.4723748542E-01), 1e-6);
 }
 
 // A line, for the problems the engine must not take as fits.
@@ -231,10 +255,13 @@ double Growth(double x, const double* p, double* g, int16_t& error) {
 struct OdrData {
   std::vector<double> x, y, sx, sy;
   std::vector<double> start = {1.5, 0.3, 0.5};
+  std::array<bool, 3> fixed{};
   std::string Input() const {
     std::ostringstream out;
     out << "start";
     for (double v : start) out << " " << Exact(v);
+    out << "\nfixed";
+    for (bool f : fixed) out << " " << (f ? 1 : 0);
     out << "\n";
     for (size_t i = 0; i < x.size(); ++i)
       out << Exact(x[i]) << " " << Exact(y[i]) << " " << Exact(sx[i]) << " " << Exact(sy[i])
@@ -257,35 +284,48 @@ OdrData GrowthWithErrorsInX() {
 }
 
 TEST(CurveFit, ErrorsInXMatchScipyOdr) {
+  // Every coefficient adjusted, then the offset held (ODRPACK's ifixb): the
+  // fixed one has no standard error and does not move.
   const FunctionCurve growth(3, Growth);
-  const OdrData d = GrowthWithErrorsInX();
-  const std::vector<double> reference =
-      curvetest::PythonNumbers("odr_reference.py", d.Input(), "odr.txt");
-  const size_t n = d.x.size();
-  ASSERT_EQ(reference.size(), 3 + 3 + 9 + 1 + n) << "scipy.odr did not run";
-  const CurveSet set{FitPoints{d.x, d.y, d.sy}, {}};
-  std::vector<double> p = d.start;
-  const OrthogonalDistanceSummary s = OrthogonalDistanceFit(
-      {{growth, std::span<const CurveSet>(&set, 1)}, d.sx}, p, TrustRegionOptions{});
-  ASSERT_EQ(s.status, EngineStatus(fitstatus::kConverged));
-  for (size_t j = 0; j < 3; ++j) EXPECT_LT(Relative(p[j], reference[j]), 1e-6) << "b" << j;
-  ASSERT_EQ(s.shift.size(), n);
-  double largest = 0;
-  for (size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(reference[16 + i]));
-  for (size_t i = 0; i < n; ++i)
-    EXPECT_LT(std::fabs(s.shift[i] - reference[16 + i]), 1e-6 * largest) << "delta " << i;
+  for (bool hold_offset : {false, true}) {
+    SCOPED_TRACE(hold_offset ? "offset held" : "all adjusted");
+    OdrData d = GrowthWithErrorsInX();
+    d.fixed[2] = hold_offset;
+    const std::vector<double> reference =
+        curvetest::PythonNumbers("odr_reference.py", d.Input(), "odr.txt");
+    const size_t n = d.x.size();
+    ASSERT_EQ(reference.size(), 3 + 3 + 9 + 1 + n) << "scipy.odr did not run";
+    const CurveSet set{FitPoints{d.x, d.y, d.sy}, {}};
+    std::vector<double> p = d.start;
+    const CurveFitProblem curve{growth, std::span<const CurveSet>(&set, 1), d.fixed};
+    const OrthogonalDistanceSummary s =
+        OrthogonalDistanceFit({curve, d.sx}, p, TrustRegionOptions{});
+    ASSERT_EQ(s.status, EngineStatus(fitstatus::kConverged));
+    for (size_t j = 0; j < 3; ++j) EXPECT_LT(Relative(p[j], reference[j]), 1e-6) << "b" << j;
+    if (hold_offset) {
+      EXPECT_EQ(p[2], d.start[2]);
+    }
+    ASSERT_EQ(s.shift.size(), n);
+    double largest = 0;
+    for (size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(reference[16 + i]));
+    for (size_t i = 0; i < n; ++i)
+      EXPECT_LT(std::fabs(s.shift[i] - reference[16 + i]), 1e-6 * largest) << "delta " << i;
 
-  // ODRPACK's sd_beta: its cov_beta (not scaled) times res_var, the sum of
-  // squares of both residuals over N - m.
-  const CurveFitProblem curve{growth, std::span<const CurveSet>(&set, 1)};
-  const FitStatistics f = ComputeOrthogonalDistanceStatistics(curve, d.sx, s.shift, p);
-  EXPECT_EQ(f.status, statstatus::kComplete) << (f.messages.empty() ? "" : f.messages[0]);
-  EXPECT_LT(Relative(f.reduced_chi2, reference[15]), 1e-6);
-  for (size_t j = 0; j < 3; ++j) {
-    EXPECT_LT(Relative(f.coefficient[j].standard_error, reference[3 + j]), 1e-5) << "sd b" << j;
-    for (size_t l = 0; l < 3; ++l)
-      EXPECT_LT(Relative(f.covariance[j][l], reference[6 + 3 * j + l] * reference[15]), 1e-5)
-          << "covariance " << j << " " << l;
+    // ODRPACK's sd_beta: its cov_beta (not scaled) times res_var, the sum of
+    // squares of both residuals over N - m.
+    const FitStatistics f = ComputeOrthogonalDistanceStatistics(curve, d.sx, s.shift, p);
+    EXPECT_EQ(f.status, statstatus::kComplete) << (f.messages.empty() ? "" : f.messages[0]);
+    EXPECT_LT(Relative(f.reduced_chi2, reference[15]), 1e-6);
+    for (size_t j = 0; j < 3; ++j) {
+      EXPECT_EQ(f.coefficient[j].has_error, !d.fixed[j]) << "b" << j;
+      if (d.fixed[j]) continue;
+      EXPECT_LT(Relative(f.coefficient[j].standard_error, reference[3 + j]), 1e-5) << "sd b" << j;
+      for (size_t l = 0; l < 3; ++l) {
+        if (d.fixed[l]) continue;
+        EXPECT_LT(Relative(f.covariance[j][l], reference[6 + 3 * j + l] * reference[15]), 1e-5)
+            << "covariance " << j << " " << l;
+      }
+    }
   }
 }
 

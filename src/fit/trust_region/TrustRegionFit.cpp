@@ -303,20 +303,29 @@ TrustRegionSummary SolveTinyOf(std::integer_sequence<int, M...>, const CurveResi
   return summary;
 }
 
-// True when some adjusted parameter has no effect on F at any point: its
-// column of J is zero. A fit that ends there has stopped on a plateau (a
-// first step that sent B of A*(1-EXP(-B*X)) so far that EXP gives 0 at every
-// point), not at a minimum: the sum of squares does not depend on that
-// parameter at all.
+// True when some adjusted parameter has no effect on F at any point: even a
+// change of its whole value moves no residual beyond its rounding (or its
+// column of J is zero). A fit that ends there has stopped on a plateau (a
+// first step that sent B of A*(1-EXP(-B*X)) so far that EXP(-B*X) is 0, or
+// below 1e-30, at every point), not at a minimum: the sum of squares does not
+// depend on that parameter.
 bool OnPlateau(const CurveResiduals& residuals, const std::vector<double>& parameters) {
   const size_t n = residuals.points(), m = residuals.adjusted().size();
-  std::vector<double> r(n), jacobian(n * m);
+  std::vector<double> r(n), jacobian(n * m), rounding(n);
   if (EvaluateAllSets(residuals, parameters, r.data(), jacobian.data()) != 0) return false;
+  for (size_t s = 0; s < residuals.sets(); ++s)
+    for (size_t i = 0; i < residuals.SetPoints(s); ++i) {
+      const size_t row = residuals.SetOffset(s) + i;
+      rounding[row] = std::numeric_limits<double>::epsilon() *
+                      (2 * std::abs(residuals.ScaledOrdinate(s, i)) + std::abs(r[row]));
+    }
   for (size_t j = 0; j < m; ++j) {
-    const auto column = jacobian.begin() + static_cast<std::ptrdiff_t>(j * n);
-    if (std::all_of(column, column + static_cast<std::ptrdiff_t>(n),
-                    [](double d) { return d == 0; }))
-      return true;
+    const double* column = jacobian.data() + j * n;
+    const double size = std::abs(parameters[residuals.adjusted()[j]]);
+    bool no_effect = true;
+    for (size_t i = 0; i < n && no_effect; ++i)
+      no_effect = column[i] == 0 || std::abs(column[i]) * size <= rounding[i];
+    if (no_effect) return true;
   }
   return false;
 }

@@ -81,6 +81,11 @@ program_pid() { ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' '; }
 start() {
   local width=$1 height=$2 term=$3 dir=${4:-$WORK} errors=
   tm kill-server >/dev/null 2>&1
+  # A server of its own for each start: kill-server returns before the old
+  # server is gone, and a new session asked of it then fails ("server
+  # exited unexpectedly").
+  STARTS=$((${STARTS:-0} + 1))
+  SOCKET=kv$$-$STARTS
   rm -f "$WORK/status" "$WORK/err"
   [ "${STDERR_TO_FILE:-0}" = 1 ] && errors="2>'$WORK/err'"
   tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$dir" \
