@@ -112,6 +112,37 @@ class FitTest(unittest.TestCase):
         n, k = 50, 3
         self.assertAlmostEqual(r.aicc, r.aic + 2 * k * (k + 1) / (n - k - 1))
 
+    def test_band_is_the_delta_method_of_the_covariance(self):
+        x, y = decay_data(seed=6)
+        r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 1, "c": 0})
+        at = np.array([[0.0, 1.5], [3.0, 7.0]])
+        band = r.band(at, level=0.9)
+        a, k, c = (r.values[n] for n in ("amp", "k", "c"))
+        g = np.stack([np.exp(-k * at), -a * at * np.exp(-k * at), np.ones_like(at)], axis=-1)
+        sd = np.sqrt(np.einsum("...i,ij,...j->...", g, r.covariance, g))
+        from scipy.stats import t as student
+        half = student.ppf(0.95, r.ndf) * sd
+        np.testing.assert_allclose(band["value"], r.eval(at), rtol=1e-14)
+        np.testing.assert_allclose(band["high"] - band["value"], half, rtol=1e-6)
+        np.testing.assert_allclose(band["value"] - band["low"], half, rtol=1e-6)
+        self.assertTrue((band["prediction_high"] > band["high"]).all())
+        with self.assertRaises(korvelan.OptionError):
+            r.band(at, level=1.5)
+
+    def test_profile_matches_lmfit_conf_interval(self):
+        import lmfit
+        x, y = decay_data(seed=6, noise=0.05)
+        r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 1, "c": 0})
+        lm = lmfit.Model(lambda x, amp, k, c: amp * np.exp(-k * x) + c).fit(
+            y, x=x, amp=1, k=1, c=0)
+        ci = lm.conf_interval(sigmas=[0.95])
+        rows = {row["name"]: row for row in r.profile(levels=(0.95,))}
+        self.assertEqual(sorted(rows), ["amp", "c", "k"])
+        for name, bounds in ci.items():
+            with self.subTest(name=name):
+                self.assertAlmostEqual(rows[name]["low"], bounds[0][1], delta=1e-4 * abs(bounds[0][1]))
+                self.assertAlmostEqual(rows[name]["high"], bounds[-1][1], delta=1e-4 * abs(bounds[-1][1]))
+
     def test_fix_bounds_sigma_and_starts(self):
         x, y = decay_data(seed=2)
         m = korvelan.Model(DECAY)

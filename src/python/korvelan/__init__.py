@@ -10,7 +10,6 @@ exit code, message and fields as ``korvelan fit --json``.
 """
 
 import json
-import math
 
 import numpy as np
 
@@ -116,25 +115,9 @@ class Model:
         raw = self._compiled.fit(x, y, sigma, xsigma, _all_starts(self.coefficient_names, start),
                                  list(fix), bounds, method, max_iter, bool(absolute_sigma),
                                  int(starts or 0), int(seed or 0))
-        return FitResult(self, raw, x, sigma, bool(absolute_sigma))
-
-
-def _criteria(rss, n, k, sigma, absolute_sigma):
-    """aic, bic, aicc as lmfit writes them (n ln(RSS/n) + 2k, + ln(n) k), and
-    the Gaussian log-likelihood at the result: with absolute sigma the
-    known variances, else the variance estimated as RSS/n."""
-    if rss is None or n == 0:
-        return None, None, None, None
-    if rss <= 0:
-        return -math.inf, -math.inf, -math.inf, math.inf
-    neg2 = n * math.log(rss / n)
-    aic, bic = neg2 + 2 * k, neg2 + math.log(n) * k
-    aicc = aic + 2 * k * (k + 1) / (n - k - 1) if n - k - 1 > 0 else None
-    if absolute_sigma and sigma is not None:
-        loglik = -0.5 * (rss + float(np.sum(np.log(2 * math.pi * np.square(sigma)))))
-    else:
-        loglik = -0.5 * n * (math.log(2 * math.pi * rss / n) + 1)
-    return aic, bic, aicc, loglik
+        problem = (x, y, sigma, xsigma, _all_starts(self.coefficient_names, start), list(fix),
+                   bounds, method, max_iter, bool(absolute_sigma))
+        return FitResult(self, raw, problem)
 
 
 class FitResult:
@@ -143,7 +126,7 @@ class FitResult:
     ``names``, the adjusted coefficients), the exit code the fit command
     would end with, the diagnostics and the information criteria."""
 
-    def __init__(self, model, raw, x, sigma, absolute_sigma):
+    def __init__(self, model, raw, problem):
         self.model = model
         self._report = json.loads(raw["json"])
         r = self._report
@@ -168,20 +151,30 @@ class FitResult:
         self.diagnostics = raw["diagnostics"]
         self.starts_converged = raw.get("starts_converged")
         self.starts_at_best = raw.get("starts_at_best")
-        self.aic, self.bic, self.aicc, self.loglik = _criteria(
-            self.rss, self.points, k, sigma, absolute_sigma)
+        self.aic, self.bic = raw["aic"], raw["bic"]
+        self.aicc, self.loglik = raw["aicc"], raw["loglik"]
+        self._problem = problem
 
     def eval(self, x):
         """The fitted curve at x."""
         return self.model.eval(x, **self.values)
 
+    def _parameters(self):
+        return [float(self.values[n]) for n in self.coefficient_names]
+
     def band(self, x, level=0.95):
-        raise NotImplementedError("korvelan : les bandes de confiance ne sont pas encore "
-                                  "calculées par ce module.")
+        """The delta method's bands at x: a dict of arrays value, low, high
+        (the confidence band) and prediction_low, prediction_high (NaN for
+        a weighted fit, which has no new measurement's sigma), and t."""
+        return self.model._compiled.band(self._problem, self._parameters(),
+                                         _doubles(x, "x"), float(level))
 
     def profile(self, levels=(0.6827, 0.95)):
-        raise NotImplementedError("korvelan : les profils de vraisemblance ne sont pas encore "
-                                  "calculés par ce module.")
+        """The profile-likelihood intervals: a list of dicts name, level,
+        low, high (None where a side is open, with its note), symmetric
+        (t times the standard error)."""
+        return self.model._compiled.profile(self._problem, self._parameters(),
+                                            [float(v) for v in np.atleast_1d(levels)])
 
     def to_dict(self):
         """The fields of ``korvelan fit --json``, as it writes them."""
