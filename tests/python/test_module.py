@@ -100,6 +100,12 @@ class FitTest(unittest.TestCase):
         self.assertEqual(cli.keys(), r.to_dict().keys())
         for key in ("status", "rss", "coefficients", "covariance"):
             self.assertEqual(cli[key], r.to_dict()[key], key)
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "points.txt")
+            np.savetxt(path, np.column_stack([x, y]), fmt="%.17g")
+            text = subprocess.run([os.environ["KORVELAN_BINARY"], "fit", path, DECAY, "--start",
+                                   "amp=1,k=1,c=0"], capture_output=True, text=True).stdout
+        self.assertEqual(r.report(), text)
 
     def test_criteria_match_lmfit(self):
         import lmfit

@@ -154,6 +154,7 @@ class FitResult:
         self.aic, self.bic = raw["aic"], raw["bic"]
         self.aicc, self.loglik = raw["aicc"], raw["loglik"]
         self._problem = problem
+        self._text = raw["text"]
 
     def eval(self, x):
         """The fitted curve at x."""
@@ -181,15 +182,8 @@ class FitResult:
         return json.loads(json.dumps(self._report))
 
     def report(self):
-        """A text report, one "key value" line each."""
-        lines = [f"status {self.status}", f"message {self.message}",
-                 f"points {self.points}", f"iterations {self.iterations}"]
-        for n in self.coefficient_names:
-            err = "fixe" if self.fixed[n] else ("-" if self.stderr[n] is None else repr(self.stderr[n]))
-            lines.append(f"{n} {self.values[n]!r} {err}")
-        for key in ("rss", "ndf", "reduced_chi2", "r2", "aic", "bic"):
-            lines.append(f"{key} {getattr(self, key)!r}")
-        return "\n".join(lines) + "\n"
+        """The text report of ``korvelan fit``: one "key value" line each."""
+        return self._text
 
     def __repr__(self):
         return f"<korvelan.FitResult {self.status} {self.values}>"
