@@ -243,6 +243,16 @@ class CurveFitTest(unittest.TestCase):
             with self.subTest(method=method), self.assertRaises(korvelan.OptionError):
                 korvelan.curve_fit(DECAY, x, y, method=method)
 
+    def test_the_program_engines_by_name(self):
+        x, y = decay_data(seed=9)
+        tr = korvelan.curve_fit("A*EXP(-B*X)+C", x, y, p0=[1, 1, 0])[0]
+        for kw in (dict(method="tr"), dict(method="mc"), dict(engine="lm")):
+            with self.subTest(kw=kw):
+                popt, _ = korvelan.curve_fit("A*EXP(-B*X)+C", x, y, p0=[1, 1, 0], **kw)
+                np.testing.assert_allclose(popt, tr, rtol=1e-4)
+        with self.assertRaises(korvelan.OptionError):
+            korvelan.curve_fit(DECAY, x, y, method="nelder")
+
     def test_p0_of_the_wrong_length(self):
         x, y = decay_data()
         with self.assertRaises(korvelan.OptionError):

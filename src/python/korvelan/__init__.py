@@ -200,7 +200,10 @@ def curve_fit(formula, xdata, ydata, p0=None, sigma=None, absolute_sigma=False,
                           "ajuste par 'tr' (ou 'lm', 'mc' du programme, nommées par "
                           "engine=).", 2)
     if method is not None:
-        raise OptionError(f"method : « {method} » inconnue (engine='tr', 'lm' ou 'mc').", 2)
+        if method not in ("tr", "mc"):
+            raise OptionError(f"method : « {method} » inconnue ('tr' ou 'mc' ; le 'lm' du "
+                              "programme par engine='lm').", 2)
+        kw["engine"] = method
     model = formula if isinstance(formula, Model) else Model(formula)
     names = model.coefficient_names
     k = len(names)
