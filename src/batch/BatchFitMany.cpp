@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -96,8 +97,13 @@ BatchError GroupColumn(const std::string& spec, const std::vector<std::string>& 
 // a text table of its own lines (and the header) read by the table reader.
 BatchError SplitTable(const DataSource& source, const std::string& spec, bool sigma, bool xsigma,
                       std::vector<Group>& groups) {
-  std::ifstream in(source.path, std::ios::binary);
-  if (!in) return Fail(kExitNoFile, "impossible d'ouvrir " + source.path + ".");
+  std::ifstream file;
+  const bool standard_input = source.path == "-";
+  if (!standard_input) {
+    file.open(source.path, std::ios::binary);
+    if (!file) return Fail(kExitNoFile, "impossible d'ouvrir " + source.path + ".");
+  }
+  std::istream& in = standard_input ? std::cin : file;
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::vector<std::string_view> bodies;

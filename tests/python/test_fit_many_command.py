@@ -15,8 +15,8 @@ BINARY = os.environ["KORVELAN_BINARY"]
 DECAY = "amp*EXP(-k*X)+c"
 
 
-def run(*args):
-    out = subprocess.run([BINARY, *args], capture_output=True, text=True)
+def run(*args, stdin=None):
+    out = subprocess.run([BINARY, *args], capture_output=True, text=True, input=stdin)
     return out.returncode, [json.loads(l) for l in out.stdout.splitlines()], out.stderr
 
 
@@ -63,6 +63,24 @@ class FitManyCommandTest(unittest.TestCase):
                     self.assertEqual(line["exit_code"], alone_code)
                     self.assertEqual(line["coefficients"], alone["coefficients"])
                     self.assertEqual(line["rss"], alone["rss"])
+
+    def test_separators_decimal_commas_and_standard_input(self):
+        expected = {}
+        for g in ("b", "a"):
+            expected[g] = self.fit_alone(g)[1]["coefficients"]
+        semicolons = self.write_grouped("semi.csv", ["b", "a"], sep=";")
+        with open(semicolons) as f:
+            text = f.read()
+        # The same numbers with a decimal comma, which ";" tables take.
+        commas = self.path("commas.csv")
+        with open(commas, "w") as f:
+            f.write(text.replace(".", ","))
+        for args, stdin in [((semicolons,), None), ((commas,), None), (("-",), text)]:
+            with self.subTest(args=args):
+                code, lines, err = run("fit-many", *args, DECAY, "--group", "name", "--start",
+                                       "amp=1,k=1,c=0", stdin=stdin)
+                self.assertEqual(code, 0, err)
+                self.assertEqual({l["group"]: l["coefficients"] for l in lines}, expected)
 
     def test_several_files_and_the_highest_exit_code(self):
         good = self.path("good.txt")
