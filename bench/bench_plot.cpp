@@ -2,12 +2,19 @@
 // 10^4 to 10^6 points with error bars and a fitted curve, one line per
 // format and size,
 //   bench=plot case=png_1000000 ms= ms_min= ms_max= bytes=
+// With a program path, also whole `korvelan plot` processes on a text table
+// of 10^6 points (reading included),
+//   bench=plot case=process_png_1000000 ms= ms_min= ms_max=
 // Medians of the rounds, with min and max.
 //
-//   bench_plot [rounds, default 7]
+//   bench_plot [rounds, default 7] [path/to/korvelan]
+
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +68,31 @@ int main(int argc, char** argv) {
           .Number("bytes", static_cast<double>(bytes), "%.0f")
           .Print();
     }
+  }
+  if (argc > 2) {
+    char folder[] = "/tmp/bench-plot-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return 1;
+    const std::string table = std::string(folder) + "/points.txt";
+    const Figure figure = NoisyDecay(1000000);
+    {
+      std::ofstream out(table);
+      for (size_t i = 0; i < figure.series[0].x.size(); ++i)
+        out << figure.series[0].x[i] << ' ' << figure.series[0].y[i] << '\n';
+    }
+    for (const char* ext : {"png", "pdf", "svg"}) {
+      const std::string command = std::string("'") + argv[2] + "' plot '" + table +
+                                  "' 'A*EXP(-B*X)' --start A=5,B=0.3 -o '" + folder + "/figure." +
+                                  ext + "'";
+      std::vector<double> times;
+      bool ok = true;
+      for (int r = 0; r < rounds; ++r)
+        times.push_back(MillisecondsOf([&] { ok = ok && std::system(command.c_str()) == 0; }));
+      if (!ok) return 1;
+      Line("plot", std::string("process_") + ext + "_1000000")
+          .Figure("ms", SpreadOf(times), "%.0f")
+          .Print();
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
   }
   return 0;
 }

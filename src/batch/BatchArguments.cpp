@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/BatchUncertainty.h"
+
 namespace korvelan::batch {
 
 namespace {
@@ -164,7 +166,7 @@ constexpr OptionRule kOptions[] = {
     {"--fix", true, false, true, false},     {"--bounds", true, false, true, false},
     {"--method", true, false, true, false},  {"--max-iter", true, false, true, false},
     {"--sigma", true, false, true, true},    {"--absolute-sigma", true, false, true, true},
-    {"--xsigma", true, false, false, true},  {"--shared", true, false, false, false},
+    {"--xsigma", true, false, true, true},   {"--shared", true, false, true, false},
     {"--columns", true, false, true, false}, {"--residuals", true, false, false, false},
     {"--save", true, false, false, false},   {"--formula", true, false, true, false},
     {"--output", false, false, true, false}, {"-o", false, false, true, false},
@@ -173,6 +175,16 @@ constexpr OptionRule kOptions[] = {
 };
 
 const OptionRule* FindOption(std::string_view name, Command command) {
+  // The figure's own options (batch/BatchPlotOptions.h), for plot alone.
+  static OptionRule plot_rule;
+  if (bool flag = false; command == Command::kPlot && IsPlotOption(name, flag)) {
+    plot_rule = {name, false, false, true, flag};
+    return &plot_rule;
+  }
+  static constexpr OptionRule kUncertaintyValue{"", true, false, false, false};
+  static constexpr OptionRule kUncertaintyFlag{"", true, false, false, true};
+  if (IsUncertaintyOption(name) && command == Command::kFit)
+    return IsUncertaintyFlag(name) ? &kUncertaintyFlag : &kUncertaintyValue;
   for (const OptionRule& rule : kOptions) {
     if (rule.name != name) continue;
     const bool allowed = command == Command::kFit    ? rule.fit
@@ -185,6 +197,9 @@ const OptionRule* FindOption(std::string_view name, Command command) {
 
 BatchError ApplyOption(std::string_view name, std::string_view value, Request& r,
                        std::vector<int>& columns) {
+  if (bool flag = false; r.command == Command::kPlot && IsPlotOption(name, flag))
+    return ApplyPlotOption(name, value, r.plot);
+  if (IsUncertaintyOption(name)) return ApplyUncertaintyOption(name, value, r.uncertainty);
   if (name == "--help") r.help = true;
   if (name == "--version") r.version = true;
   if (name == "--json") r.json = true;
@@ -208,6 +223,7 @@ BatchError ApplyOption(std::string_view name, std::string_view value, Request& r
     if (value != "h" && value != "v" && value != "H" && value != "V")
       return BadOption("--layout : « " + std::string(value) + " » inconnu (h ou v).");
     r.layout = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    r.plot.layout_given = true;
   }
   return {};
 }
@@ -225,8 +241,7 @@ BatchError TakePositional(const std::string& word, std::vector<std::string>& pos
     positional.push_back(word);
     return {};
   }
-  if (r.command != Command::kFit && positional.size() >= 1)
-    return BadOption("argument en trop : « " + word + " ».");
+  // fit and plot take one or more data files, then perhaps the formula.
   positional.push_back(word);
   return {};
 }
@@ -256,6 +271,17 @@ BatchError CheckColumns(const Request& r, const std::vector<int>& columns) {
   if (columns.size() == 4 && !f.xsigma)
     return BadOption("--columns : une quatrième colonne (sigma x) va avec --xsigma.");
   return {};
+}
+
+// plot DATA... ['FORMULA']: the last word is the formula unless --formula
+// gave it or the word names a file (several files, each an application
+// file bringing its own formula).
+void TakePlotPositionals(std::vector<std::string> positional, Request& r) {
+  if (!r.formula && positional.size() > 1 && !NamesAFile(positional.back())) {
+    r.formula = positional.back();
+    positional.pop_back();
+  }
+  for (const std::string& path : positional) r.data.push_back(DataSource{path, {}});
 }
 
 }  // namespace
@@ -332,11 +358,17 @@ BatchError ParseBatchArguments(const std::vector<std::string>& args, Request& r)
     if (BatchError e = TakeFitPositionals(positional, r); e.failed()) return e;
   } else {
     if (positional.empty()) return BadOption(args[0] + " : il manque le fichier de données.");
-    r.data.push_back(DataSource{positional[0], {}});
+    TakePlotPositionals(positional, r);
   }
   if (r.command == Command::kPlot && r.output_path.empty())
     return BadOption("plot : il manque le fichier image (-o IMAGE.png|svg|pdf|bmp).");
+  if (r.command == Command::kPlot)
+    if (BatchError e =
+            CheckPlotOptions(r.plot, r.output_path, r.fit_first, r.fit.sigma, r.fit.xsigma);
+        e.failed())
+      return e;
   if (BatchError e = CheckColumns(r, columns); e.failed()) return e;
+  if (BatchError e = CheckUncertaintyOptions(r); e.failed()) return e;
   for (DataSource& source : r.data) source.columns = columns;
   return {};
 }

@@ -32,6 +32,8 @@ struct BatchData {
   int16_t coefficient_count = 0;
   std::array<double, kMaxCoefficients + 1> coefficients{};
   std::array<int16_t, kMaxCoefficients + 1> fixed{};
+  // The names of the x and y columns on a text table's header line.
+  std::vector<std::string> column_names;
 };
 
 // Reads the source; `want_sigma` takes a third column (or the one --columns

@@ -154,19 +154,24 @@ void DataTextReader::TableRow(std::string_view body, size_t number) {
   const bool decimal_comma = separator == ';' || separator == '\t';
   std::array<double, 4> v{};
   std::array<bool, 4> found{};
+  std::array<std::string_view, 4> text{};
   size_t index = 0;
   ForEachField(body, separator, [&](std::string_view field) {
     ++index;
     for (size_t c = 0; c < columns_.size(); ++c)
-      if (static_cast<size_t>(columns_[c]) == index)
+      if (static_cast<size_t>(columns_[c]) == index) {
         found[c] = FieldNumber(field, decimal_comma, v[c]);
+        text[c] = field;
+      }
   });
   bool ok = true;
   // Columns named beyond what is read are not looked at.
   const size_t used = want_xsigma_ ? 4 : want_sigma_ ? 3 : 2;
   for (size_t c = 0; c < used; ++c) ok = ok && found[c];
   if (!ok && table_.header_allowed) {
+    // The header line names the columns (a figure's axis titles).
     table_.header_allowed = false;
+    data_.column_names = {std::string(Trim(text[0])), std::string(Trim(text[1]))};
     return;
   }
   table_.header_allowed = false;

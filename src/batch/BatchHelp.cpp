@@ -52,8 +52,39 @@ Options :
                          fin avec --xsigma)
   --save FICHIER.GEN|FICHIER.COE   enregistre les coefficients ajustés (lettres
                          A à F d'une formule du programme, un seul jeu)
+  --band NIVEAU          bandes de confiance et de prédiction (0.95 pour 95 %)
+                         par la méthode delta : demi-largeurs t·sqrt(gᵀCg) et
+                         t·sqrt(gᵀCg + s²), g le gradient exact de F, C la
+                         covariance, t de Student à ndf, s² la variance
+                         résiduelle ; lignes « band x F bas haut bas haut »
+  --band-x X1,X2,...     abscisses des bandes (défaut : --band-points 200
+  --band-points N        abscisses régulières sur l'étendue des données)
+  --band-sigma S         avec --sigma : écart-type d'une nouvelle mesure, pour
+                         la bande de prédiction (multiplié par le chi² réduit
+                         sauf --absolute-sigma ; sans lui, pas de bande de
+                         prédiction)
+  --profile              intervalles de profil de vraisemblance : chaque
+                         coefficient tenu de part et d'autre de l'optimum, les
+                         autres réajustés ; borne où (S/Smin - 1)·ndf atteint
+                         le quantile de F(1, ndf) : le seuil du profil-t (tau²)
+                         de R et celui de conf_interval de lmfit, qui
+                         coïncident pour un coefficient ; avec --xsigma, S est
+                         celle des distances orthogonales ; « - » : seuil non
+                         atteint dans les bornes ou à 1E6 écarts-types ; lignes
+                         « profile NOM NIVEAU bas haut » et « interval NOM
+                         NIVEAU bas haut » (valeur ± t·écart-type)
+  --profile-levels L,... niveaux des intervalles (défaut 0.6827,0.95)
+  --profile-trace FICHIER  écrit chaque réajustement du profil
+  --report               résumé lisible en français au lieu des lignes
+                         (« report » en JSON)
   --json                 résultat en un objet JSON
   --help, --version      cette aide, la version
+
+Critères (lignes aic, bic, aicc, loglik), comme lmfit, k coefficients ajustés,
+n points, S la somme des carrés (le chi² avec --sigma) : aic = n·ln(S/n) + 2k,
+bic = n·ln(S/n) + k·ln(n), aicc = aic + 2k(k+1)/(n-k-1) (« - » si n-k-1 <= 0),
+loglik = -n/2·(ln(2·pi·S/n) + 1) (+ somme des ln(1/sigma²)/2 avec --sigma),
+d'où l'AIC de R : -2·loglik + 2(k+1).
 
 Codes de sortie : 0 ajustement correct, 1 échec du calcul, 2 option ou commande
 incorrecte, 3 fichier introuvable (ou dossier, périphérique), 4 ligne illisible
@@ -88,24 +119,52 @@ coefficient sans valeur, 8 formule que le programme ne tient pas (--program),
 )";
 
 constexpr std::string_view kPlotHelp =
-    R"(Utilisation : korvelan plot DONNEES|FICHIER.GEN -o IMAGE [options]
+    R"(Utilisation : korvelan plot DONNEES... ['FORMULE'] -o IMAGE [options]
 
-Dessine le graphique de la visualisation : cadre, graduations, points, courbe,
-titres, coefficients, et la distance quand un ajustement est fait.
+Dessine une figure (le défaut, --style figure) : les points de chaque fichier
+de DONNEES (couleurs et symboles distincts, barres d'erreur avec --sigma, et
+horizontales avec --xsigma), la courbe de F avec les coefficients de chaque
+fichier (ajustés ensemble avec --fit, ceux de --shared communs), une légende
+avec la formule et les coefficients ± écart-type après --fit, sur fond blanc.
+La formule est le dernier argument (sauf si c'est un fichier), ou --formula.
+Aucune limite de points : les symboles qui se superposeraient sont éclaircis,
+jamais la courbe.
+--style screen dessine l'écran de la visualisation du programme (100 points
+au plus) ; un fichier .bmp est toujours cet écran.
 
-  -o, --output IMAGE     IMAGE.png, IMAGE.svg, IMAGE.pdf ou IMAGE.bmp (le
+  -o, --output IMAGE     IMAGE.png, IMAGE.pdf, IMAGE.svg, ou IMAGE.bmp (le
                          fichier bitmap du programme, octet pour octet)
-  --layout h|v           disposition du bitmap : horizontale (défaut) ou
-                         verticale
-  --formula 'FORMULE'    la formule (sinon celle du fichier .GEN) ; une formule
-                         à noms est tracée sans la légende des lettres (pas
-                         de .bmp)
-  --start, --fix, --bounds, --method, --max-iter, --sigma, --columns
-                         comme pour fit
-  --fit                  ajuste d'abord (sinon pas de « DISTANCE= »)
+  --style figure|screen  la figure (défaut) ou l'écran du programme
+  --size 1000x750        taille du PNG en pixels (défaut) ; 16x12cm ou
+                         6x4.5in pour le PDF et le SVG (défaut 16x12cm)
+  --dpi N                points par pouce du PNG (défaut 100)
+  --xrange A:B, --yrange A:B   intervalles des axes (sinon ajustés aux points)
+  --logx, --logy         axes logarithmiques (valeurs positives seulement)
+  --xlabel, --ylabel T   titres des axes (défaut : noms des colonnes, x, y)
+  --title T              titre de la figure
+  --legend inside|outside|none   légende dans le cadre, là où elle ne cache
+                         aucun point (défaut), à côté, ou aucune
+  --residuals-panel      un second cadre : les résidus y - F(x) (normalisés
+                         par sigma avec --sigma) sur le même axe x
+  --band NIVEAU          avec --fit, la bande de confiance du niveau donné
+                         (0.95 par exemple, méthode delta, quantile de
+                         Student), ombrée sur l'étendue des x de chaque fichier
+  --prediction-band      avec --band, la bande de prédiction, plus claire (pas
+                         avec --sigma : l'écart-type d'une nouvelle mesure
+                         n'est pas connu)
+  --layout h|v           disposition du bitmap .bmp : horizontale (défaut)
+                         ou verticale
+  --formula 'FORMULE'    la formule (sinon le dernier argument, ou celle du
+                         fichier .GEN) ; --style screen trace une formule à
+                         noms sans la légende des lettres (pas de .bmp)
+  --start, --fix, --bounds, --shared, --method, --max-iter, --sigma,
+  --absolute-sigma, --xsigma, --columns    comme pour fit
+  --fit                  ajuste d'abord (tous les fichiers ensemble)
   --help, --version      cette aide, la version
 
-Codes de sortie : ceux de fit ; 8 aussi pour plus de 100 points.
+Codes de sortie : ceux de fit ; 2 aussi pour des options incompatibles (--layout
+hors .bmp, --band sans --fit ou avec --xsigma, --logx avec un x <= 0...) ; 8
+pour plus de 100 points avec --style screen.
 )";
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include "batch/BatchFormula.h"
 #include "batch/BatchHelp.h"
 #include "batch/BatchPlot.h"
+#include "batch/BatchPlotBands.h"
 #include "batch/BatchReport.h"
+#include "batch/BatchUncertainty.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
@@ -105,7 +108,12 @@ int RunFit(const Request& r, std::string& out, std::string& err) {
   FitOutcome outcome;
   if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome); e.failed())
     return Report(e, err);
-  out += r.json ? FitReportJson(outcome) : FitReportText(outcome);
+  UncertaintyResult uncertainty;
+  if (BatchError e =
+          ComputeBatchUncertainty(r, FitInput{&sets, &formula, from_file}, outcome, uncertainty);
+      e.failed())
+    return Report(e, err);
+  out += r.json ? FitOutputJson(r, outcome, uncertainty) : FitOutputText(r, outcome, uncertainty);
   if (!r.residuals_path.empty())
     if (BatchError e = WriteResiduals(r.residuals_path, outcome); e.failed()) return Report(e, err);
   if (!r.save_path.empty() && outcome.verdict != Verdict::kFailed)
@@ -113,26 +121,42 @@ int RunFit(const Request& r, std::string& out, std::string& err) {
   return VerdictExit(outcome, err);
 }
 
-// The values of a formula's coefficients from the options alone (a plot
-// without a fit), by the same rules as a fit's start.
-BatchError StartValues(const Request& r, const BatchData& data, const WideFormula& formula,
-                       bool from_file, std::vector<double>& values) {
-  ParameterLayout layout;
-  if (BatchError e = LayoutParameters(formula.names, 1, {}, layout); e.failed()) return e;
+// The values and fixed flags of a plot's parameters (every coefficient of
+// every set, as a fit of the sets lays them out) from the options alone (a
+// plot without a fit), by the same rules as a fit's start.
+BatchError StartValues(const Request& r, const BatchData& data, const ParameterLayout& layout,
+                       bool from_file, ParameterStart& start) {
   FileCoefficients file;
   if (from_file) {
     file.file = data.name;
     for (int k = 1; k <= data.coefficient_count; ++k)
       file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
   }
-  ParameterStart start;
-  if (BatchError e = ResolveParameters(r.fit, layout, from_file ? &file : nullptr, start);
-      e.failed())
-    return e;
-  values = start.value;
-  return {};
+  return ResolveParameters(r.fit, layout, from_file ? &file : nullptr, start);
 }
 
+// A plot's parameters after its fit, by name: values, fixed flags and the
+// standard errors a fit that did not fail gave.
+void FittedValues(const FitOutcome& outcome, const ParameterLayout& layout, bool fitted,
+                  ParameterStart& values, std::vector<std::optional<double>>& errors) {
+  const size_t n = layout.names.size();
+  values.value.assign(n, 0);
+  values.fixed.assign(n, false);
+  errors.assign(n, std::nullopt);
+  for (size_t p = 0; p < n; ++p)
+    for (size_t q = 0; q < outcome.names.size(); ++q) {
+      if (outcome.names[q] != layout.names[p]) continue;
+      values.value[p] = outcome.values[q];
+      values.fixed[p] = outcome.fixed[q];
+      if (fitted && outcome.has_statistics && q < outcome.statistics.coefficient.size() &&
+          outcome.statistics.coefficient[q].has_error)
+        errors[p] = outcome.statistics.coefficient[q].standard_error;
+    }
+}
+
+// One or more data sets, each with its points, F with the set's
+// coefficients (fitted together with --fit, --shared ones shared) and
+// their standard errors.
 int RunPlot(const Request& r, std::string& err) {
   std::vector<BatchData> sets;
   if (BatchError e = LoadSets(r, sets); e.failed()) return Report(e, err);
@@ -140,37 +164,68 @@ int RunPlot(const Request& r, std::string& err) {
   bool has_formula = false, from_file = false;
   if (BatchError e = SetUpFormula(r, sets, formula, has_formula, from_file); e.failed())
     return Report(e, err);
-  PlotInput input;
-  input.data = &sets.front();
-  if (has_formula) {
-    input.formula = &formula;
-    // The viewer's own picture, letters and all, for the program's form.
-    input.program_form = !CompileProgramFormula(formula, "plot", input.coefficients).failed();
+  std::vector<PlotInput> inputs(sets.size());
+  for (size_t s = 0; s < sets.size(); ++s) inputs[s].data = &sets[s];
+  if (r.fit_first && !has_formula)
+    return Report(Fail(kExitBadOption, "plot --fit : il manque la formule (--formula)."), err);
+  if (!has_formula) {
+    if (BatchError e = RenderPlot(inputs, r); e.failed()) return Report(e, err);
+    return kExitOk;
   }
+  ParameterLayout layout;
+  if (BatchError e = LayoutParameters(formula.names, sets.size(), r.fit.shared, layout); e.failed())
+    return Report(e, err);
   int code = kExitOk;
+  ParameterStart values;
+  std::vector<std::optional<double>> errors(layout.names.size());
+  PlotBands bands;
+  bool fitted = false;
+  double distance = 0;
   if (r.fit_first) {
-    if (!has_formula)
-      return Report(Fail(kExitBadOption, "plot --fit : il manque la formule (--formula)."), err);
     FitOutcome outcome;
     if (BatchError e = RunBatchFit(r.fit, FitInput{&sets, &formula, from_file}, outcome);
         e.failed())
       return Report(e, err);
     // A doubtful fit is kept, as the fit command's default answer keeps it.
-    input.fitted = outcome.verdict != Verdict::kFailed;
-    input.distance = outcome.distance;
-    SetLettersByName(outcome.names, outcome.values, outcome.fixed, input.coefficients);
-    // The wide form's values in the formula's order.
-    input.values.assign(formula.names.size(), 0);
-    for (size_t c = 0; c < formula.names.size(); ++c)
-      for (size_t p = 0; p < outcome.names.size(); ++p)
-        if (outcome.names[p] == formula.names[c]) input.values[c] = outcome.values[p];
+    fitted = outcome.verdict != Verdict::kFailed;
+    distance = outcome.distance;
+    FittedValues(outcome, layout, fitted, values, errors);
     code = VerdictExit(outcome, err);
-  } else if (has_formula) {
-    if (BatchError e = StartValues(r, sets.front(), formula, from_file, input.values); e.failed())
-      return Report(e, err);
-    SetLettersByName(formula.names, input.values, {}, input.coefficients);
+    if (r.plot.band_level) {
+      if (!fitted) {
+        err += kPrefix + std::string("--band : pas de bande sans ajustement.") + "\n";
+      } else if (BatchError e =
+                     ComputePlotBands(r, FitInput{&sets, &formula, from_file}, outcome, bands);
+                 e.failed()) {
+        return Report(e, err);
+      }
+      for (const std::string& note : bands.notes) err += kPrefix + note + "\n";
+    }
+  } else if (BatchError e = StartValues(r, sets.front(), layout, from_file, values); e.failed()) {
+    return Report(e, err);
   }
-  if (BatchError e = RenderPlot(input, r.output_path, r.layout); e.failed()) return Report(e, err);
+  // The viewer's own picture, letters and all, for the program's form.
+  CoefficientSetup program;
+  const bool program_form = !CompileProgramFormula(formula, "plot", program).failed();
+  for (size_t s = 0; s < sets.size(); ++s) {
+    PlotInput& input = inputs[s];
+    input.formula = &formula;
+    input.program_form = program_form;
+    input.coefficients = program;
+    input.fitted = fitted;
+    input.distance = distance;
+    for (size_t parameter : layout.maps[s]) {
+      input.values.push_back(values.value[parameter]);
+      input.fixed.push_back(values.fixed[parameter]);
+      input.errors.push_back(errors[parameter]);
+    }
+    SetLettersByName(formula.names, input.values, input.fixed, input.coefficients);
+    if (s < bands.confidence.size()) {
+      input.confidence = bands.confidence[s];
+      input.prediction = bands.prediction[s];
+    }
+  }
+  if (BatchError e = RenderPlot(inputs, r); e.failed()) return Report(e, err);
   return code;
 }
 

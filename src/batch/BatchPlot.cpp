@@ -1,8 +1,11 @@
 #include "batch/BatchPlot.h"
 
+#include <cmath>
 #include <string>
 
+#include "batch/BatchFigure.h"
 #include "batch/BatchFiles.h"
+#include "formula/WideFormula.h"
 #include "frontend/headless/Headless.h"
 #include "output/BitmapExport.h"
 #include "output/PngFile.h"
@@ -97,13 +100,9 @@ bool PictureBytes(const PlotInput& input, const std::string& ext, char layout, s
   return PdfPlotDocument(g.Recorder(), bytes);
 }
 
-}  // namespace
-
-BatchError RenderPlot(const PlotInput& input, const std::string& path, char layout) {
+// The screen's picture of one set, as the graph viewer shows it.
+BatchError RenderScreen(const PlotInput& input, const std::string& path, char layout) {
   const std::string ext = FileExtension(path);
-  if (ext != ".PNG" && ext != ".SVG" && ext != ".PDF" && ext != ".BMP")
-    return Fail(kExitBadOption,
-                "-o : le nom doit finir par .png, .svg, .pdf ou .bmp (" + path + ").");
   if (input.data->x.size() > static_cast<size_t>(kMaxPoints))
     return Fail(kExitMethodRefused, "plot : le graphique tient au plus " +
                                         std::to_string(kMaxPoints) + " points (il y en a " +
@@ -121,6 +120,48 @@ BatchError RenderPlot(const PlotInput& input, const std::string& path, char layo
       return Fail(kExitCannotWrite, "plot : l'image n'a pas pu être dessinée (" + path + ").");
   }
   return WriteOutputFile(path, bytes);
+}
+
+// F of a set with the set's coefficients (the wide form's values, in
+// doubles): no value where F has none.
+FigureCurve CurveOf(const PlotInput& input) {
+  return [formula = input.formula, values = input.values](double x) -> std::optional<double> {
+    double y = 0;
+    if (EvaluateWide(*formula, x, values, y) != 0 || !std::isfinite(y)) return std::nullopt;
+    return y;
+  };
+}
+
+// The figure's view of a set: F, its coefficients' values, and their
+// standard errors after a fit.
+FigureSet FigureSetOf(const PlotInput& input) {
+  FigureSet set;
+  set.data = input.data;
+  set.confidence = input.confidence;
+  set.prediction = input.prediction;
+  if (input.formula == nullptr) return set;
+  set.curve = CurveOf(input);
+  set.formula = input.formula->text;
+  const std::vector<std::string>& names = input.formula->names;
+  for (size_t c = 0; c < names.size() && c < input.values.size(); ++c)
+    set.coefficients.push_back(
+        FigureCoefficient{names[c], input.values[c], c < input.fixed.size() && input.fixed[c],
+                          c < input.errors.size() ? input.errors[c] : std::nullopt});
+  return set;
+}
+
+}  // namespace
+
+BatchError RenderPlot(const std::vector<PlotInput>& sets, const Request& r) {
+  if (StyleOf(r.plot, r.output_path) == PlotStyle::kFigure) {
+    std::vector<FigureSet> figure_sets;
+    for (const PlotInput& input : sets) figure_sets.push_back(FigureSetOf(input));
+    return RenderFigurePlot(figure_sets, r);
+  }
+  if (sets.size() != 1)
+    return Fail(kExitBadOption,
+                "--style screen : l'écran du programme montre un seul fichier de données.");
+  return RenderScreen(sets[0], r.output_path, r.layout);
 }
 
 }  // namespace korvelan::batch

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/BatchPlotOptions.h"
+#include "batch/BatchUncertaintyOptions.h"
 #include "fit/FitProblem.h"
 #include "limits/Limits.h"
 
@@ -74,8 +76,11 @@ struct Request {
   std::vector<double> eval_x;  // eval: the abscissas in order
   bool program_form = false;   // eval --program: the program's own f(x)
   std::string output_path;     // plot: OUT.png|svg|pdf|bmp
-  char layout = 'H';           // plot: h or v
+  char layout = 'H';           // plot: h or v (the screen's bitmap)
   bool fit_first = false;      // plot --fit
+  PlotOptions plot;            // plot: the style, the figure's options
+  // fit: bands, profiles, the report.
+  UncertaintyOptions uncertainty;
 };
 
 }  // namespace korvelan::batch

@@ -13,19 +13,6 @@ namespace korvelan::batch {
 
 namespace {
 
-// The application file's coefficients when its own formula, in the
-// program's form, is fitted: its letters by position.
-bool FileCoefficientsOf(const FitInput& input, FileCoefficients& file) {
-  const BatchData& data = input.sets->front();
-  if (!input.formula_from_file || !data.from_application || input.sets->size() != 1) return false;
-  file.file = data.name;
-  for (int k = 1; k <= data.coefficient_count; ++k) {
-    file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
-    file.fixed.push_back(data.fixed[static_cast<size_t>(k)] != 0);
-  }
-  return true;
-}
-
 // Every set needs as many points as the coefficients it adjusts.
 BatchError CheckSets(const std::vector<BatchData>& sets, const ParameterLayout& layout,
                      const ParameterStart& start) {
@@ -83,6 +70,17 @@ void OfferProgramFiles(const WideFormula& formula, size_t sets, FitOutcome& outc
 }
 
 }  // namespace
+
+bool FileCoefficientsOf(const FitInput& input, FileCoefficients& file) {
+  const BatchData& data = input.sets->front();
+  if (!input.formula_from_file || !data.from_application || input.sets->size() != 1) return false;
+  file.file = data.name;
+  for (int k = 1; k <= data.coefficient_count; ++k) {
+    file.value.push_back(data.coefficients[static_cast<size_t>(k)]);
+    file.fixed.push_back(data.fixed[static_cast<size_t>(k)] != 0);
+  }
+  return true;
+}
 
 BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome) {
   const std::vector<BatchData>& sets = *input.sets;

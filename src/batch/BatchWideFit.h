@@ -6,10 +6,15 @@
 // one set (sigma of x and of y per point). The statistics are those of the
 // joint problem: over all points, with R^2 per set too.
 
+#include "batch/BatchCoefficients.h"
 #include "batch/BatchExit.h"
 #include "batch/BatchFit.h"
 
 namespace korvelan::batch {
+
+// The application file's coefficients when its own formula, in the
+// program's form, is fitted: its letters by position.
+bool FileCoefficientsOf(const FitInput& input, FileCoefficients& file);
 
 BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutcome& outcome);
 

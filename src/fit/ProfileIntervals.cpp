@@ -13,8 +13,8 @@ namespace korvelan {
 namespace {
 
 // How near tau must come to its threshold: the bound is then within about
-// 1e-6 standard errors, far below the digits an interval is read to.
-constexpr double kTauTolerance = 1e-6;
+// 1e-5 standard errors, far below the digits an interval is read to.
+constexpr double kTauTolerance = 1e-5;
 
 // One refit of the profile: the held parameter's distance from the optimum
 // on this side, tau there, and every parameter.

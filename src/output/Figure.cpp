@@ -27,7 +27,7 @@ FigureResult RenderFigure(const Figure& figure, FigureFormat format) {
         result.bytes.assign(svg.begin(), svg.end());
         drawn = true;
       } else {
-        drawn = format == FigureFormat::kPng ? DrawScenePng(scene, result.bytes)
+        drawn = format == FigureFormat::kPng ? DrawScenePng(scene, figure.dpi, result.bytes)
                                              : DrawScenePdf(scene, result.bytes);
       }
     }

@@ -109,9 +109,38 @@ bool Finish(cairo_surface_t* surface, cairo_t* cr, std::vector<uint8_t>& bytes) 
   return ok;
 }
 
+// The PNG's pHYs chunk: pixels per metre, so that a document places the
+// image at the size it was drawn for. Cairo writes none.
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0xffffffffu) {
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return crc;
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void InsertResolution(std::vector<uint8_t>& png, double dpi) {
+  // The signature (8 bytes), then IHDR: length, type, 13 bytes, CRC.
+  constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
+  if (png.size() < kAfterHeader) return;
+  const auto per_metre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+  std::vector<uint8_t> chunk;
+  PutBigEndian(chunk, 9);
+  for (char c : {'p', 'H', 'Y', 's'}) chunk.push_back(static_cast<uint8_t>(c));
+  PutBigEndian(chunk, per_metre);
+  PutBigEndian(chunk, per_metre);
+  chunk.push_back(1);  // the unit is the metre
+  PutBigEndian(chunk, Crc32(chunk.data() + 4, chunk.size() - 4) ^ 0xffffffffu);
+  png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+}
+
 }  // namespace
 
-bool DrawScenePng(const Scene& scene, std::vector<uint8_t>& bytes) {
+bool DrawScenePng(const Scene& scene, double dpi, std::vector<uint8_t>& bytes) {
   bytes.clear();
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(scene.width)),
@@ -122,7 +151,9 @@ bool DrawScenePng(const Scene& scene, std::vector<uint8_t>& bytes) {
   const bool written =
       cairo_status(cr) == CAIRO_STATUS_SUCCESS &&
       cairo_surface_write_to_png_stream(surface, Append, &bytes) == CAIRO_STATUS_SUCCESS;
-  return Finish(surface, cr, bytes) && written;
+  if (!Finish(surface, cr, bytes) || !written) return false;
+  InsertResolution(bytes, dpi);
+  return true;
 }
 
 bool DrawScenePdf(const Scene& scene, std::vector<uint8_t>& bytes) {

@@ -12,8 +12,9 @@
 
 namespace korvelan {
 
-// False (bytes left empty) when cairo reports a failure.
-bool DrawScenePng(const Scene& scene, std::vector<uint8_t>& bytes);
+// False (bytes left empty) when cairo reports a failure. The PNG records
+// its resolution, `dpi`.
+bool DrawScenePng(const Scene& scene, double dpi, std::vector<uint8_t>& bytes);
 bool DrawScenePdf(const Scene& scene, std::vector<uint8_t>& bytes);
 
 // Measures texts in the font the scene is drawn with.

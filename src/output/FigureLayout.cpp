@@ -74,15 +74,20 @@ Failure CheckSeries(const Figure& figure) {
       return {FigureStatus::kInconsistent, "figure : les colonnes de la série " +
                                                std::to_string(s + 1) +
                                                " n'ont pas toutes autant de valeurs."};
+    // Which point: its number, and its series' when there are several.
+    auto point = [&](size_t i) {
+      return ", point " + std::to_string(i + 1) +
+             (figure.series.size() > 1 ? " de la série " + std::to_string(s + 1) : "") + ").";
+    };
     for (size_t i = 0; i < n; ++i) {
       if (figure.log_x && std::isfinite(series.x[i]) && series.x[i] <= 0)
-        return {FigureStatus::kLogXNotPositive,
-                "axe x logarithmique : abscisse non positive (x = " + Number(series.x[i]) +
-                    ", point " + std::to_string(i + 1) + ")."};
+        return {
+            FigureStatus::kLogXNotPositive,
+            "axe x logarithmique : abscisse non positive (x = " + Number(series.x[i]) + point(i)};
       if (figure.log_y && std::isfinite(series.y[i]) && series.y[i] <= 0)
-        return {FigureStatus::kLogYNotPositive,
-                "axe y logarithmique : ordonnée non positive (y = " + Number(series.y[i]) +
-                    ", point " + std::to_string(i + 1) + ")."};
+        return {
+            FigureStatus::kLogYNotPositive,
+            "axe y logarithmique : ordonnée non positive (y = " + Number(series.y[i]) + point(i)};
     }
   }
   return {};
@@ -131,6 +136,14 @@ FigureRange RangeOf(const std::optional<FigureRange>& given, const Extent& exten
   return given ? *given : SnugRange(extent.low, extent.high, log);
 }
 
+// A range whose span a double cannot hold (data from -1E308 to 1E308).
+Failure CheckSpan(const FigureRange& range, const char* axis) {
+  if (std::isfinite(range.high - range.low)) return {};
+  return {FigureStatus::kBadRange, std::string("l'étendue des ") + axis +
+                                       " dépasse les nombres représentables (donner un "
+                                       "intervalle plus étroit)."};
+}
+
 int Intervals(double length, double per_interval, int least, int most) {
   return std::clamp(static_cast<int>(length / per_interval), least, most);
 }
@@ -158,7 +171,7 @@ FigureAxis FittedXAxis(FigureRange range, bool log, double frame_width, double u
 SceneText Text(ScenePoint at, std::string utf8, double size, TextAnchor anchor) {
   SceneText text;
   text.at = at;
-  text.utf8 = std::move(utf8);
+  text.utf8 = CleanText(utf8);
   text.size = size;
   text.anchor = anchor;
   text.colour = fs::kInk;
@@ -185,6 +198,14 @@ void DrawPanelAxes(const FigurePanel& panel, double u, bool x_labels, SceneGroup
     if (x_labels)
       group.items.push_back(
           Text({px, bottom + tick + 0.4 * pad + 0.8 * size}, t.label, size, TextAnchor::kMiddle));
+  }
+  for (double v : panel.x.minor) {
+    const double px = f.x + panel.x.Fraction(v) * f.width;
+    group.items.push_back(StrokedLine({px, bottom}, {px, bottom + tick / 2}, fs::kInk, line));
+  }
+  for (double v : panel.y.minor) {
+    const double py = bottom - panel.y.Fraction(v) * f.height;
+    group.items.push_back(StrokedLine({f.x - tick / 2, py}, {f.x, py}, fs::kInk, line));
   }
   for (const AxisTick& t : panel.y.ticks) {
     const double py = bottom - panel.y.Fraction(t.value) * f.height;
@@ -285,6 +306,12 @@ FigureLaidOut LayoutFigure(const Figure& figure, const FigurePage& page,
     return out;
   }
   const FigureRange y_range = RangeOf(figure.y_range, y_extent, figure.log_y);
+  for (Failure failure : {CheckSpan(x_range, "x"), CheckSpan(y_range, "y")}) {
+    if (failure.status == FigureStatus::kOk) continue;
+    out.status = failure.status;
+    out.message = failure.message;
+    return out;
+  }
 
   // The heights first: they fix the y ticks, whose labels fix the left margin.
   const double u = page.units_per_point, pad = fs::kPaddingPt * u;

@@ -36,7 +36,7 @@ SceneRect LegendExtent(const Figure& figure, const FigurePage& page, const TextW
   size_t lines = 0;
   for (const FigureSeries& series : figure.series)
     for (const std::string& line : series.legend) {
-      widest = std::max(widest, text_width(line, fs::kLegendTextPt * u, false));
+      widest = std::max(widest, text_width(CleanText(line), fs::kLegendTextPt * u, false));
       ++lines;
     }
   if (lines == 0) return {};
@@ -114,7 +114,7 @@ void DrawLegend(const Figure& figure, const FigurePage& page, const SceneRect& b
       }
       SceneText text;
       text.at = {box.x + pad + SampleWidth(page), baseline};
-      text.utf8 = series.legend[line];
+      text.utf8 = CleanText(series.legend[line]);
       text.size = size;
       text.colour = fs::kInk;
       group.items.push_back(text);

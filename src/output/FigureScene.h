@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct Scene {
   double width = 0, height = 0;  // in page units
   std::vector<SceneGroup> groups;
 };
+
+// A text as a scene holds it: valid UTF-8 (a byte that starts no valid
+// sequence read as Latin-1, the usual other encoding of French data files),
+// control characters as blanks, so that neither cairo nor an XML reader
+// refuses the figure for one label.
+std::string CleanText(std::string_view text);
 
 // A straight stroke from a to b.
 ScenePath StrokedLine(ScenePoint a, ScenePoint b, Rgb colour, double width);

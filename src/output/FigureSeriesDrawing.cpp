@@ -65,6 +65,10 @@ double BarEnd(const FigureAxis& axis, double v) {
 
 std::vector<size_t> ThinnedPoints(const std::vector<ScenePoint>& page_points, double cell,
                                   const SceneRect& frame) {
+  // A tiny marker on a large page would need a grid of many millions of
+  // cells: markers are then thinned a little more.
+  constexpr double kMostCells = 4e6;
+  cell = std::max(cell, std::sqrt(frame.width * frame.height / kMostCells));
   const double x0 = frame.x - cell, y0 = frame.y - cell;
   const auto columns = static_cast<size_t>((frame.width + 2 * cell) / cell) + 1;
   const auto rows = static_cast<size_t>((frame.height + 2 * cell) / cell) + 1;

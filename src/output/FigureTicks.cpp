@@ -9,6 +9,8 @@ namespace korvelan {
 namespace {
 
 constexpr double kMarginFraction = 0.04;
+// More ticks than a frame can label mean a step lost in rounding.
+constexpr size_t kMostTicks = 100;
 // Labels are written plainly between these magnitudes, with a power of ten
 // outside them.
 constexpr double kPlainAbove = 1e-3;
@@ -35,8 +37,10 @@ int FloorLog10(double v) {
 // Values k * step from the first at or above low to the last at or below high.
 std::vector<double> Multiples(double low, double high, double step) {
   std::vector<double> values;
+  // A span beyond the doubles (from -1E308 to 1E308) has no graduation.
+  if (!std::isfinite(step) || !(step > 0)) return values;
   const double first = std::ceil(low / step - 1e-9);
-  for (double k = first; k * step <= high + step * 1e-9; ++k) {
+  for (double k = first; k * step <= high + step * 1e-9 && values.size() <= kMostTicks; ++k) {
     const double v = k * step;
     values.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
   }
@@ -81,11 +85,29 @@ std::vector<AxisTick> LogTicks(double low, double high) {
       const bool plain = e >= -3 && e <= 4;
       std::string label = plain    ? TickLabel(v, std::pow(10.0, e), 0)
                           : m == 1 ? "10" + Superscript(e)
-                                   : std::to_string(m) + "×10" + Superscript(e);
+                                   : std::to_string(m) + TimesTenTo(e);
       ticks.push_back({v, label});
     }
   }
   return ticks;
+}
+
+// The minor ticks of a log axis of at most a few decades (beyond, they
+// would crowd into a grey band).
+std::vector<double> MinorLogTicks(double low, double high, const std::vector<AxisTick>& ticks) {
+  std::vector<double> minor;
+  const double decades = std::log10(high) - std::log10(low);
+  if (decades < 1 || decades > 6) return minor;
+  for (int e = FloorLog10(low); e <= FloorLog10(high); ++e)
+    for (int m = 2; m <= 9; ++m) {
+      const double v = m * std::pow(10.0, e);
+      if (v < low || v > high) continue;
+      const bool labelled = std::any_of(ticks.begin(), ticks.end(), [v](const AxisTick& t) {
+        return std::fabs(t.value - v) <= v * 1e-9;
+      });
+      if (!labelled) minor.push_back(v);
+    }
+  return minor;
 }
 
 }  // namespace
@@ -128,6 +150,7 @@ FigureAxis MakeAxis(double low, double high, bool log, int intervals) {
   axis.log = log;
   if (log) {
     axis.ticks = LogTicks(low, high);
+    axis.minor = MinorLogTicks(low, high, axis.ticks);
   } else {
     const double step = NiceStep(high - low, intervals);
     axis.ticks = Labelled(Multiples(low, high, step), step);
@@ -140,7 +163,11 @@ std::string TickLabel(double value, double step, int exponent) {
   const int step_power = FloorLog10(step);
   if (exponent == 0) return Fixed(value, std::max(0, -step_power));
   const double mantissa = value / std::pow(10.0, exponent);
-  return Fixed(mantissa, std::max(0, exponent - step_power)) + "×10" + Superscript(exponent);
+  return Fixed(mantissa, std::max(0, exponent - step_power)) + TimesTenTo(exponent);
+}
+
+std::string TimesTenTo(int exponent) {
+  return "×10" + Superscript(exponent);
 }
 
 }  // namespace korvelan

@@ -20,6 +20,9 @@ struct FigureAxis {
   double low = 0, high = 1;  // the ends of the frame, in data units
   bool log = false;
   std::vector<AxisTick> ticks;
+  // Unlabelled ticks between the decades of a logarithmic axis (2 to 9
+  // times each power of ten that is not a labelled tick).
+  std::vector<double> minor;
 
   // Where v sits along the axis, 0 at `low` and 1 at `high` (beyond them
   // outside the frame); v > 0 on a logarithmic axis.
@@ -40,6 +43,10 @@ FigureRange SnugRange(double low, double high, bool log);
 // The ticks between low and high (low < high; both > 0 when log), about
 // `intervals` of them on a linear axis.
 FigureAxis MakeAxis(double low, double high, bool log, int intervals);
+
+// "×10" and the power in superscript digits ("×10⁻⁵"): how the figure
+// writes a power of ten.
+std::string TimesTenTo(int exponent);
 
 // A tick value as its label, with the step that tells the decimals to show
 // and the exponent of the labels (0: none, the number is written plainly).

@@ -170,8 +170,9 @@ TEST(BatchWide, ResidualsNameTheSetAndTheShiftOfX) {
 
 TEST(BatchWide, APlotOfAFormulaWithNames) {
   batchtest::TempDir dir;
-  const auto r = RunKorvelan({"plot", DataPath("reference.txt"), "--formula", "amp*EXP(rate*X)",
-                              "--start", "amp=1,rate=0.1", "--fit", "-o", dir.Path("g.svg")});
+  const auto r =
+      RunKorvelan({"plot", DataPath("reference.txt"), "--formula", "amp*EXP(rate*X)", "--start",
+                   "amp=1,rate=0.1", "--fit", "-o", dir.Path("g.svg"), "--style", "screen"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string svg = ReadFile(dir.Path("g.svg"));
   EXPECT_NE(svg.find(">F(x)=amp*EXP(rate*X)</text>"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "UncertaintyTestSupport.h"
 #include "fit/InformationCriteria.h"
 #include "fit/ProfileIntervals.h"
+#include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/ProfileRefit.h"
 
 namespace korvelan {
@@ -187,6 +188,52 @@ TEST(ProfileIntervals, NoneWithoutDegreesOfFreedomOrWithABadLevel) {
     EXPECT_FALSE(result.available);
     EXPECT_FALSE(result.message.empty());
     EXPECT_TRUE(result.intervals.empty());
+  }
+}
+
+TEST(ProfileIntervals, WithErrorsInXAgreeWithRefitsOfScipyOdr) {
+  // y = 2 exp(0.3 x), x and y both measured with noise.
+  WideFormula formula;
+  ASSERT_EQ(CompileWideFormula("A*EXP(B*X)", formula).number, 0);
+  const WideFormulaModel model(std::move(formula));
+  curvetest::Noise noise(5);
+  std::vector<double> x, y, sy, sx;
+  for (int i = 0; i < 15; ++i) {
+    const double t = 0.5 * i;
+    sx.push_back(0.05 + 0.02 * (i % 3));
+    sy.push_back(0.1 + 0.05 * (i % 2));
+    x.push_back(t + noise.Next(sx.back()));
+    y.push_back(2 * std::exp(0.3 * t) + noise.Next(sy.back()));
+  }
+  const CurveSet set{FitPoints{x, y, sy}, {}};
+  const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
+  std::vector<double> p = {1, 0.2};
+  const OrthogonalDistanceSummary fit =
+      OrthogonalDistanceFit(OrthogonalDistanceProblem{problem, sx}, p, TrustRegionOptions{});
+  ASSERT_EQ(fit.status, EngineStatus(fitstatus::kConverged));
+  const FitStatistics statistics = ComputeOrthogonalDistanceStatistics(problem, sx, fit.shift, p);
+  ProfileOptions options;
+  options.levels = {0.6827, 0.95};
+  const ProfileResult result = ComputeProfileIntervals(
+      problem, p, statistics, options, OrthogonalDistanceProfileRefit(sx, TrustRegionOptions{}));
+  ASSERT_TRUE(result.available) << result.message;
+  std::ostringstream in;
+  in << "mode odrprofile\nmodel growth\nstart 1 0.2\nlevels 0.6827 0.95\n";
+  for (size_t i = 0; i < x.size(); ++i)
+    in << "point " << curvetest::Exact(x[i]) << ' ' << curvetest::Exact(y[i]) << ' '
+       << curvetest::Exact(sy[i]) << ' ' << curvetest::Exact(sx[i]) << '\n';
+  const std::vector<double> want =
+      curvetest::PythonNumbers("uncertainty_reference.py", in.str(), "odr_profile.txt");
+  ASSERT_EQ(want.size(), 2u + 8u);
+  ASSERT_EQ(result.intervals.size(), 4u);
+  for (size_t c = 0; c < 2; ++c) EXPECT_NEAR(p[c], want[c], 1e-7 * std::fabs(want[c]));
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ProfileInterval& got = result.intervals[i];
+    ASSERT_FALSE(got.low.open);
+    ASSERT_FALSE(got.high.open);
+    EXPECT_NEAR(got.low.value, want[2 + 2 * i], 1e-5 * std::fabs(want[2 + 2 * i]));
+    EXPECT_NEAR(got.high.value, want[3 + 2 * i], 1e-5 * std::fabs(want[3 + 2 * i]));
   }
 }
 

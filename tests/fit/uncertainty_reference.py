@@ -19,6 +19,10 @@ Input (the file named on the command line), one item per line:
       low and high (the largest double where open), then aic, bic (lmfit's), the Gaussian
       log-likelihood at the maximum-likelihood scale (scipy.stats.norm) and
       aicc (the largest double when n-k-1 <= 0).
+    odrprofile: "levels L...", points "x y sy sx": fits by scipy.odr, then for
+      each coefficient and level the low and high bounds where
+      (S/S_min - 1) ndf reaches f.ppf(level, 1, ndf), S ODRPACK's sum of
+      squares refitted with the coefficient held (ifixb), found by brentq.
 """
 import sys
 
@@ -33,6 +37,7 @@ MODELS = {
     "mm": lambda p, x: p[0] * x / (p[1] + x),
     "sine": lambda p, x: p[0] * np.sin(p[1] * x + p[2]),
     "line": lambda p, x: p[0] * x + p[1],
+    "growth": lambda p, x: p[0] * np.exp(p[1] * x),
 }
 
 
@@ -147,10 +152,49 @@ def profile(items):
     return out + [result.aic, result.bic, loglik, aicc]
 
 
+def odr_profile(items):
+    from scipy import odr
+    from scipy.optimize import brentq
+
+    f = MODELS[items["model"][0]]
+    points = np.array(items["point"])
+    x, y, sy, sx = points.T
+    data = odr.RealData(x, y, sx=sx, sy=sy)
+    start = [float(v) for v in items["start"]]
+
+    def fit(beta0, fixed=None):
+        ifixb = None if fixed is None else [0 if k == fixed else 1 for k in range(len(beta0))]
+        run = odr.ODR(data, odr.Model(lambda b, t: f(b, t)), beta0=beta0, ifixb=ifixb,
+                      sstol=1e-15, partol=1e-15, maxit=1000)
+        return run.run()
+
+    best = fit(start)
+    s_min = best.sum_square
+    ndf = len(x) - len(start)
+    out = []
+    for k in range(len(start)):
+        def excess(theta, q):
+            beta = np.array(best.beta, dtype=float)
+            beta[k] = theta
+            return (fit(beta, fixed=k).sum_square / s_min - 1) * ndf - q
+
+        for level in [float(v) for v in items["levels"]]:
+            q = stats.f.ppf(level, 1, ndf)
+            for side in (-1, 1):
+                step = 1.5 * np.sqrt(q) * best.sd_beta[k]
+                while excess(best.beta[k] + side * step, q) < 0:
+                    step *= 2
+                ends = sorted([best.beta[k], best.beta[k] + side * step])
+                out.append(brentq(excess, ends[0], ends[1], args=(q,), xtol=1e-13 * abs(best.beta[k]),
+                                  rtol=1e-14))
+    return list(best.beta) + out
+
+
 def main(path):
     items = read(path)
     mode = items["mode"][0]
-    out = {"quantiles": quantiles, "band": band, "profile": profile}[mode](items)
+    out = {"quantiles": quantiles, "band": band, "profile": profile,
+           "odrprofile": odr_profile}[mode](items)
     # The test reads plain numbers: an open bound or a missing aicc is the
     # largest double.
     print(" ".join(repr(float(v)) if np.isfinite(v) else repr(sys.float_info.max) for v in out))

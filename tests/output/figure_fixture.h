@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -97,6 +98,17 @@ inline std::vector<std::string> SvgTexts(const std::string& svg) {
        it != std::sregex_iterator(); ++it)
     texts.push_back((*it)[1].str());
   return texts;
+}
+
+// What a command prints on its standard output (pdftotext, pdfinfo).
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
 }
 
 inline std::string RenderSvg(const Figure& figure) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "output/FigureSeriesDrawing.h"
@@ -43,6 +44,40 @@ TEST(FigurePng, SizesInCentimetresAndInchesFollowTheDpi) {
     const Picture picture = RenderPng(figure);
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
+  }
+}
+
+TEST(FigurePng, RecordsItsResolution) {
+  for (double dpi : {72.0, 100.0, 300.0}) {
+    Figure figure = FixedFigure();
+    figure.dpi = dpi;
+    figure.size = {4, 3, FigureUnit::kInches};
+    const std::vector<uint8_t> bytes = RenderFigure(figure, FigureFormat::kPng).bytes;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << dpi;
+    png_image_free(&image);
+    // pHYs, read with libpng's full interface.
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    struct Reader {
+      const std::vector<uint8_t>* bytes;
+      size_t at;
+    } reader{&bytes, 0};
+    png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, size_t n) {
+      auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+      std::copy_n(r->bytes->data() + r->at, n, out);
+      r->at += n;
+    });
+    png_read_info(png, info);
+    png_uint_32 x = 0, y = 0;
+    int unit = 0;
+    ASSERT_TRUE(png_get_pHYs(png, info, &x, &y, &unit)) << dpi;
+    EXPECT_EQ(unit, PNG_RESOLUTION_METER);
+    EXPECT_NEAR(x * 0.0254, dpi, 0.01);
+    EXPECT_EQ(x, y);
+    EXPECT_EQ(png_get_image_width(png, info), static_cast<png_uint_32>(4 * dpi));
+    png_destroy_read_struct(&png, &info, nullptr);
   }
 }
 

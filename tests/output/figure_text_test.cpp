@@ -36,22 +36,39 @@ Figure LabelledFigure() {
   return figure;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
 TEST(FigureSvg, EveryLabelIsATextElement) {
   const std::vector<std::string> texts = SvgTexts(RenderSvg(LabelledFigure()));
   for (const char* wanted :
        {"Décroissance &amp; &lt;bruit&gt;", "temps (s)", "tension (V)", "y = A*exp(-B*x)",
         "A = 10.02 ± 0.11", "B = 0.501 ± 0.004", "0", "2", "4", "10"})
     EXPECT_TRUE(Has(texts, wanted)) << wanted;
+}
+
+// Labels come from the command line and from data files' header lines,
+// in any encoding: every format is still drawn, with the text readable.
+TEST(FigureText, LabelsInLatin1OrWithControlCharactersAreDrawn) {
+  struct Case {
+    std::string given, shown;
+  };
+  const Case cases[] = {
+      {"temp\xe9rature", "température"},  // Latin-1
+      {"temps\x01(s)", "temps (s)"},      // a control character
+      {"\xc3\xa9t\xc3\xa9", "été"},       // UTF-8 stays as it is
+      {"a\xc0\xaf"
+       "b",
+       "aÀ¯b"},            // an overlong form is no UTF-8
+      {"\xe2\x82", "â "},  // a cut sequence (0x82: a C1 control)
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CleanText(c.given), c.shown) << c.given;
+    Figure figure = LabelledFigure();
+    figure.x_label = c.given;
+    figure.series[0].legend.push_back(c.given);
+    for (FigureFormat format : {FigureFormat::kPng, FigureFormat::kPdf, FigureFormat::kSvg})
+      EXPECT_EQ(RenderFigure(figure, format).status, FigureStatus::kOk) << c.given;
+    const std::vector<std::string> texts = SvgTexts(RenderSvg(figure));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.shown), 2) << c.given;
+  }
 }
 
 TEST(FigureSvg, IsSizedInPointsAndTurnsTheYTitle) {
@@ -112,6 +129,9 @@ TEST(FigureErrors, RefusalsNameWhatIsWrong) {
        FigureStatus::kLogXNotPositive, "x = 0"},
       {"log y, y <= 0", [](Figure& f) { f.log_y = true, f.series[0].y[2] = -3.5; },
        FigureFormat::kSvg, FigureStatus::kLogYNotPositive, "y = -3.5, point 3"},
+      {"log y, second series",
+       [](Figure& f) { f.log_y = true, f.series.push_back(f.series[0]), f.series[1].y[4] = 0; },
+       FigureFormat::kSvg, FigureStatus::kLogYNotPositive, "point 5 de la série 2"},
       {"reversed range",
        [](Figure& f) {
          f.x_range = FigureRange{5, 1};
@@ -144,6 +164,9 @@ TEST(FigureErrors, RefusalsNameWhatIsWrong) {
          f.series[0].sigma_y = {1, 2};
        },
        FigureFormat::kSvg, FigureStatus::kInconsistent, "série 1"},
+      {"span beyond the doubles",
+       [](Figure& f) { f.series[0].y[0] = -1e308, f.series[0].y[1] = 1e308; }, FigureFormat::kSvg,
+       FigureStatus::kBadRange, "étendue des y"},
       {"no point", [](Figure& f) { f.series[0].x.clear(), f.series[0].y.clear(); },
        FigureFormat::kSvg, FigureStatus::kNoData, "aucun point"},
   };

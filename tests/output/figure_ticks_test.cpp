@@ -92,6 +92,33 @@ TEST(FigureTicks, LogAxesTickAtDecades) {
     EXPECT_EQ(Labels(MakeAxis(c.low, c.high, true, 5)), c.labels) << c.low << ":" << c.high;
 }
 
+TEST(FigureTicks, LogAxesHaveMinorTicksBetweenTheirLabels) {
+  struct Case {
+    double low, high;
+    std::vector<double> minor;
+  };
+  const std::vector<Case> cases = {
+      {1, 1000, {2,  3,  4,  5,  6,   7,   8,   9,   20,  30,  40,  50,
+                 60, 70, 80, 90, 200, 300, 400, 500, 600, 700, 800, 900}},
+      // Over fewer decades 2 and 5 are labelled: the others only.
+      {1, 100, {3, 4, 6, 7, 8, 9, 30, 40, 60, 70, 80, 90}},
+      {0.5, 3, {}},   // under a decade: a linear axis
+      {1, 1e12, {}},  // too many decades
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> minor = MakeAxis(c.low, c.high, true, 5).minor;
+    ASSERT_EQ(minor.size(), c.minor.size()) << c.low << ":" << c.high;
+    for (size_t i = 0; i < minor.size(); ++i) EXPECT_NEAR(minor[i], c.minor[i], c.minor[i] * 1e-12);
+  }
+  EXPECT_TRUE(MakeAxis(1, 100, false, 5).minor.empty());
+}
+
+TEST(FigureTicks, SpansBeyondTheDoublesEndWithoutTicks) {
+  // high - low overflows: no step, no endless graduation.
+  EXPECT_TRUE(MakeAxis(-1e308, 1e308, false, 5).ticks.empty());
+  EXPECT_LE(MakeAxis(-1e307, 1e307, false, 5).ticks.size(), 11u);
+}
+
 TEST(FigureTicks, FractionsAlongLinearAndLogAxes) {
   const FigureAxis linear = MakeAxis(-2, 8, false, 5);
   EXPECT_DOUBLE_EQ(linear.Fraction(3), 0.5);
