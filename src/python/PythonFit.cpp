@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "batch/BatchData.h"
-#include "batch/BatchReport.h"
+#include "batch/BatchUncertainty.h"
 #include "fit/trust_region/MultiStart.h"
 #include "python/ProgramEngineLock.h"
 
@@ -117,7 +117,18 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, 
         e.failed())
       return e;
   }
-  answer.json = batch::FitReportJson(outcome);
+  // The fit command's own output, its information criteria with it.
+  batch::Request command;
+  command.fit = options;
+  batch::UncertaintyResult uncertainty;
+  const batch::FitInput input{&sets, &formula, false};
+  if (batch::BatchError e = batch::ComputeBatchUncertainty(command, input, outcome, uncertainty);
+      e.failed())
+    return e;
+  answer.criteria = uncertainty.criteria;
+  answer.text = batch::FitOutputText(command, outcome, uncertainty);
+  command.json = true;
+  answer.json = batch::FitOutputJson(command, outcome, uncertainty);
   answer.exit_code = batch::ExitCodeOf(outcome.verdict);
   if (trust_region && outcome.has_statistics) {
     const CurveFitProblem problem = parts.Problem();
@@ -125,11 +136,6 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, 
         DiagnoseFit(FitDiagnosticsInput{problem, parts.start.value, outcome.values, outcome.summary,
                                         outcome.statistics, outcome.names});
     answer.has_diagnostics = true;
-  }
-  if (outcome.has_statistics && !options.xsigma) {
-    const FitStatistics& f = outcome.statistics;
-    answer.criteria =
-        ComputeInformationCriteria(f.points, f.adjusted, f.rss, SumLogWeights(parts.Problem()));
   }
   return {};
 }

@@ -47,12 +47,13 @@ batch::BatchError BuildProblem(const WideFormula& formula, const FitRequest& req
 
 struct FitAnswer {
   batch::FitOutcome outcome;
-  std::string json;  // the batch mode's report, one line
+  std::string json;  // the fit command's --json output, one line
+  std::string text;  // and its text output
   int exit_code = 0;
   bool has_diagnostics = false;
   FitDiagnostics diagnostics;
   int starts_converged = 0, starts_at_best = 0;
-  InformationCriteria criteria;  // of a fit with statistics, errors in x aside
+  InformationCriteria criteria;  // the fit command's
 };
 
 // The points as a fit takes them: x and y of one length, every value finite,

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "batch/BatchReport.h"
 #include "formula/Evaluator.h"
 #include "platform/Cp437.h"
 #include "python/PythonFit.h"
@@ -117,7 +116,7 @@ class CompiledModel {
     if (error.failed()) RaiseBatchError(error);
     py::dict out;
     out["json"] = answer.json;
-    out["text"] = batch::FitReportText(answer.outcome);
+    out["text"] = answer.text;
     out["exit_code"] = answer.exit_code;
     out["sigma"] = !request.sigma.empty();
     out["diagnostics"] = answer.has_diagnostics ? py::object(DiagnosticsDict(answer.diagnostics))
