@@ -4,7 +4,11 @@
 // partial wanted ("all", as the statistics ask) and with those of A and B
 // only ("two", as a fit of two adjusted coefficients asks). Then the column
 // forms (EvaluateColumn, EvaluateGradientColumn) over 1000 points against
-// the same calls point by point: "bench=column", ns per point.
+// the same calls point by point: "bench=column", ns per point. Then the
+// wide form's column (EvaluateWideColumn) of the same formula against the
+// program's, both with the values only and with the partials of every
+// coefficient ("all", no dF/dX) and of A and B ("two"): "bench=wide", ns per
+// point; and the wide form on its own with 16 and 64 named coefficients.
 //
 //   bench_gradient [milliseconds per measurement, default 700]
 
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
 #include "formula/FormulaGradient.h"
+#include "formula/WideFormula.h"
 
 using namespace korvelan;
 
@@ -115,6 +121,92 @@ void MeasureColumns(const char* name, const std::vector<double>& xs, int rounds,
   }
 }
 
+// The wide form's column of `wide` with the partials `columns` against the
+// program's column with `mask` (the program's formula compiled already, or
+// none): ns per point over xs.
+void MeasureWide(const std::string& name, const WideFormula& wide, std::span<const double> p,
+                 const std::vector<size_t>& columns, PartialMask mask, bool with_program,
+                 const std::vector<double>& xs, int rounds, int slice_ms) {
+  std::vector<double> values(xs.size());
+  std::vector<double> jacobian(columns.size() * xs.size());
+  std::array<std::vector<double>, kDualParts> storage;
+  PartialColumns partials;
+  for (int k = 0; k < kDualParts; ++k) {
+    storage[k].assign(xs.size(), 0);
+    if ((mask >> k & 1) != 0) partials.column[k] = storage[k].data();
+  }
+  const WideColumnJacobian wide_partials{columns, jacobian, xs.size()};
+  size_t index = 0;
+  int16_t error = 0;
+  EvaluateWideColumn(wide, xs, p, wide_partials, values, index, error);
+  if (error != 0 || index != xs.size()) {
+    std::printf("bench=wide case=%s error=%d index=%zu\n", name.c_str(), error, index);
+    std::exit(1);
+  }
+  std::vector<double> wide_ns, program_ns;
+  for (int round = 0; round < rounds; ++round) {
+    wide_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
+      EvaluateWideColumn(wide, xs, p, wide_partials, values, index, error);
+      bench::g_sink = values[0];
+    }));
+    if (with_program)
+      program_ns.push_back(bench::NanosecondsPerUnit(xs.size(), slice_ms, [&] {
+        EvaluateGradientColumn(TheCompiledFormula(), xs, kBlock, partials, values, index, error);
+        bench::g_sink = values[0];
+      }));
+  }
+  const bench::Spread w = bench::SpreadOf(wide_ns);
+  bench::Line line("wide", name);
+  line.Figure("wide_ns", w, "%.1f");
+  if (with_program) {
+    const bench::Spread g = bench::SpreadOf(program_ns);
+    line.Number("program_ns", g.median, "%.1f").Number("ratio", w.median / g.median, "%.2f");
+  }
+  line.Number("coefficients", static_cast<double>(wide.CoefficientCount()), "%.0f")
+      .Number("partials", static_cast<double>(columns.size()), "%.0f")
+      .Print();
+}
+
+// The program's formula of one case in the wide form, against the program.
+void MeasureWideOfCase(const GradientCase& c, const std::vector<double>& xs, int rounds,
+                       int slice_ms) {
+  WideFormula wide;
+  if (CompileWideFormula(c.text, wide).number != 0) {
+    std::printf("bench=wide case=%s compile_error\n", c.name);
+    std::exit(1);
+  }
+  const std::span<const double> p(kBlock, wide.CoefficientCount());
+  std::vector<size_t> all;
+  unsigned all_mask = 0;
+  for (size_t k = 0; k < wide.CoefficientCount(); ++k) {
+    all.push_back(k);
+    all_mask |= CoefficientPartial(static_cast<int>(k + 1));
+  }
+  const std::string name = c.name;
+  MeasureWide(name + "_values", wide, p, {}, 0, true, xs, rounds, slice_ms);
+  MeasureWide(name + "_all", wide, p, all, static_cast<PartialMask>(all_mask), true, xs, rounds,
+              slice_ms);
+  MeasureWide(name + "_two", wide, p, {0, 1}, kWanted[1].mask, true, xs, rounds, slice_ms);
+}
+
+// Formulas only the wide form holds: sums of n named terms k_i * X**i / (1 + X).
+void MeasureWideOnly(const std::vector<double>& xs, int rounds, int slice_ms) {
+  for (int n : {16, 64}) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+      text += (i == 0 ? "" : "+") + std::string("k") + std::to_string(i) + "*X**" +
+              std::to_string(i % 5) + "/(1+X)";
+    WideFormula wide;
+    if (CompileWideFormula(text, wide).number != 0) std::exit(1);
+    const std::vector<double> p(static_cast<size_t>(n), 0.5);
+    std::vector<size_t> all;
+    for (int k = 0; k < n; ++k) all.push_back(static_cast<size_t>(k));
+    const std::string name = "terms" + std::to_string(n);
+    MeasureWide(name + "_values", wide, p, {}, 0, false, xs, rounds, slice_ms);
+    MeasureWide(name + "_all", wide, p, all, 0, false, xs, rounds, slice_ms);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +271,8 @@ int main(int argc, char** argv) {
           .Print();
     }
     MeasureColumns(c.name, xs, rounds, slice_ms);
+    MeasureWideOfCase(c, xs, rounds, slice_ms);
   }
+  MeasureWideOnly(xs, rounds, slice_ms);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzValues.h"
 #include "formula/ColumnEvaluation.h"
 #include "formula/CompiledFormula.h"
 #include "formula/Compiler.h"
@@ -55,14 +56,7 @@ const double kValues[] = {0,      1,       -1,    0.5,    3,        -2.5,  1e-37
                           80,     81,      -88.5, 88.5,   1e19,     -2e19, 1e36,  -2e36,
                           1.7e38, -1.7e38, 1e300, -1e300, 4.9e-324, kInf,  -kInf, kNaN};
 
-// A value made from the input bytes, so that the fuzzer can steer it too.
-double ValueFromBytes(const uint8_t* data, size_t size) {
-  uint64_t bits = 0x3FF0000000000000ull;
-  for (size_t i = 0; i < size; ++i) bits = (bits << 5 | bits >> 59) ^ data[i];
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
+using fuzz::ValueFromBytes;
 
 void CheckEvaluation(double value, int16_t error) {
   Require(IsRuntimeError(error));

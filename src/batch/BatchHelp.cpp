@@ -11,6 +11,11 @@ Ajuste les coefficients de la formule F(X) aux points de DONNEES. Un
 coefficient est tout nom qui n'est ni X, ni PI, ni une fonction (A, tau,
 amp_1 ...), 64 au plus, sans distinction de majuscules ; les lettres A à F
 seules gardent l'ordre A..F, les autres noms l'ordre de première apparition.
+Avec tr (et pour eval, plot), la formule est calculée en réels doubles : X,
+les données et les constantes tels quels, 4096 caractères au plus, noms et
+constantes de 32 caractères au plus, 255 parenthèses imbriquées ; ^ se lit
+** (même priorité, au-dessus de * et /, associatif à gauche : 2^3^2 = 64) ;
+un signe n'ouvre qu'une formule ou une parenthèse (A*(-B), pas A*-B).
 
 DONNEES : fichier de points du programme (ligne du nombre de points puis les
 points), fichier d'application .GEN (formule, coefficients de départ, drapeaux

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "fit/CurveModel.h"
 #include "formula/WideFormula.h"

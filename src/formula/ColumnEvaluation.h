@@ -62,7 +62,9 @@ struct WideColumnJacobian {
 // before first_error_index, values[i] and each wanted partial are what
 // EvaluateWideGradient gives there with 0; at first_error_index its error
 // (the run-time number or kDerivativeUndefined), which goes to error; or
-// xs.size() and 0. p holds the coefficients in the formula's order.
+// xs.size() and 0. p holds the coefficients in the formula's order; fewer
+// than the formula has, or values or a jacobian too short for the points,
+// is error 3 at index 0.
 void EvaluateWideColumn(const WideFormula& formula, std::span<const double> xs,
                         std::span<const double> p, const WideColumnJacobian& partials,
                         std::span<double> values, size_t& first_error_index, int16_t& error);

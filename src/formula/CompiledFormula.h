@@ -17,6 +17,9 @@
 //   ColumnEvaluation (a chunk of points step by step, lanes in pairs where
 //   no guard applies, DualOperations lane by lane where one does). Their
 //   values and error numbers agree bit for bit.
+// - The wide form (WideFormula.h: named coefficients, doubles) goes through
+//   the same translator, preparation, dual and column evaluations, on its
+//   own syntax, steps and rules (WideOperations.h); see README.md.
 //
 // The postfix code that the formula compiler produces and the evaluator runs:
 // a list of 16-bit codes and a pool of constants. There is one instance in

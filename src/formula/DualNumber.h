@@ -125,4 +125,22 @@ KORVELAN_INLINE Dual<K> DualCorner(const Dual<K>& t, double r) {
   return d;
 }
 
+// The wide form carries its parts in a few sizes, so that a handful of
+// evaluations serve every count up to 64: run.template operator()<K>() with
+// the smallest K of them that holds `parts` (a part no letter carries stays
+// 0).
+template <typename Run>
+inline auto WithCarriedParts(int parts, Run&& run) {
+  if (parts == 0) return run.template operator()<0>();
+  if (parts == 1) return run.template operator()<1>();
+  if (parts == 2) return run.template operator()<2>();
+  if (parts == 3) return run.template operator()<3>();
+  if (parts == 4) return run.template operator()<4>();
+  if (parts <= 6) return run.template operator()<6>();
+  if (parts <= 8) return run.template operator()<8>();
+  if (parts <= 16) return run.template operator()<16>();
+  if (parts <= 32) return run.template operator()<32>();
+  return run.template operator()<64>();
+}
+
 }  // namespace korvelan

@@ -343,23 +343,11 @@ int16_t EvaluateWideGradient(const WideFormula& formula, double x, std::span<con
                              std::span<const size_t> wanted, double& value,
                              std::span<double> partials) {
   if (p.size() < formula.CoefficientCount() || partials.size() < wanted.size()) return kNoOperation;
-  std::array<int8_t, kWideLetters> slot;
-  slot.fill(-1);
-  int parts = 0;
-  for (const size_t k : wanted)
-    if (k < formula.CoefficientCount() && slot[k] < 0) slot[k] = static_cast<int8_t>(parts++);
-  // The parts carried come in a few sizes: a part not wanted stays 0.
-  const auto run = [&]<int K>() {
+  const WideParts parts = WidePartsOf(formula, wanted);
+  const std::array<int8_t, kWideLetters>& slot = parts.slot;
+  return WithCarriedParts(parts.count, [&]<int K>() {
     return WideWithParts<K>(formula, x, p, wanted, slot, value, partials);
-  };
-  if (parts == 0) return run.template operator()<0>();
-  if (parts == 1) return run.template operator()<1>();
-  if (parts == 2) return run.template operator()<2>();
-  if (parts <= 4) return run.template operator()<4>();
-  if (parts <= 8) return run.template operator()<8>();
-  if (parts <= 16) return run.template operator()<16>();
-  if (parts <= 32) return run.template operator()<32>();
-  return run.template operator()<64>();
+  });
 }
 
 int16_t EvaluateWide(const WideFormula& formula, double x, std::span<const double> p,

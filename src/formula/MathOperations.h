@@ -290,28 +290,43 @@ struct ProgramRules {
   // results 0 that do not follow their operands: constants.
   static constexpr bool kBoundsMakeZero = true;
 
-  static bool Usable(double v) { return WithinReal6Range(v); }
+  [[gnu::always_inline]] static bool Usable(double v) { return WithinReal6Range(v); }
+  // Not Usable, for a double or a pair of lanes.
   template <typename T>
-  static auto Negligible(T v) {
+  [[gnu::always_inline]] static auto Unusable(T v) {
+    return BeyondReal6(v);
+  }
+  template <typename T>
+  [[gnu::always_inline]] static auto Negligible(T v) {
     return korvelan::Negligible(v);
   }
   template <typename T>
-  static auto Overflows(T v) {
+  [[gnu::always_inline]] static auto Overflows(T v) {
     return korvelan::Overflows(v);
   }
   template <int Op, typename T>
-  static auto MoreThanPlain(T a, T b) {
+  [[gnu::always_inline]] static auto MoreThanPlain(T a, T b) {
     return korvelan::MoreThanPlain<Op>(a, b);
   }
-  static double Add(double a, double b, int16_t& error) { return AddValues(a, b, error); }
-  static double Subtract(double a, double b, int16_t& error) { return SubtractValues(a, b, error); }
-  static double Multiply(double a, double b, int16_t& error) { return MultiplyValues(a, b, error); }
-  static double Divide(double a, double b, int16_t& error) { return DivideValues(a, b, error); }
+  [[gnu::always_inline]] static double Add(double a, double b, int16_t& error) {
+    return AddValues(a, b, error);
+  }
+  [[gnu::always_inline]] static double Subtract(double a, double b, int16_t& error) {
+    return SubtractValues(a, b, error);
+  }
+  [[gnu::always_inline]] static double Multiply(double a, double b, int16_t& error) {
+    return MultiplyValues(a, b, error);
+  }
+  [[gnu::always_inline]] static double Divide(double a, double b, int16_t& error) {
+    return DivideValues(a, b, error);
+  }
   template <typename NaturalLog>
-  static double Power(double a, double b, int16_t& error, NaturalLog&& ln) {
+  [[gnu::always_inline]] static double Power(double a, double b, int16_t& error, NaturalLog&& ln) {
     return PowerThrough(a, b, error, ln);
   }
-  static const std::array<MathFunction, kFunctionCount>& Functions() { return kMathFunctions; }
+  [[gnu::always_inline]] static const std::array<MathFunction, kFunctionCount>& Functions() {
+    return kMathFunctions;
+  }
 };
 
 inline int16_t SettleFunctionResult(double computed, int16_t function_error, double& r) {

@@ -38,27 +38,37 @@ struct WideRules {
   static constexpr int kLetterX = kWideLetterX;
   static constexpr bool kBoundsMakeZero = false;
 
-  static bool Usable(double v) { return std::isfinite(v); }
+  [[gnu::always_inline]] static bool Usable(double v) { return std::isfinite(v); }
+  template <typename T>
+  [[gnu::always_inline]] static auto Unusable(T v) {
+    return Overflows(v);
+  }
   // Nothing is negligible: the comparison is false in every lane.
   template <typename T>
-  static auto Negligible(T v) {
+  [[gnu::always_inline]] static auto Negligible(T v) {
     return MagnitudeOf(v) < 0.0;
   }
   // Infinite or not a number.
   template <typename T>
-  static auto Overflows(T v) {
+  [[gnu::always_inline]] static auto Overflows(T v) {
     return Not(MagnitudeOf(v) <= std::numeric_limits<double>::max());
   }
   // + - * / do more than their plain arithmetic only where it has no finite
   // value (a zero divisor included).
   template <int Op, typename T>
-  static auto MoreThanPlain(T a, T b) {
+  [[gnu::always_inline]] static auto MoreThanPlain(T a, T b) {
     return Overflows(PlainResult<Op>(a, b));
   }
-  static double Add(double a, double b, int16_t& error) { return Checked(a + b, a, error); }
-  static double Subtract(double a, double b, int16_t& error) { return Checked(a - b, a, error); }
-  static double Multiply(double a, double b, int16_t& error) { return Checked(a * b, a, error); }
-  static double Divide(double a, double b, int16_t& error) {
+  [[gnu::always_inline]] static double Add(double a, double b, int16_t& error) {
+    return Checked(a + b, a, error);
+  }
+  [[gnu::always_inline]] static double Subtract(double a, double b, int16_t& error) {
+    return Checked(a - b, a, error);
+  }
+  [[gnu::always_inline]] static double Multiply(double a, double b, int16_t& error) {
+    return Checked(a * b, a, error);
+  }
+  [[gnu::always_inline]] static double Divide(double a, double b, int16_t& error) {
     if (b == 0) {
       error = runtime_error::kDivisionByZero;
       return a;
@@ -66,14 +76,16 @@ struct WideRules {
     return Checked(a / b, a, error);
   }
   template <typename NaturalLog>
-  static double Power(double a, double b, int16_t& error, NaturalLog&&) {
+  [[gnu::always_inline]] static double Power(double a, double b, int16_t& error, NaturalLog&&) {
     return WidePower(a, b, error);
   }
-  static const std::array<MathFunction, kFunctionCount>& Functions() { return kWideMathFunctions; }
+  [[gnu::always_inline]] static const std::array<MathFunction, kFunctionCount>& Functions() {
+    return kWideMathFunctions;
+  }
 
  private:
   // A result without a finite value is an overflow; the left operand stays.
-  static double Checked(double r, double a, int16_t& error) {
+  [[gnu::always_inline]] static double Checked(double r, double a, int16_t& error) {
     if (std::isfinite(r)) return r;
     error = runtime_error::kOverflow;
     return a;

@@ -264,6 +264,11 @@ TEST(WideFormula, PowersMultiplyWholeExponentsAndKeepTheSignRules) {
       {"X**(-2)", x, 1 / (x * x)},
       {"X**1", x, x},
       {"X**0", x, 1},
+      // Points where the C library's pow rounds otherwise than the products.
+      {"X**3", 1.3, 1.3 * 1.3 * 1.3},
+      {"X**5", 1.3, (1.3 * 1.3) * (1.3 * 1.3) * 1.3},
+      {"X**4", 0.7, (0.7 * 0.7) * (0.7 * 0.7)},
+      {"X**(-2)", 0.7, 1 / (0.7 * 0.7)},
       {"X**2.5", x, std::pow(x, 2.5)},
       {"X**100", x, std::pow(x, 100)},
       {"X**3", -2, -8},
