@@ -4,7 +4,8 @@ noise, fitted by korvelan.fit_many (curves per second per core) against a
 loop of scipy's curve_fit and of lmfit in the same run; fit_many's thread
 scaling from 1 to min(8, nproc); Dask LocalCluster from 1 to min(4, nproc)
 worker processes; korvelan.curve_fit against scipy.optimize.curve_fit on the
-17 StRD problems of tests/data/strd (certified digits, time ratio).
+StRD problems of tests/data/strd (the wide
+form, NIST's names) (certified digits, time ratio).
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/bench_python.py [--curves N]
 
@@ -106,35 +107,64 @@ def bench_dask(x, Y, nproc):
               f"efficiency={base / s / workers:.2f}")
 
 
+def wide_formulas():
+    """NAME -> the wide form with NIST's names b1..b9 (tests/data/strd/wide-formulas.txt)."""
+    out = {}
+    with open(os.path.join(HERE, "..", "tests", "data", "strd", "wide-formulas.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                name, formula = line.split(None, 1)
+                out[name] = formula.strip()
+    return out
+
+
+def nist_params(path):
+    """NIST's name -> (start1, start2, certified), from the PARAM lines."""
+    params = {}
+    with open(path) as f:
+        for line in f:
+            w = line.split()
+            if w and w[0] == "PARAM":
+                params[w[2]] = (float(w[3]), float(w[4]), float(w[5]))
+    return params
+
+
 def bench_strd():
     from scipy.optimize import curve_fit
-    import glob
 
     worst = []
-    for path in sorted(glob.glob(os.path.join(HERE, "..", "tests", "data", "strd", "*.txt"))):
+    for name, formula in sorted(wide_formulas().items()):
+        path = os.path.join(HERE, "..", "tests", "data", "strd", name + ".txt")
         p = strd.read_problem(path)
-        letters = [q[0] for q in p["params"]]
-        f = strd.python_model(p["formula"], letters)
+        params = nist_params(path)
+        model = korvelan.Model(formula)
+        names = model.coefficient_names
+        f = strd.python_model(formula, names)
         x, y = np.array(p["x"]), np.array(p["y"])
+        certified = [params[n][2] for n in names]
         for start in (1, 2):
-            p0 = [q[start] for q in p["params"]]
+            p0 = [params[n][start - 1] for n in names]
             times = {"ours": [], "scipy": []}
             for _ in range(5):
-                t, ours = timed(lambda: korvelan.curve_fit(p["formula"], x, y, p0=p0))
+                try:
+                    t, ours = timed(lambda: korvelan.curve_fit(model, x, y, p0=p0))
+                except korvelan.KorvelanError:
+                    t, ours = math.nan, ([math.nan] * len(p0), None)
                 times["ours"].append(t)
                 try:
                     t, theirs = timed(lambda: curve_fit(f, x, y, p0=p0))
                 except RuntimeError:
                     t, theirs = math.nan, ([math.nan] * len(p0), None)
                 times["scipy"].append(t)
-            lre_ours = min(strd.lre(e, q[3]) for e, q in zip(ours[0], p["params"]))
-            lre_scipy = min(strd.lre(e, q[3]) for e, q in zip(theirs[0], p["params"]))
+            lre_ours = min(strd.lre(e, c) for e, c in zip(ours[0], certified))
+            lre_scipy = min(strd.lre(e, c) for e, c in zip(theirs[0], certified))
             worst.append(lre_ours)
             mo, ms = statistics.median(times["ours"]), statistics.median(times["scipy"])
-            print(f"bench=python case=strd/{p['name']}/start{start} lre={lre_ours:.2f} "
+            print(f"bench=python case=strd/{name}/start{start} lre={lre_ours:.2f} "
                   f"lre_scipy={lre_scipy:.2f} us={mo * 1e6:.0f} us_scipy={ms * 1e6:.0f} "
                   f"time_ratio={ms / mo:.2f}")
-    print(f"bench=python case=strd_summary problems={len(worst) // 2} min_lre={min(worst):.2f}")
+    print(f"bench=python case=strd_summary problems={len(worst) // 2} min_lre={min(worst):.2f} "
+          f"fits_below_6_digits={sum(v < 6 for v in worst)}")
 
 
 def main():

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchReport.h"
+#include "batch/BatchUncertainty.h"
 
 namespace korvelan::batch {
 
@@ -96,8 +98,13 @@ BatchError GroupColumn(const std::string& spec, const std::vector<std::string>& 
 // a text table of its own lines (and the header) read by the table reader.
 BatchError SplitTable(const DataSource& source, const std::string& spec, bool sigma, bool xsigma,
                       std::vector<Group>& groups) {
-  std::ifstream in(source.path, std::ios::binary);
-  if (!in) return Fail(kExitNoFile, "impossible d'ouvrir " + source.path + ".");
+  std::ifstream file;
+  const bool standard_input = source.path == "-";
+  if (!standard_input) {
+    file.open(source.path, std::ios::binary);
+    if (!file) return Fail(kExitNoFile, "impossible d'ouvrir " + source.path + ".");
+  }
+  std::istream& in = standard_input ? std::cin : file;
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::vector<std::string_view> bodies;
@@ -148,24 +155,29 @@ BatchError SplitTable(const DataSource& source, const std::string& spec, bool si
   return {};
 }
 
-// One group's line: the fit's JSON with its group and exit code, or the
-// refusal's message.
-std::string FitGroup(const FitOptions& options, const WideFormula& formula, const Group& group,
+std::string Refused(const BatchError& e, const std::string& tail, int& code) {
+  code = e.code;
+  return "{\"status\": \"refused\", \"message\": " + JsonString(e.message) + tail +
+         ", \"exit_code\": " + std::to_string(code) + "}\n";
+}
+
+// One group's line: the fit command's JSON output (with the uncertainties
+// the options ask for) plus its group and exit code, or the refusal's
+// message.
+std::string FitGroup(const Request& command, const WideFormula& formula, const Group& group,
                      int& code) {
   const std::string tail = ", \"group\": " + JsonString(group.name);
-  BatchError e = group.error;
+  if (group.error.failed()) return Refused(group.error, tail, code);
+  const std::vector<BatchData> sets{group.data};
+  const FitInput input{&sets, &formula, false};
   FitOutcome outcome;
-  if (!e.failed()) {
-    std::vector<BatchData> sets{group.data};
-    e = RunBatchFit(options, FitInput{&sets, &formula, false}, outcome);
-  }
-  if (e.failed()) {
-    code = e.code;
-    return "{\"status\": \"refused\", \"message\": " + JsonString(e.message) + tail +
-           ", \"exit_code\": " + std::to_string(code) + "}\n";
-  }
+  if (BatchError e = RunBatchFit(command.fit, input, outcome); e.failed())
+    return Refused(e, tail, code);
+  UncertaintyResult uncertainty;
+  if (BatchError e = ComputeBatchUncertainty(command, input, outcome, uncertainty); e.failed())
+    return Refused(e, tail, code);
   code = ExitCodeOf(outcome.verdict);
-  std::string json = FitReportJson(outcome);
+  std::string json = FitOutputJson(command, outcome, uncertainty);
   json.resize(json.size() - 2);  // its closing "}\n"
   return json + tail + ", \"exit_code\": " + std::to_string(code) + "}\n";
 }
@@ -200,9 +212,11 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
   Request r;
   if (BatchError e = ParseBatchArguments(fit_args, r); e.failed()) return Refuse(e, err);
   if (!r.formula) return Refuse(Fail(kExitBadOption, "fit-many : il manque la formule."), err);
-  if (!r.residuals_path.empty() || !r.save_path.empty())
+  if (!r.residuals_path.empty() || !r.save_path.empty() || !r.uncertainty.profile_trace.empty())
     return Refuse(
-        Fail(kExitBadOption, "fit-many : --residuals et --save ne s'appliquent qu'à fit."), err);
+        Fail(kExitBadOption,
+             "fit-many : --residuals, --save et --profile-trace ne s'appliquent qu'à fit."),
+        err);
   if (!group_spec.empty() && r.data.size() != 1)
     return Refuse(Fail(kExitBadOption, "--group : un seul fichier de données est attendu."), err);
   WideFormula formula;
@@ -219,11 +233,12 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
       groups.back().error = LoadData(source, r.fit.sigma, r.fit.xsigma, groups.back().data);
     }
   }
-  FitOptions options = r.fit;
-  options.threads = 1;
+  Request command = r;
+  command.json = true;
+  command.fit.threads = 1;
   // lm and mc fit the program's one compiled formula: one group at a time.
   const size_t threads =
-      options.method != Method::kTrustRegion
+      r.fit.method != Method::kTrustRegion
           ? 1
           : std::max<size_t>(1,
                              std::min<size_t>(std::thread::hardware_concurrency(), groups.size()));
@@ -232,7 +247,7 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t g = next++; g < groups.size(); g = next++)
-      lines[g] = FitGroup(options, formula, groups[g], codes[g]);
+      lines[g] = FitGroup(command, formula, groups[g], codes[g]);
   };
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) {

@@ -1,13 +1,9 @@
 #include "python/PythonFit.h"
 
 #include <cmath>
-#include <memory>
 
-#include "batch/BatchCoefficients.h"
 #include "batch/BatchData.h"
-#include "batch/BatchReport.h"
-#include "fit/CurveFitProblem.h"
-#include "fit/WideFormulaModel.h"
+#include "batch/BatchUncertainty.h"
 #include "fit/trust_region/MultiStart.h"
 #include "python/ProgramEngineLock.h"
 
@@ -37,16 +33,7 @@ batch::BatchError CheckColumn(std::span<const double> values, size_t n, const ch
   return {};
 }
 
-// The problem the batch runner solves, built by the same rules (one data
-// set, the options' starts, fixed flags and bounds): for the many starts
-// before the fit and the diagnostics after it.
-struct ProblemParts {
-  batch::ParameterLayout layout;
-  batch::ParameterStart start;
-  std::unique_ptr<WideFormulaModel> model;
-  std::vector<CurveSet> sets;
-  std::unique_ptr<bool[]> fixed;
-};
+}  // namespace
 
 batch::BatchError BuildProblem(const WideFormula& formula, const FitRequest& request,
                                ProblemParts& parts) {
@@ -61,16 +48,14 @@ batch::BatchError BuildProblem(const WideFormula& formula, const FitRequest& req
   const size_t n = parts.start.fixed.size();
   parts.fixed.reset(new bool[n]);
   for (size_t p = 0; p < n; ++p) parts.fixed[p] = parts.start.fixed[p];
+  parts.absolute_sigma = request.options.absolute_sigma;
   return {};
 }
 
-CurveFitProblem ProblemOf(const ProblemParts& parts, bool absolute_sigma) {
-  return CurveFitProblem{*parts.model, parts.sets,
-                         std::span<const bool>(parts.fixed.get(), parts.start.fixed.size()),
-                         parts.start.bounds, absolute_sigma};
+CurveFitProblem ProblemParts::Problem() const {
+  return CurveFitProblem{*model, sets, std::span<const bool>(fixed.get(), start.fixed.size()),
+                         start.bounds, absolute_sigma};
 }
-
-}  // namespace
 
 batch::BatchError CheckPoints(std::span<const double> x, std::span<const double> y,
                               std::span<const double> sigma, std::span<const double> sigma_x) {
@@ -99,8 +84,7 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, 
 
   const bool trust_region = options.method == batch::Method::kTrustRegion;
   ProblemParts parts;
-  if (trust_region)
-    if (batch::BatchError e = BuildProblem(formula, request, parts); e.failed()) return e;
+  if (batch::BatchError e = BuildProblem(formula, request, parts); e.failed()) return e;
   if (request.starts > 0) {
     if (!trust_region || options.xsigma)
       return batch::Fail(batch::kExitMethodRefused,
@@ -114,8 +98,7 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, 
     many.seed = request.seed;
     if (options.max_iterations) many.fit.max_iterations = *options.max_iterations;
     std::vector<double> best = parts.start.value;
-    const MultiStartResult result =
-        MultiStartFit(ProblemOf(parts, options.absolute_sigma), best, many, parts.layout.names);
+    const MultiStartResult result = MultiStartFit(parts.Problem(), best, many, parts.layout.names);
     answer.starts_converged = result.starts_converged;
     answer.starts_at_best = result.starts_at_best;
     // The runner fits again from the best start: its verdict is the one
@@ -134,10 +117,21 @@ batch::BatchError RunFit(const WideFormula& formula, const FitRequest& request, 
         e.failed())
       return e;
   }
-  answer.json = batch::FitReportJson(outcome);
+  // The fit command's own output, its information criteria with it.
+  batch::Request command;
+  command.fit = options;
+  batch::UncertaintyResult uncertainty;
+  const batch::FitInput input{&sets, &formula, false};
+  if (batch::BatchError e = batch::ComputeBatchUncertainty(command, input, outcome, uncertainty);
+      e.failed())
+    return e;
+  answer.criteria = uncertainty.criteria;
+  answer.text = batch::FitOutputText(command, outcome, uncertainty);
+  command.json = true;
+  answer.json = batch::FitOutputJson(command, outcome, uncertainty);
   answer.exit_code = batch::ExitCodeOf(outcome.verdict);
   if (trust_region && outcome.has_statistics) {
-    const CurveFitProblem problem = ProblemOf(parts, options.absolute_sigma);
+    const CurveFitProblem problem = parts.Problem();
     answer.diagnostics =
         DiagnoseFit(FitDiagnosticsInput{problem, parts.start.value, outcome.values, outcome.summary,
                                         outcome.statistics, outcome.names});

@@ -5,13 +5,18 @@
 // starts before the fit, and the diagnostics of the result.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "batch/BatchCoefficients.h"
 #include "batch/BatchExit.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchRequest.h"
+#include "fit/CurveFitProblem.h"
 #include "fit/FitDiagnostics.h"
+#include "fit/InformationCriteria.h"
+#include "fit/WideFormulaModel.h"
 #include "formula/WideFormula.h"
 
 namespace korvelan::python {
@@ -23,13 +28,32 @@ struct FitRequest {
   uint64_t seed = 0;
 };
 
+// The problem the batch runner solves, built by the same rules (one data
+// set, the options' starts, fixed flags and bounds), for what the module
+// computes around a fit: many starts, diagnostics, criteria, bands,
+// profiles. It views the request's points: the request outlives it.
+struct ProblemParts {
+  batch::ParameterLayout layout;
+  batch::ParameterStart start;
+  std::unique_ptr<WideFormulaModel> model;
+  std::vector<CurveSet> sets;
+  std::unique_ptr<bool[]> fixed;
+  bool absolute_sigma = false;
+  CurveFitProblem Problem() const;
+};
+
+batch::BatchError BuildProblem(const WideFormula& formula, const FitRequest& request,
+                               ProblemParts& parts);
+
 struct FitAnswer {
   batch::FitOutcome outcome;
-  std::string json;  // the batch mode's report, one line
+  std::string json;  // the fit command's --json output, one line
+  std::string text;  // and its text output
   int exit_code = 0;
   bool has_diagnostics = false;
   FitDiagnostics diagnostics;
   int starts_converged = 0, starts_at_best = 0;
+  InformationCriteria criteria;  // the fit command's
 };
 
 // The points as a fit takes them: x and y of one length, every value finite,

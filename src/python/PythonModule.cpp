@@ -14,6 +14,7 @@
 #include "python/PythonFit.h"
 #include "python/PythonFitMany.h"
 #include "python/PythonOptions.h"
+#include "python/PythonUncertainty.h"
 
 namespace py = pybind11;
 
@@ -34,6 +35,23 @@ Table TableOf(const py::array_t<double>& a) {
     RaiseBatchError(batch::Fail(batch::kExitBadLine, "un tableau à deux dimensions est attendu."));
   const auto size = static_cast<ptrdiff_t>(sizeof(double));
   return Table{a.data(), a.strides(0) / size, a.strides(1) / size};
+}
+
+FitRequest RequestOf(const py::object& x, const py::object& y, const py::object& sigma,
+                     const py::object& xsigma, const py::dict& start, const py::iterable& fix,
+                     const py::object& bounds, const std::string& method,
+                     const py::object& max_iter, bool absolute_sigma) {
+  FitRequest request;
+  request.x = VectorOf(x);
+  request.y = VectorOf(y);
+  request.sigma = VectorOf(sigma);
+  request.sigma_x = VectorOf(xsigma);
+  request.options = FitOptionsFrom(start, fix, bounds, method, max_iter, absolute_sigma);
+  return request;
+}
+
+py::object Figure(bool has, double value) {
+  return has ? py::object(py::float_(value)) : py::none();
 }
 
 py::dict DiagnosticsDict(const FitDiagnostics& d) {
@@ -85,12 +103,8 @@ class CompiledModel {
                const py::object& xsigma, const py::dict& start, const py::iterable& fix,
                const py::object& bounds, const std::string& method, const py::object& max_iter,
                bool absolute_sigma, int starts, uint64_t seed) const {
-    FitRequest request;
-    request.x = VectorOf(x);
-    request.y = VectorOf(y);
-    request.sigma = VectorOf(sigma);
-    request.sigma_x = VectorOf(xsigma);
-    request.options = FitOptionsFrom(start, fix, bounds, method, max_iter, absolute_sigma);
+    FitRequest request =
+        RequestOf(x, y, sigma, xsigma, start, fix, bounds, method, max_iter, absolute_sigma);
     request.starts = starts;
     request.seed = seed;
     FitAnswer answer;
@@ -102,13 +116,91 @@ class CompiledModel {
     if (error.failed()) RaiseBatchError(error);
     py::dict out;
     out["json"] = answer.json;
+    out["text"] = answer.text;
     out["exit_code"] = answer.exit_code;
     out["sigma"] = !request.sigma.empty();
     out["diagnostics"] = answer.has_diagnostics ? py::object(DiagnosticsDict(answer.diagnostics))
                                                 : py::object(py::none());
+    const InformationCriteria& c = answer.criteria;
+    out["aic"] = Figure(c.available, c.aic);
+    out["bic"] = Figure(c.available, c.bic);
+    out["aicc"] = Figure(c.available && c.has_aicc, c.aicc);
+    out["loglik"] = Figure(c.available, c.loglik);
     if (starts > 0) {
       out["starts_converged"] = answer.starts_converged;
       out["starts_at_best"] = answer.starts_at_best;
+    }
+    return out;
+  }
+
+  // The bands at xs: value, the confidence band's ends and, when there is
+  // one, the prediction band's (NaN where F has no value).
+  py::dict Band(const py::tuple& fit, const std::vector<double>& parameters, const Doubles& xs,
+                double level) const {
+    FitRequest request = RequestOf(fit[0], fit[1], fit[2], fit[3], fit[4], fit[5], fit[6],
+                                   fit[7].cast<std::string>(), fit[8], fit[9].cast<bool>());
+    BandOptions options;
+    options.level = level;
+    ConfidenceBand band;
+    const std::vector<double> at(xs.data(), xs.data() + xs.size());
+    batch::BatchError error;
+    {
+      py::gil_scoped_release release;
+      error = RunBand(formula_, request, parameters, at, options, band);
+    }
+    if (error.failed()) RaiseBatchError(error);
+    if (!band.available)
+      RaiseBatchError(batch::Fail(batch::kExitFitFailed, Cp437ToUtf8(band.message)));
+    std::vector<py::ssize_t> shape(xs.shape(), xs.shape() + xs.ndim());
+    py::array_t<double> value(shape), low(shape), high(shape), plow(shape), phigh(shape);
+    for (size_t i = 0; i < band.points.size(); ++i) {
+      const BandPoint& b = band.points[i];
+      const bool ok = b.error == 0;
+      value.mutable_data()[i] = ok ? b.value : NAN;
+      low.mutable_data()[i] = ok ? b.confidence_low : NAN;
+      high.mutable_data()[i] = ok ? b.confidence_high : NAN;
+      plow.mutable_data()[i] = ok && band.has_prediction ? b.prediction_low : NAN;
+      phigh.mutable_data()[i] = ok && band.has_prediction ? b.prediction_high : NAN;
+    }
+    py::dict out;
+    out["value"] = value;
+    out["low"] = low;
+    out["high"] = high;
+    out["prediction_low"] = plow;
+    out["prediction_high"] = phigh;
+    out["t"] = band.t;
+    out["note"] = Cp437ToUtf8(band.note);
+    return out;
+  }
+
+  // The profile-likelihood intervals: one dict per adjusted coefficient and
+  // level (low and high None when that side is open).
+  py::list Profile(const py::tuple& fit, const std::vector<double>& parameters,
+                   const std::vector<double>& levels) const {
+    FitRequest request = RequestOf(fit[0], fit[1], fit[2], fit[3], fit[4], fit[5], fit[6],
+                                   fit[7].cast<std::string>(), fit[8], fit[9].cast<bool>());
+    ProfileOptions options;
+    options.levels = levels;
+    ProfileResult profile;
+    batch::BatchError error;
+    {
+      py::gil_scoped_release release;
+      error = RunProfile(formula_, request, parameters, options, profile);
+    }
+    if (error.failed()) RaiseBatchError(error);
+    if (!profile.available)
+      RaiseBatchError(batch::Fail(batch::kExitFitFailed, Cp437ToUtf8(profile.message)));
+    py::list out;
+    for (const ProfileInterval& interval : profile.intervals) {
+      py::dict row;
+      row["name"] = formula_.names[interval.parameter];
+      row["level"] = interval.level;
+      row["low"] = Figure(!interval.low.open, interval.low.value);
+      row["high"] = Figure(!interval.high.open, interval.high.value);
+      row["symmetric"] = interval.symmetric;
+      row["low_note"] = Cp437ToUtf8(interval.low.note);
+      row["high_note"] = Cp437ToUtf8(interval.high.note);
+      out.append(row);
     }
     return out;
   }
@@ -171,5 +263,7 @@ PYBIND11_MODULE(_korvelan, m) {
       .def_property_readonly("names", &CompiledModel::names)
       .def("eval", &CompiledModel::Eval)
       .def("fit", &CompiledModel::Fit)
+      .def("band", &CompiledModel::Band)
+      .def("profile", &CompiledModel::Profile)
       .def("fit_many", &CompiledModel::FitManyRows);
 }

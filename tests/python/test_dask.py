@@ -56,6 +56,15 @@ class DaskTest(unittest.TestCase):
         self.assertEqual(list(frame.columns), kd.columns(["amp", "k", "c"]))
         np.testing.assert_array_equal(frame.to_numpy(), self.expected())
 
+    def test_blocks_with_one_x_and_sigma_per_curve(self):
+        X = np.broadcast_to(self.x, self.Y.shape).copy()
+        sigma = np.full(self.Y.shape, 0.02)
+        Y = da.from_array(self.Y, chunks=(100, 30))
+        got = kd.fit_blocks(DECAY, X, Y, sigma=sigma, start=START).compute()
+        out = korvelan.fit_many(DECAY, X, self.Y, sigma=sigma, start=START)
+        np.testing.assert_array_equal(got[:, :3], out["values"])
+        np.testing.assert_array_equal(got[:, 3:6], out["stderr"])
+
     def test_groups_of_a_dataframe(self):
         rows = 40
         long = pd.DataFrame({

@@ -15,8 +15,8 @@ BINARY = os.environ["KORVELAN_BINARY"]
 DECAY = "amp*EXP(-k*X)+c"
 
 
-def run(*args):
-    out = subprocess.run([BINARY, *args], capture_output=True, text=True)
+def run(*args, stdin=None):
+    out = subprocess.run([BINARY, *args], capture_output=True, text=True, input=stdin)
     return out.returncode, [json.loads(l) for l in out.stdout.splitlines()], out.stderr
 
 
@@ -44,10 +44,10 @@ class FitManyCommandTest(unittest.TestCase):
                     f.write(sep.join([g, repr(self.x[i]), repr(self.curves[g][i])]) + "\n")
         return self.path(name)
 
-    def fit_alone(self, g):
+    def fit_alone(self, g, *options):
         single = self.path(f"single-{g}.txt")
         np.savetxt(single, np.column_stack([self.x, self.curves[g]]), fmt="%.17g")
-        code, lines, _ = run("fit", single, DECAY, "--start", "amp=1,k=1,c=0", "--json")
+        code, lines, _ = run("fit", single, DECAY, "--start", "amp=1,k=1,c=0", "--json", *options)
         return code, lines[0]
 
     def test_groups_by_name_and_by_number(self):
@@ -63,6 +63,36 @@ class FitManyCommandTest(unittest.TestCase):
                     self.assertEqual(line["exit_code"], alone_code)
                     self.assertEqual(line["coefficients"], alone["coefficients"])
                     self.assertEqual(line["rss"], alone["rss"])
+
+    def test_each_line_has_the_fit_commands_fields_and_uncertainties(self):
+        table = self.write_grouped("grouped.txt", ["b", "a"])
+        options = ("--band", "0.9", "--band-x", "1,2", "--profile")
+        code, lines, err = run("fit-many", table, DECAY, "--group", "name", "--start",
+                               "amp=1,k=1,c=0", *options)
+        self.assertEqual(code, 0, err)
+        for line in lines:
+            _, alone = self.fit_alone(line["group"], *options)
+            self.assertEqual(set(line) - {"group", "exit_code"}, set(alone))
+            for key in ("aic", "bic", "band", "profile"):
+                self.assertEqual(line[key], alone[key], key)
+
+    def test_separators_decimal_commas_and_standard_input(self):
+        expected = {}
+        for g in ("b", "a"):
+            expected[g] = self.fit_alone(g)[1]["coefficients"]
+        semicolons = self.write_grouped("semi.csv", ["b", "a"], sep=";")
+        with open(semicolons) as f:
+            text = f.read()
+        # The same numbers with a decimal comma, which ";" tables take.
+        commas = self.path("commas.csv")
+        with open(commas, "w") as f:
+            f.write(text.replace(".", ","))
+        for args, stdin in [((semicolons,), None), ((commas,), None), (("-",), text)]:
+            with self.subTest(args=args):
+                code, lines, err = run("fit-many", *args, DECAY, "--group", "name", "--start",
+                                       "amp=1,k=1,c=0", stdin=stdin)
+                self.assertEqual(code, 0, err)
+                self.assertEqual({l["group"]: l["coefficients"] for l in lines}, expected)
 
     def test_several_files_and_the_highest_exit_code(self):
         good = self.path("good.txt")
@@ -84,6 +114,7 @@ class FitManyCommandTest(unittest.TestCase):
             (["fit-many", table, table, DECAY, "--group", "1"], 2),
             (["fit-many", self.path("missing.txt"), DECAY, "--group", "1"], 3),
             (["fit-many", table, "amp*-k", "--group", "1"], 5),
+            (["fit-many", table, DECAY, "--group", "1", "--save", "x.COE"], 2),
         ]
         for args, code in cases:
             with self.subTest(args=args[3:]):

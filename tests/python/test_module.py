@@ -100,6 +100,12 @@ class FitTest(unittest.TestCase):
         self.assertEqual(cli.keys(), r.to_dict().keys())
         for key in ("status", "rss", "coefficients", "covariance"):
             self.assertEqual(cli[key], r.to_dict()[key], key)
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "points.txt")
+            np.savetxt(path, np.column_stack([x, y]), fmt="%.17g")
+            text = subprocess.run([os.environ["KORVELAN_BINARY"], "fit", path, DECAY, "--start",
+                                   "amp=1,k=1,c=0"], capture_output=True, text=True).stdout
+        self.assertEqual(r.report(), text)
 
     def test_criteria_match_lmfit(self):
         import lmfit
@@ -111,6 +117,37 @@ class FitTest(unittest.TestCase):
         self.assertAlmostEqual(r.bic, lm.bic, places=6)
         n, k = 50, 3
         self.assertAlmostEqual(r.aicc, r.aic + 2 * k * (k + 1) / (n - k - 1))
+
+    def test_band_is_the_delta_method_of_the_covariance(self):
+        x, y = decay_data(seed=6)
+        r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 1, "c": 0})
+        at = np.array([[0.0, 1.5], [3.0, 7.0]])
+        band = r.band(at, level=0.9)
+        a, k, c = (r.values[n] for n in ("amp", "k", "c"))
+        g = np.stack([np.exp(-k * at), -a * at * np.exp(-k * at), np.ones_like(at)], axis=-1)
+        sd = np.sqrt(np.einsum("...i,ij,...j->...", g, r.covariance, g))
+        from scipy.stats import t as student
+        half = student.ppf(0.95, r.ndf) * sd
+        np.testing.assert_allclose(band["value"], r.eval(at), rtol=1e-14)
+        np.testing.assert_allclose(band["high"] - band["value"], half, rtol=1e-6)
+        np.testing.assert_allclose(band["value"] - band["low"], half, rtol=1e-6)
+        self.assertTrue((band["prediction_high"] > band["high"]).all())
+        with self.assertRaises(korvelan.OptionError):
+            r.band(at, level=1.5)
+
+    def test_profile_matches_lmfit_conf_interval(self):
+        import lmfit
+        x, y = decay_data(seed=6, noise=0.05)
+        r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 1, "c": 0})
+        lm = lmfit.Model(lambda x, amp, k, c: amp * np.exp(-k * x) + c).fit(
+            y, x=x, amp=1, k=1, c=0)
+        ci = lm.conf_interval(sigmas=[0.95])
+        rows = {row["name"]: row for row in r.profile(levels=(0.95,))}
+        self.assertEqual(sorted(rows), ["amp", "c", "k"])
+        for name, bounds in ci.items():
+            with self.subTest(name=name):
+                self.assertAlmostEqual(rows[name]["low"], bounds[0][1], delta=1e-4 * abs(bounds[0][1]))
+                self.assertAlmostEqual(rows[name]["high"], bounds[-1][1], delta=1e-4 * abs(bounds[-1][1]))
 
     def test_fix_bounds_sigma_and_starts(self):
         x, y = decay_data(seed=2)
@@ -143,6 +180,9 @@ class FitTest(unittest.TestCase):
             (dict(x=x[:5], y=y, start=start), korvelan.DataError, 4),
             (dict(x=x[:2], y=y[:2], start=start), korvelan.DataError, 12),
             (dict(x=x, y=y, sigma=-1.0, start=start), korvelan.DataError, 4),
+            (dict(x=x, y=y, sigma=np.ones((50, 50)), start=start), korvelan.DataError, 4),
+            (dict(x=x, y=y, sigma=np.ones(3), start=start), korvelan.DataError, 4),
+            (dict(x=["a"] * 50, y=y, start=start), korvelan.DataError, 4),
             (dict(x=x, y=y, start={"zz": 1}), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, method="trf"), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, loss="huber"), korvelan.OptionError, 2),
@@ -167,6 +207,19 @@ class FitTest(unittest.TestCase):
                 self.assertEqual(r.method, method)
                 self.assertAlmostEqual(r.values["B"], tr.values["B"], places=4)
 
+    def test_errors_in_x_against_scipy_odr(self):
+        from scipy import odr
+        rng = np.random.default_rng(8)
+        x = np.linspace(0, 4, 30)
+        y = 2 * x + 1 + rng.normal(0, 0.1, 30)
+        x_seen = x + rng.normal(0, 0.05, 30)
+        r = korvelan.Model("a*X+b").fit(x_seen, y, sigma=0.1, xsigma=0.05,
+                                         start={"a": 1, "b": 0})
+        out = odr.ODR(odr.RealData(x_seen, y, sx=0.05, sy=0.1),
+                      odr.Model(lambda p, x: p[0] * x + p[1]), beta0=[1, 0]).run()
+        np.testing.assert_allclose([r.values["a"], r.values["b"]], out.beta, rtol=1e-6)
+        np.testing.assert_allclose([r.stderr["a"], r.stderr["b"]], out.sd_beta, rtol=1e-4)
+
     def test_doubtful_fit_reports_exit_code_7(self):
         x, y = decay_data()
         r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 5, "c": 0}, max_iter=1)
@@ -189,6 +242,16 @@ class CurveFitTest(unittest.TestCase):
         for method in ("trf", "dogbox", "lm"):
             with self.subTest(method=method), self.assertRaises(korvelan.OptionError):
                 korvelan.curve_fit(DECAY, x, y, method=method)
+
+    def test_the_program_engines_by_name(self):
+        x, y = decay_data(seed=9)
+        tr = korvelan.curve_fit("A*EXP(-B*X)+C", x, y, p0=[1, 1, 0])[0]
+        for kw in (dict(method="tr"), dict(method="mc"), dict(engine="lm")):
+            with self.subTest(kw=kw):
+                popt, _ = korvelan.curve_fit("A*EXP(-B*X)+C", x, y, p0=[1, 1, 0], **kw)
+                np.testing.assert_allclose(popt, tr, rtol=1e-4)
+        with self.assertRaises(korvelan.OptionError):
+            korvelan.curve_fit(DECAY, x, y, method="nelder")
 
     def test_p0_of_the_wrong_length(self):
         x, y = decay_data()
@@ -239,6 +302,22 @@ class FitManyTest(unittest.TestCase):
         self.assertTrue((out["values"][:, 2] == 0.3).all())
         self.assertTrue(np.isnan(out["stderr"][:, 2]).all())
         np.testing.assert_allclose(out["values"][:, 0], self.amp, rtol=0.05)
+
+    def test_sigma_and_the_program_engine_row_by_row(self):
+        sigma = np.full(self.Y.shape, 0.01)
+        model = korvelan.Model("A*EXP(-B*X)+C")
+        start = {"A": 1, "B": 1, "C": 0}
+        cases = [dict(sigma=sigma, absolute_sigma=True), dict(method="lm")]
+        for kw in cases:
+            with self.subTest(kw=list(kw)):
+                out = korvelan.fit_many(model, self.x, self.Y[:8], start=start, threads=4,
+                                        **{k: (v[:8] if k == "sigma" else v) for k, v in kw.items()})
+                for row in (0, 7):
+                    single = dict(kw, sigma=kw["sigma"][row]) if "sigma" in kw else kw
+                    r = model.fit(self.x, self.Y[row], start=start, **single)
+                    np.testing.assert_array_equal(out["values"][row],
+                                                  [r.values[n] for n in r.names])
+                    self.assertEqual(out["status"][row], r.exit_code)
 
     def test_bad_shapes_and_starts_raise(self):
         cases = [dict(x=self.x[:5], Y=self.Y), dict(x=self.x, Y=self.Y[0]),

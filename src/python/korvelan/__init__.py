@@ -10,7 +10,6 @@ exit code, message and fields as ``korvelan fit --json``.
 """
 
 import json
-import math
 
 import numpy as np
 
@@ -31,6 +30,17 @@ def _doubles(values, name):
         return np.ascontiguousarray(values, dtype=np.float64)
     except (TypeError, ValueError):
         raise DataError(f"{name} : des nombres sont attendus.", 4) from None
+
+
+def _per_point(values, shape, name):
+    """sigma of y or of x: one value for every point, or one per point."""
+    if values is None:
+        return None
+    try:
+        return _doubles(np.broadcast_to(np.asarray(values, dtype=np.float64), shape), name).ravel()
+    except ValueError:
+        raise DataError(f"{name} : une valeur, ou une par point ({shape[0] if shape else 1}), "
+                        "est attendue.", 4) from None
 
 
 def _check_loss(loss):
@@ -99,33 +109,15 @@ class Model:
         _check_loss(loss)
         if isinstance(fix, str):
             fix = (fix,)
-        raw = self._compiled.fit(
-            _doubles(x, "x").ravel(), _doubles(y, "y").ravel(),
-            None if sigma is None else _doubles(np.broadcast_to(sigma, np.shape(y)), "sigma").ravel(),
-            None if xsigma is None else _doubles(np.broadcast_to(xsigma, np.shape(x)), "xsigma").ravel(),
-            _all_starts(self.coefficient_names, start), list(fix), bounds, method, max_iter,
-            bool(absolute_sigma), int(starts or 0), int(seed or 0))
-        return FitResult(self, raw, _doubles(x, "x").ravel(),
-                         None if sigma is None else np.broadcast_to(sigma, np.shape(y)).ravel(),
-                         bool(absolute_sigma))
-
-
-def _criteria(rss, n, k, sigma, absolute_sigma):
-    """aic, bic, aicc as lmfit writes them (n ln(RSS/n) + 2k, + ln(n) k), and
-    the Gaussian log-likelihood at the result: with absolute sigma the
-    known variances, else the variance estimated as RSS/n."""
-    if rss is None or n == 0:
-        return None, None, None, None
-    if rss <= 0:
-        return -math.inf, -math.inf, -math.inf, math.inf
-    neg2 = n * math.log(rss / n)
-    aic, bic = neg2 + 2 * k, neg2 + math.log(n) * k
-    aicc = aic + 2 * k * (k + 1) / (n - k - 1) if n - k - 1 > 0 else None
-    if absolute_sigma and sigma is not None:
-        loglik = -0.5 * (rss + float(np.sum(np.log(2 * math.pi * np.square(sigma)))))
-    else:
-        loglik = -0.5 * n * (math.log(2 * math.pi * rss / n) + 1)
-    return aic, bic, aicc, loglik
+        x, y = _doubles(x, "x").ravel(), _doubles(y, "y").ravel()
+        sigma = _per_point(sigma, y.shape, "sigma")
+        xsigma = _per_point(xsigma, x.shape, "xsigma")
+        raw = self._compiled.fit(x, y, sigma, xsigma, _all_starts(self.coefficient_names, start),
+                                 list(fix), bounds, method, max_iter, bool(absolute_sigma),
+                                 int(starts or 0), int(seed or 0))
+        problem = (x, y, sigma, xsigma, _all_starts(self.coefficient_names, start), list(fix),
+                   bounds, method, max_iter, bool(absolute_sigma))
+        return FitResult(self, raw, problem)
 
 
 class FitResult:
@@ -134,7 +126,7 @@ class FitResult:
     ``names``, the adjusted coefficients), the exit code the fit command
     would end with, the diagnostics and the information criteria."""
 
-    def __init__(self, model, raw, x, sigma, absolute_sigma):
+    def __init__(self, model, raw, problem):
         self.model = model
         self._report = json.loads(raw["json"])
         r = self._report
@@ -159,35 +151,39 @@ class FitResult:
         self.diagnostics = raw["diagnostics"]
         self.starts_converged = raw.get("starts_converged")
         self.starts_at_best = raw.get("starts_at_best")
-        self.aic, self.bic, self.aicc, self.loglik = _criteria(
-            self.rss, self.points, k, sigma, absolute_sigma)
+        self.aic, self.bic = raw["aic"], raw["bic"]
+        self.aicc, self.loglik = raw["aicc"], raw["loglik"]
+        self._problem = problem
+        self._text = raw["text"]
 
     def eval(self, x):
         """The fitted curve at x."""
         return self.model.eval(x, **self.values)
 
+    def _parameters(self):
+        return [float(self.values[n]) for n in self.coefficient_names]
+
     def band(self, x, level=0.95):
-        raise NotImplementedError("korvelan : les bandes de confiance ne sont pas encore "
-                                  "calculées par ce module.")
+        """The delta method's bands at x: a dict of arrays value, low, high
+        (the confidence band) and prediction_low, prediction_high (NaN for
+        a weighted fit, which has no new measurement's sigma), and t."""
+        return self.model._compiled.band(self._problem, self._parameters(),
+                                         _doubles(x, "x"), float(level))
 
     def profile(self, levels=(0.6827, 0.95)):
-        raise NotImplementedError("korvelan : les profils de vraisemblance ne sont pas encore "
-                                  "calculés par ce module.")
+        """The profile-likelihood intervals: a list of dicts name, level,
+        low, high (None where a side is open, with its note), symmetric
+        (t times the standard error)."""
+        return self.model._compiled.profile(self._problem, self._parameters(),
+                                            [float(v) for v in np.atleast_1d(levels)])
 
     def to_dict(self):
         """The fields of ``korvelan fit --json``, as it writes them."""
         return json.loads(json.dumps(self._report))
 
     def report(self):
-        """A text report, one "key value" line each."""
-        lines = [f"status {self.status}", f"message {self.message}",
-                 f"points {self.points}", f"iterations {self.iterations}"]
-        for n in self.coefficient_names:
-            err = "fixe" if self.fixed[n] else ("-" if self.stderr[n] is None else repr(self.stderr[n]))
-            lines.append(f"{n} {self.values[n]!r} {err}")
-        for key in ("rss", "ndf", "reduced_chi2", "r2", "aic", "bic"):
-            lines.append(f"{key} {getattr(self, key)!r}")
-        return "\n".join(lines) + "\n"
+        """The text report of ``korvelan fit``: one "key value" line each."""
+        return self._text
 
     def __repr__(self):
         return f"<korvelan.FitResult {self.status} {self.values}>"
@@ -204,7 +200,10 @@ def curve_fit(formula, xdata, ydata, p0=None, sigma=None, absolute_sigma=False,
                           "ajuste par 'tr' (ou 'lm', 'mc' du programme, nommées par "
                           "engine=).", 2)
     if method is not None:
-        raise OptionError(f"method : « {method} » inconnue (engine='tr', 'lm' ou 'mc').", 2)
+        if method not in ("tr", "mc"):
+            raise OptionError(f"method : « {method} » inconnue ('tr' ou 'mc' ; le 'lm' du "
+                              "programme par engine='lm').", 2)
+        kw["engine"] = method
     model = formula if isinstance(formula, Model) else Model(formula)
     names = model.coefficient_names
     k = len(names)

@@ -55,7 +55,8 @@ def fit_blocks(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=
         sigma = da.asarray(sigma).rechunk((Y.chunks[0], -1))
     kw = dict(absolute_sigma=absolute_sigma, start=start, fix=tuple(fix), bounds=bounds,
               method=method, loss=loss, f_scale=f_scale, max_iter=max_iter, threads=threads)
-    # Each task fits its block with every thread of its worker.
+    # threads=0: each task fits its block on every core of its machine; give
+    # threads=1 when the workers' own threads already cover the cores.
     pieces = [Y, "ij"]
     pieces += [x, "ij"] if isinstance(x, da.Array) else [x, None]
     pieces += [model, None]
