@@ -40,13 +40,14 @@ Table TableOf(const py::array_t<double>& a) {
 FitRequest RequestOf(const py::object& x, const py::object& y, const py::object& sigma,
                      const py::object& xsigma, const py::dict& start, const py::iterable& fix,
                      const py::object& bounds, const std::string& method,
-                     const py::object& max_iter, bool absolute_sigma) {
+                     const py::object& max_iter, bool absolute_sigma,
+                     const std::string& loss = "") {
   FitRequest request;
   request.x = VectorOf(x);
   request.y = VectorOf(y);
   request.sigma = VectorOf(sigma);
   request.sigma_x = VectorOf(xsigma);
-  request.options = FitOptionsFrom(start, fix, bounds, method, max_iter, absolute_sigma);
+  request.options = FitOptionsFrom(start, fix, bounds, method, max_iter, absolute_sigma, loss);
   return request;
 }
 
@@ -102,9 +103,9 @@ class CompiledModel {
   py::dict Fit(const py::object& x, const py::object& y, const py::object& sigma,
                const py::object& xsigma, const py::dict& start, const py::iterable& fix,
                const py::object& bounds, const std::string& method, const py::object& max_iter,
-               bool absolute_sigma, int starts, uint64_t seed) const {
+               bool absolute_sigma, int starts, uint64_t seed, const std::string& loss) const {
     FitRequest request =
-        RequestOf(x, y, sigma, xsigma, start, fix, bounds, method, max_iter, absolute_sigma);
+        RequestOf(x, y, sigma, xsigma, start, fix, bounds, method, max_iter, absolute_sigma, loss);
     request.starts = starts;
     request.seed = seed;
     FitAnswer answer;
@@ -208,7 +209,8 @@ class CompiledModel {
   py::dict FitManyRows(const py::array_t<double>& x, const py::array_t<double>& y,
                        const py::object& sigma, const py::array_t<double>& start,
                        const py::iterable& fix, const py::object& bounds, const std::string& method,
-                       const py::object& max_iter, bool absolute_sigma, int threads) const {
+                       const py::object& max_iter, bool absolute_sigma, int threads,
+                       const std::string& loss) const {
     ManyFitsInput input;
     input.rows = static_cast<size_t>(y.shape(0));
     input.points = static_cast<size_t>(y.shape(1));
@@ -221,7 +223,7 @@ class CompiledModel {
       input.sigma = TableOf(sigma_array);
     }
     input.start = TableOf(start);
-    input.options = FitOptionsFrom(py::dict(), fix, bounds, method, max_iter, absolute_sigma);
+    input.options = FitOptionsFrom(py::dict(), fix, bounds, method, max_iter, absolute_sigma, loss);
     input.threads = threads;
     const auto m = static_cast<py::ssize_t>(input.rows);
     const auto k = static_cast<py::ssize_t>(formula_.names.size());

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "batch/BatchLoss.h"
+
 namespace korvelan::python {
 
 namespace py = pybind11;
@@ -72,9 +74,13 @@ WideFormula CompileOrRaise(const std::string& text) {
 
 batch::FitOptions FitOptionsFrom(const py::dict& start, const py::iterable& fix,
                                  const py::object& bounds, const std::string& method,
-                                 const py::object& max_iter, bool absolute_sigma) {
+                                 const py::object& max_iter, bool absolute_sigma,
+                                 const std::string& loss) {
   batch::FitOptions options;
   options.method = MethodOf(method);
+  if (!loss.empty())
+    if (const batch::BatchError e = batch::ParseLoss(loss, options.loss); e.failed())
+      RaiseBatchError(e);
   options.absolute_sigma = absolute_sigma;
   for (auto [name, value] : start)
     options.start.push_back(

@@ -24,9 +24,11 @@ WideFormula CompileOrRaise(const std::string& text);
 
 // start: name -> value; fix: names; bounds: name -> (low, high), None or an
 // infinity for no bound; method "tr", "lm" or "mc"; max_iter None or
-// 1..kMaxIterationLimit. Raises OptionError on what does not read.
+// 1..kMaxIterationLimit; loss empty (the sum of squares) or as --loss takes
+// it (NAME[:SCALE]). Raises OptionError on what does not read.
 batch::FitOptions FitOptionsFrom(const pybind11::dict& start, const pybind11::iterable& fix,
                                  const pybind11::object& bounds, const std::string& method,
-                                 const pybind11::object& max_iter, bool absolute_sigma);
+                                 const pybind11::object& max_iter, bool absolute_sigma,
+                                 const std::string& loss = "");
 
 }  // namespace korvelan::python

@@ -185,7 +185,9 @@ class FitTest(unittest.TestCase):
             (dict(x=["a"] * 50, y=y, start=start), korvelan.DataError, 4),
             (dict(x=x, y=y, start={"zz": 1}), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, method="trf"), korvelan.OptionError, 2),
-            (dict(x=x, y=y, start=start, loss="huber"), korvelan.OptionError, 2),
+            (dict(x=x, y=y, start=start, loss="tukey"), korvelan.OptionError, 2),
+            (dict(x=x, y=y, start=start, loss="huber", f_scale=-1), korvelan.OptionError, 2),
+            (dict(x=x, y=y, start=start, loss="huber", method="lm"), korvelan.OptionError, 8),
             (dict(x=x, y=y, start=start, max_iter=0), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, bounds={"k": (2, 1)}), korvelan.OptionError, 2),
             (dict(x=x, y=y, start=start, method="lm"), korvelan.OptionError, 8),
@@ -196,6 +198,33 @@ class FitTest(unittest.TestCase):
                     m.fit(**kw)
                 self.assertEqual(caught.exception.code, code)
                 self.assertTrue(str(caught.exception))
+
+    def test_robust_losses_are_scipys_least_squares(self):
+        from scipy.optimize import least_squares
+        x, y = decay_data(seed=4)
+        y = y.copy()
+        y[[5, 20, 33]] += [4.0, -3.0, 5.0]  # gross outliers
+        start = {"amp": 2, "k": 1, "c": 0}
+        m = korvelan.Model(DECAY)
+
+        def residuals(p):
+            return p[0] * np.exp(-p[1] * x) + p[2] - y
+
+        for loss, f_scale in [("huber", 0.1), ("soft_l1", 0.2), ("cauchy", 1.0)]:
+            with self.subTest(loss=loss, f_scale=f_scale):
+                ref = least_squares(residuals, [2, 1, 0], loss=loss, f_scale=f_scale,
+                                    x_scale="jac", ftol=1e-15, xtol=1e-15, gtol=1e-15).x
+                r = m.fit(x, y, start=start, loss=loss, f_scale=f_scale)
+                got = [r.values[n] for n in m.coefficient_names]
+                np.testing.assert_allclose(got, ref, rtol=1e-6)
+                with self.assertRaises(korvelan.OptionError) as caught:
+                    r.band(x)
+                self.assertEqual(caught.exception.code, 8)
+        fits = korvelan.fit_many(DECAY, x, np.vstack([y, y]), start=start, loss="huber",
+                                 f_scale=0.1)
+        np.testing.assert_allclose(fits["values"][1], [m.fit(x, y, start=start, loss="huber",
+                                                              f_scale=0.1).values[n]
+                                                       for n in m.coefficient_names], rtol=1e-12)
 
     def test_program_engines_fit_letters(self):
         x, y = decay_data(seed=5)

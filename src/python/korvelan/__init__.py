@@ -19,7 +19,7 @@ from ._errors import DataError, FormulaError, KorvelanError, OptionError
 __all__ = ["Model", "FitResult", "curve_fit", "fit_many", "FormulaError", "DataError",
            "OptionError", "KorvelanError"]
 
-# scipy's losses; the engine minimises the plain sum of squares only.
+# scipy's losses, with its names and its f_scale (the batch mode's --loss).
 _SCIPY_LOSSES = ("linear", "soft_l1", "huber", "cauchy", "arctan")
 # scipy.optimize.curve_fit's own methods: never taken for the program's lm.
 _SCIPY_METHODS = ("trf", "dogbox", "lm")
@@ -43,13 +43,19 @@ def _per_point(values, shape, name):
                         "est attendue.", 4) from None
 
 
-def _check_loss(loss):
-    if loss is None or loss == "linear":
-        return
-    if loss in _SCIPY_LOSSES:
-        raise OptionError(f"loss : la perte « {loss} » n'est pas prise en charge ; seule "
-                          "« linear » (la somme des carrés) l'est.", 2)
-    raise OptionError(f"loss : « {loss} » n'est pas une perte (linear).", 2)
+def _loss_text(loss, f_scale):
+    """The loss as the batch mode's --loss takes it: "" for the plain sum
+    of squares, else NAME:SCALE."""
+    if loss is None or (loss == "linear" and f_scale == 1.0):
+        return ""
+    if loss not in _SCIPY_LOSSES:
+        raise OptionError(f"loss : « {loss} » n'est pas une perte ("
+                          + ", ".join(_SCIPY_LOSSES) + ").", 2)
+    try:
+        scale = float(f_scale)
+    except (TypeError, ValueError):
+        raise OptionError("f_scale : un nombre positif est attendu.", 2) from None
+    return f"{loss}:{scale!r}"
 
 
 def _all_starts(names, start):
@@ -106,7 +112,7 @@ class Model:
             method="tr", loss=None, f_scale=1.0, starts=None, seed=None, xsigma=None,
             max_iter=None):
         """Fits the model's coefficients to (x, y); see FitResult."""
-        _check_loss(loss)
+        loss_text = _loss_text(loss, f_scale)
         if isinstance(fix, str):
             fix = (fix,)
         x, y = _doubles(x, "x").ravel(), _doubles(y, "y").ravel()
@@ -114,10 +120,12 @@ class Model:
         xsigma = _per_point(xsigma, x.shape, "xsigma")
         raw = self._compiled.fit(x, y, sigma, xsigma, _all_starts(self.coefficient_names, start),
                                  list(fix), bounds, method, max_iter, bool(absolute_sigma),
-                                 int(starts or 0), int(seed or 0))
+                                 int(starts or 0), int(seed or 0), loss_text)
         problem = (x, y, sigma, xsigma, _all_starts(self.coefficient_names, start), list(fix),
                    bounds, method, max_iter, bool(absolute_sigma))
-        return FitResult(self, raw, problem)
+        result = FitResult(self, raw, problem)
+        result._robust = loss_text != "" and loss != "linear"
+        return result
 
 
 class FitResult:
@@ -160,6 +168,13 @@ class FitResult:
         """The fitted curve at x."""
         return self.model.eval(x, **self.values)
 
+    def _refuse_under_loss(self, what):
+        # As the batch mode: the delta method and the profile's threshold
+        # assume the sum of squares, which a robust loss does not minimise.
+        if getattr(self, "_robust", False):
+            raise OptionError(f"{what} : refusé avec une perte robuste : bandes et profils "
+                              "supposent les moindres carrés.", 8)
+
     def _parameters(self):
         return [float(self.values[n]) for n in self.coefficient_names]
 
@@ -167,6 +182,7 @@ class FitResult:
         """The delta method's bands at x: a dict of arrays value, low, high
         (the confidence band) and prediction_low, prediction_high (NaN for
         a weighted fit, which has no new measurement's sigma), and t."""
+        self._refuse_under_loss("band")
         return self.model._compiled.band(self._problem, self._parameters(),
                                          _doubles(x, "x"), float(level))
 
@@ -174,6 +190,7 @@ class FitResult:
         """The profile-likelihood intervals: a list of dicts name, level,
         low, high (None where a side is open, with its note), symmetric
         (t times the standard error)."""
+        self._refuse_under_loss("profile")
         return self.model._compiled.profile(self._problem, self._parameters(),
                                             [float(v) for v in np.atleast_1d(levels)])
 
@@ -247,7 +264,7 @@ def fit_many(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=()
     each row's fit (0 converged, 7 doubtful, 1 failed, 4 a value that is not
     finite, 12 too few points...), rss (m,), iterations (m,). The result
     does not depend on the threads."""
-    _check_loss(loss)
+    loss_text = _loss_text(loss, f_scale)
     model = formula if isinstance(formula, Model) else Model(formula)
     Y = np.asarray(Y, dtype=np.float64)
     if Y.ndim != 2:
@@ -263,6 +280,7 @@ def fit_many(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=()
         fix = (fix,)
     names = model.coefficient_names
     out = model._compiled.fit_many(x, Y, sigma, _start_table(names, start, m), list(fix), bounds,
-                                   method, max_iter, bool(absolute_sigma), int(threads))
+                                   method, max_iter, bool(absolute_sigma), int(threads),
+                                   loss_text)
     out["coefficient_names"] = list(out["coefficient_names"])
     return out
