@@ -65,6 +65,18 @@ class DaskTest(unittest.TestCase):
         np.testing.assert_array_equal(got[:, :3], out["values"])
         np.testing.assert_array_equal(got[:, 3:6], out["stderr"])
 
+    def test_blocks_with_a_start_per_curve(self):
+        # Uneven blocks, so that each block must take its own rows' starts.
+        Y = da.from_array(self.Y, chunks=((130, 170, 100), 30))
+        amp_start = np.linspace(0.5, 4, 400)
+        start = {"amp": amp_start, "k": 1, "c": 0}
+        got = kd.fit_blocks(DECAY, self.x, Y, start=start, max_iter=3).compute()
+        out = korvelan.fit_many(DECAY, self.x, self.Y, start=start, max_iter=3)
+        np.testing.assert_array_equal(got[:, :3], out["values"])
+        np.testing.assert_array_equal(got[:, 7], out["rss"])
+        with self.assertRaises(korvelan.OptionError):
+            kd.fit_blocks(DECAY, self.x, Y, start={"amp": amp_start[:10], "k": 1, "c": 0})
+
     def test_groups_of_a_dataframe(self):
         rows = 40
         long = pd.DataFrame({

@@ -28,7 +28,11 @@ def columns(coefficient_names):
     return names + [f"{n}_stderr" for n in names] + ["status", "rss", "iterations"]
 
 
-def _block(Y, x, model, sigma, kw):
+def _block(Y, x, model, sigma, starts, start_names, kw):
+    if start_names:
+        # The starts given per curve, for this block's rows.
+        kw = dict(kw, start={**(kw["start"] or {}),
+                             **{n: starts[:, c] for c, n in enumerate(start_names)}})
     out = korvelan.fit_many(model, x, Y, sigma=sigma, **kw)
     return np.column_stack([out["values"], out["stderr"], out["status"].astype(float),
                             out["rss"], out["iterations"].astype(float)])
@@ -39,8 +43,8 @@ def fit_blocks(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=
     """Y a Dask array (m, n) of curves, row-chunked (one chunk along n); x of
     shape (n,) (or an ndarray (m, n) of one row per curve, split as Y is).
     Returns a Dask array (m, 2k + 3), or with as_frame=True a Dask DataFrame
-    of the same columns. `start` values must be scalars here (one start for
-    every curve)."""
+    of the same columns. A `start` value is a number (every curve) or an
+    array of m values (one per curve, split as Y is), as for fit_many."""
     model = formula if isinstance(formula, korvelan.Model) else korvelan.Model(formula)
     k = len(model.coefficient_names)
     Y = da.asarray(Y)
@@ -53,7 +57,20 @@ def fit_blocks(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=
         x = da.from_array(x, chunks=(Y.chunks[0], -1))
     if sigma is not None and np.ndim(sigma) == 2:
         sigma = da.asarray(sigma).rechunk((Y.chunks[0], -1))
-    kw = dict(absolute_sigma=absolute_sigma, start=start, fix=tuple(fix), bounds=bounds,
+    m = Y.shape[0]
+    scalars, start_names, per_curve = {}, [], []
+    for name, value in (start or {}).items():
+        if np.ndim(value) == 0:
+            scalars[name] = value
+            continue
+        value = np.asarray(value, dtype=float)
+        if value.shape != (m,):
+            raise korvelan.OptionError(f"start : {name} attend une valeur ou {m} valeurs.", 2)
+        start_names.append(name)
+        per_curve.append(value)
+    starts = (da.from_array(np.column_stack(per_curve), chunks=(Y.chunks[0], -1))
+              if per_curve else None)
+    kw = dict(absolute_sigma=absolute_sigma, start=scalars, fix=tuple(fix), bounds=bounds,
               method=method, loss=loss, f_scale=f_scale, max_iter=max_iter, threads=threads)
     # threads=0: each task fits its block on every core of its machine; give
     # threads=1 when the workers' own threads already cover the cores.
@@ -61,7 +78,8 @@ def fit_blocks(formula, x, Y, sigma=None, absolute_sigma=False, start=None, fix=
     pieces += [x, "ij"] if isinstance(x, da.Array) else [x, None]
     pieces += [model, None]
     pieces += [sigma, "ij"] if isinstance(sigma, da.Array) else [sigma, None]
-    pieces += [kw, None]
+    pieces += [starts, "ik"] if starts is not None else [None, None]
+    pieces += [start_names, None, kw, None]
     result = da.blockwise(_block, "ij", *pieces, new_axes={}, adjust_chunks={"j": 2 * k + 3},
                           dtype=float, concatenate=True)
     if not as_frame:
