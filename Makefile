@@ -31,7 +31,10 @@ run: program
 # PREFIX/bin/korvelan, a link to PREFIX/lib/korvelan/korvelan beside its help
 # file; DESTDIR stages the whole tree elsewhere.
 install: configure
-	@cmake --build --preset $(PRESET) --target korvelan korvelan_python
+	@cmake --build --preset $(PRESET) --target korvelan
+	@# The Python module, where the build has it (the sanitizer and fuzz builds do not).
+	@if grep -q 'build korvelan_python:' build/$(PRESET)/build.ninja; then \
+	  cmake --build --preset $(PRESET) --target korvelan_python; fi
 	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 test: build
