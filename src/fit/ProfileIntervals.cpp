@@ -15,6 +15,11 @@ namespace {
 // How near tau must come to its threshold: the bound is then within about
 // 1e-5 standard errors, far below the digits an interval is read to.
 constexpr double kTauTolerance = 1e-5;
+// Once a bracket has an end this near its threshold, the interpolation
+// through the samples is within far less than kTauTolerance of the root
+// (its error goes as the product of the ends' distances from z), and the
+// refit that would only confirm it is spared.
+constexpr double kBracketEndTolerance = 1e-3;
 
 // One refit of the profile: the held parameter's distance from the optimum
 // on this side, tau there, and every parameter.
@@ -91,7 +96,14 @@ class SideProfile {
           return bound;
         }
         next = Predict(z);
-        if (!(next > a && next < b) || ++steps_in_bracket_ % 4 == 0) next = 0.5 * (a + b);
+        const bool inside = next > a && next < b;
+        if (inside &&
+            std::min(z - samples_[low].tau, samples_[*high].tau - z) < kBracketEndTolerance) {
+          bound.open = false;
+          bound.value = optimum_value_ + direction_ * next;
+          return bound;
+        }
+        if (!inside || ++steps_in_bracket_ % 4 == 0) next = 0.5 * (a + b);
       }
       const bool at_limit = next >= limit_;
       if (!Evaluate(next)) continue;
