@@ -69,7 +69,8 @@ class SideProfile {
   // The bound where tau reaches z: secant steps through the two samples
   // nearest to z (tau is nearly linear in the held parameter, exactly so for
   // a linear model), kept inside the bracket once there is one, until tau is
-  // within kTauTolerance of z.
+  // within kTauTolerance of z, or a bracket's end within kBracketEndTolerance
+  // makes the interpolated root as good.
   ProfileBound Find(double z) {
     ProfileBound bound;
     for (;;) {
