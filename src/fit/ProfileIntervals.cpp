@@ -15,6 +15,11 @@ namespace {
 // How near tau must come to its threshold: the bound is then within about
 // 1e-5 standard errors, far below the digits an interval is read to.
 constexpr double kTauTolerance = 1e-5;
+// Once a bracket has an end this near its threshold, the interpolation
+// through the samples is within far less than kTauTolerance of the root
+// (its error goes as the product of the ends' distances from z), and the
+// refit that would only confirm it is spared.
+constexpr double kBracketEndTolerance = 1e-3;
 
 // One refit of the profile: the held parameter's distance from the optimum
 // on this side, tau there, and every parameter.
@@ -64,7 +69,8 @@ class SideProfile {
   // The bound where tau reaches z: secant steps through the two samples
   // nearest to z (tau is nearly linear in the held parameter, exactly so for
   // a linear model), kept inside the bracket once there is one, until tau is
-  // within kTauTolerance of z.
+  // within kTauTolerance of z, or a bracket's end within kBracketEndTolerance
+  // makes the interpolated root as good.
   ProfileBound Find(double z) {
     ProfileBound bound;
     for (;;) {
@@ -91,7 +97,14 @@ class SideProfile {
           return bound;
         }
         next = Predict(z);
-        if (!(next > a && next < b) || ++steps_in_bracket_ % 4 == 0) next = 0.5 * (a + b);
+        const bool inside = next > a && next < b;
+        if (inside &&
+            std::min(z - samples_[low].tau, samples_[*high].tau - z) < kBracketEndTolerance) {
+          bound.open = false;
+          bound.value = optimum_value_ + direction_ * next;
+          return bound;
+        }
+        if (!inside || ++steps_in_bracket_ % 4 == 0) next = 0.5 * (a + b);
       }
       const bool at_limit = next >= limit_;
       if (!Evaluate(next)) continue;

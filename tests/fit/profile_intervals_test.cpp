@@ -7,12 +7,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "UncertaintyTestSupport.h"
 #include "fit/InformationCriteria.h"
 #include "fit/ProfileIntervals.h"
+#include "fit/StudentQuantiles.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/ProfileRefit.h"
 
@@ -78,6 +80,40 @@ TEST(ProfileIntervals, AgreeWithLmfitConfInterval) {
       ASSERT_TRUE(ic.has_aicc);
       EXPECT_NEAR(ic.aicc, criteria[3], 1e-9 * std::fabs(criteria[3]) + 1e-9);
     }
+}
+
+TEST(ProfileIntervals, EachBoundIsWhereTheRefitReachesTheThreshold) {
+  // The bound may come from the interpolation between the refits around it
+  // rather than from a refit of its own: refitting there with the parameter
+  // held must bring tau to the threshold on every curved profile.
+  for (const uncertaintytest::PeerCurve& curve : PeerCurves()) {
+    SCOPED_TRACE(curve.name);
+    const auto fitted = FitCurve(curve, 25, false);
+    const CurveFitProblem problem = fitted->Problem();
+    const FitStatistics& s = fitted->statistics;
+    const ProfileResult result = Profile(problem, *fitted);
+    ASSERT_TRUE(result.available) << result.message;
+    const ProfileRefit refit = TrustRegionProfileRefit(TrustRegionOptions{});
+    for (const ProfileInterval& i : result.intervals) {
+      const double z = std::sqrt(*FisherOneQuantile(i.level, s.ndf));
+      for (const ProfileBound* bound : {&i.low, &i.high}) {
+        SCOPED_TRACE("p" + std::to_string(i.parameter) + " at " + std::to_string(i.level) +
+                     (bound == &i.low ? " low" : " high"));
+        ASSERT_FALSE(bound->open) << bound->note;
+        const size_t count = fitted->parameters.size();
+        const std::unique_ptr<bool[]> fixed = std::make_unique<bool[]>(count);
+        fixed[i.parameter] = true;
+        CurveFitProblem held = problem;
+        held.fixed = std::span<const bool>(fixed.get(), count);
+        std::vector<double> p = fitted->parameters;
+        p[i.parameter] = bound->value;
+        const ProfileRefitResult r = refit(held, p);
+        ASSERT_TRUE(IsUsable(r.status));
+        const double tau = std::sqrt(std::max(0.0, (r.sum_of_squares / s.rss - 1) * s.ndf));
+        EXPECT_NEAR(tau, z, 2e-5);
+      }
+    }
+  }
 }
 
 TEST(ProfileIntervals, OnAStraightLineAreTheSymmetricInterval) {
