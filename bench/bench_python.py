@@ -12,10 +12,10 @@ form, NIST's names) (certified digits, time ratio).
 Prints bench=python case=... key=value lines."""
 
 import argparse
-import importlib.util
 import math
 import os
 import statistics
+import sys
 import time
 
 import numpy as np
@@ -23,9 +23,8 @@ import numpy as np
 import korvelan
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("scipy_strd", os.path.join(HERE, "peers", "scipy_strd.py"))
-strd = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(strd)
+sys.path.insert(0, os.path.join(HERE, "peers"))
+import scipy_strd as strd  # noqa: E402  (the StRD reader of the fit benchmark's peer)
 
 FORMULA = "A*EXP(-B*X)+C"
 START = {"A": 1.0, "B": 1.0, "C": 0.0}

@@ -77,27 +77,27 @@ char SeparatorOf(const std::vector<std::string_view>& bodies) {
 }
 
 // The group column, 0-based, from a number or from the header's names.
-BatchError GroupColumn(const std::string& spec, const std::vector<std::string>& header,
+BatchError GroupColumn(const std::string& column_name, const std::vector<std::string>& header,
                        bool& has_header, size_t& column) {
   double number = 0;
-  if (ParseNumber(spec, number) && number >= 1 && number == static_cast<size_t>(number)) {
+  if (ParseNumber(column_name, number) && number >= 1 && number == static_cast<size_t>(number)) {
     column = static_cast<size_t>(number) - 1;
     return {};
   }
   for (size_t c = 0; c < header.size(); ++c)
-    if (header[c] == spec) {
+    if (header[c] == column_name) {
       column = c;
       has_header = true;
       return {};
     }
-  return Fail(kExitBadOption,
-              "--group : « " + spec + " » n'est ni un numéro de colonne ni un nom de l'en-tête.");
+  return Fail(kExitBadOption, "--group : « " + column_name +
+                                  " » n'est ni un numéro de colonne ni un nom de l'en-tête.");
 }
 
 // Splits one table into its groups, in the order they first appear, each
 // a text table of its own lines (and the header) read by the table reader.
-BatchError SplitTable(const DataSource& source, const std::string& spec, bool sigma, bool xsigma,
-                      std::vector<Group>& groups) {
+BatchError SplitTable(const DataSource& source, const std::string& column_name, bool sigma,
+                      bool xsigma, std::vector<Group>& groups) {
   std::ifstream file;
   const bool standard_input = source.path == "-";
   if (!standard_input) {
@@ -122,7 +122,7 @@ BatchError SplitTable(const DataSource& source, const std::string& spec, bool si
       bodies.begin(), bodies.begin() + std::min<size_t>(2, bodies.size())));
   bool has_header = false;
   size_t column = 0;
-  if (BatchError e = GroupColumn(spec, FieldsOf(bodies[0], separator), has_header, column);
+  if (BatchError e = GroupColumn(column_name, FieldsOf(bodies[0], separator), has_header, column);
       e.failed())
     return e;
   DataSource each = source;
@@ -195,7 +195,7 @@ bool IsFitManyWord(const std::string& word) {
 
 int RunFitMany(const std::vector<std::string>& args, std::string& out, std::string& err) {
   std::vector<std::string> fit_args{"fit"};
-  std::string group_spec;
+  std::string group_column;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help") {
       out += kHelp;
@@ -204,7 +204,7 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
     if (args[i] == "--group") {
       if (i + 1 >= args.size())
         return Refuse(Fail(kExitBadOption, "--group : il manque la colonne."), err);
-      group_spec = args[++i];
+      group_column = args[++i];
     } else {
       fit_args.push_back(args[i]);
     }
@@ -217,14 +217,14 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
         Fail(kExitBadOption,
              "fit-many : --residuals, --save et --profile-trace ne s'appliquent qu'à fit."),
         err);
-  if (!group_spec.empty() && r.data.size() != 1)
+  if (!group_column.empty() && r.data.size() != 1)
     return Refuse(Fail(kExitBadOption, "--group : un seul fichier de données est attendu."), err);
   WideFormula formula;
   if (BatchError e = CompileWideBatchFormula(*r.formula, formula); e.failed())
     return Refuse(e, err);
   std::vector<Group> groups;
-  if (!group_spec.empty()) {
-    if (BatchError e = SplitTable(r.data[0], group_spec, r.fit.sigma, r.fit.xsigma, groups);
+  if (!group_column.empty()) {
+    if (BatchError e = SplitTable(r.data[0], group_column, r.fit.sigma, r.fit.xsigma, groups);
         e.failed())
       return Refuse(e, err);
   } else {

@@ -52,9 +52,9 @@ class FitManyCommandTest(unittest.TestCase):
 
     def test_groups_by_name_and_by_number(self):
         table = self.write_grouped("grouped.txt", ["b", "a", "10"])
-        for spec in ("name", "1"):
-            with self.subTest(group=spec):
-                code, lines, err = run("fit-many", table, DECAY, "--group", spec, "--start",
+        for group in ("name", "1"):
+            with self.subTest(group=group):
+                code, lines, err = run("fit-many", table, DECAY, "--group", group, "--start",
                                        "amp=1,k=1,c=0")
                 self.assertEqual(code, 0, err)
                 self.assertEqual([l["group"] for l in lines], ["b", "a", "10"])
