@@ -8,12 +8,11 @@
 #include <thread>
 
 #include "fit/CurveSlope.h"
+#include "fit/trust_region/SolverOptions.h"
 
 namespace korvelan {
 
 namespace {
-
-constexpr double kRelativeTolerance = 1e-15;
 
 // One point: its two residuals (F(x + d) - y) / sy and d / sx, over the
 // parameter blocks d (one value) and the coefficients (k values, the fixed
@@ -169,17 +168,9 @@ OrthogonalDistanceSummary OrthogonalDistanceFit(const OrthogonalDistanceProblem&
     if (b.upper) solver_problem.SetParameterUpperBound(beta.data(), static_cast<int>(c), *b.upper);
   }
 
-  ceres::Solver::Options solver_options;
+  ceres::Solver::Options solver_options = SolverOptions(options);
   solver_options.linear_solver_type = ceres::DENSE_SCHUR;
   solver_options.linear_solver_ordering.reset(ordering);
-  solver_options.max_num_iterations = options.max_iterations;
-  solver_options.function_tolerance = kRelativeTolerance;
-  solver_options.gradient_tolerance = 0;
-  solver_options.parameter_tolerance = kRelativeTolerance;
-  solver_options.logging_type = ceres::SILENT;
-  solver_options.num_threads =
-      options.threads > 0 ? options.threads
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   ceres::Solver::Summary s;
   ceres::Solve(solver_options, &solver_problem, &s);
 

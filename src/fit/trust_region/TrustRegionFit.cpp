@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "fit/CurveResiduals.h"
+#include "fit/trust_region/SolverOptions.h"
 
 namespace korvelan {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Full double precision: a step or a change of the sum of squares this
-// small relative to the values is rounding, not progress.
-constexpr double kRelativeTolerance = 1e-15;
 // A step below 1e-12 of the parameters, where the convergence is
 // quadratic, leaves a change below rounding for the next one.
 constexpr double kStepTolerance = 1e-12;
@@ -452,20 +450,12 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
     if (b.upper) solver_problem.SetParameterUpperBound(block, 0, *b.upper);
   }
 
-  ceres::Solver::Options solver_options;
+  ceres::Solver::Options solver_options = SolverOptions(options);
   // Dense QR of J for a small problem; for many points the normal equations,
   // which Ceres forms from the blocks on every core (its dense QR of a tall
   // J runs on one).
   solver_options.linear_solver_type =
       residuals.points() > options.large_problem ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
-  solver_options.max_num_iterations = options.max_iterations;
-  solver_options.function_tolerance = kRelativeTolerance;
-  solver_options.gradient_tolerance = 0;
-  solver_options.parameter_tolerance = kRelativeTolerance;
-  solver_options.logging_type = ceres::SILENT;
-  solver_options.num_threads =
-      options.threads > 0 ? options.threads
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   ceres::Solver::Summary s;
   ceres::Solve(solver_options, &solver_problem, &s);
 
