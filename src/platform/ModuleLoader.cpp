@@ -48,7 +48,7 @@ std::string OwnObjectPath(bool& shared_object) {
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
-  return path.substr(0, slash);
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // A module resolves what it shares with its loader (the engine, the virtual
@@ -70,7 +70,15 @@ std::string ModuleFolder() {
 
 void* LoadModuleEntry(const char* file, const char* entry) {
   const std::string folder = ModuleFolder();
-  const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + file;
+  // Never the current folder instead: a module is code, taken only from
+  // where the program lies.
+  if (folder.empty()) {
+    std::fprintf(stderr,
+                 "%sle dossier du programme est introuvable : le module %s ne se charge pas.\n",
+                 kPrefix, file);
+    return nullptr;
+  }
+  const std::string path = folder + "/" + file;
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     std::fprintf(stderr,
