@@ -49,6 +49,7 @@ void RowFitter::Fit(const FitPoints& points, std::span<const double> start, RowF
   std::fill(out.stderrs.begin(), out.stderrs.end(), NAN);
   out.rss = NAN;
   out.iterations = 0;
+  out.by_runner = false;
   if (!plain_) return FitByRunner(points, start, out);
   if (layout_error_.failed()) {
     out.status = layout_error_.code;
@@ -160,6 +161,7 @@ bool RowFitter::PlainFigures(const CurveFitProblem& problem, const TrustRegionSu
 
 void RowFitter::FitByRunner(const FitPoints& points, std::span<const double> start,
                             RowFigures& out) {
+  out.by_runner = true;
   std::fill(out.stderrs.begin(), out.stderrs.end(), NAN);
   BatchData& data = sets_[0];
   data.x.assign(points.x.begin(), points.x.end());

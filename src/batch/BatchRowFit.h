@@ -41,6 +41,9 @@ struct RowFigures {
   double rss = NAN;
   int32_t iterations = 0;
   int32_t status = kExitOk;  // the fit command's exit code
+  // The fit command's runner fitted it: the options or the result were not
+  // plain (a plain fit whose result is not costs a second fit).
+  bool by_runner = false;
 };
 
 class RowFitter {
