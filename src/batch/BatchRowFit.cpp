@@ -95,14 +95,13 @@ bool RowFitter::PlainFigures(const CurveFitProblem& problem, const TrustRegionSu
     if (!std::isfinite(parameters_[p]) ||
         (p < problem.bounds.size() && AtBound(problem.bounds[p], parameters_[p])))
       return false;
-  // J of the weighted residuals, folded row by row into R as the statistics
-  // fold it; with J^T r, |r| and the largest weighted ordinate for the
-  // diagnostics' test of a stationary point.
+  // J of the weighted residuals, a block of points at a time, with J^T e,
+  // |e| and the largest weighted ordinate for the diagnostics' test of a
+  // stationary point; then folded into R as the statistics fold it.
   if (r_.size() != static_cast<int>(m)) zero_ = SquareMatrix(static_cast<int>(m));
   r_ = zero_;
   std::fill(gradient_.begin(), gradient_.end(), 0.0);
   double rss = 0, largest_ordinate = 0;
-  const std::span<double> row(row_.data(), m);
   for (size_t begin = 0; begin < n; begin += kBlock) {
     const size_t count = std::min(kBlock, n - begin);
     int16_t error = 0;
@@ -117,12 +116,13 @@ bool RowFitter::PlainFigures(const CurveFitProblem& problem, const TrustRegionSu
       rss += w * residual * residual;
       const double weighted_residual = -residual * root_w;
       for (size_t j = 0; j < m; ++j) {
-        row[j] = jacobian_[j * count + i] * root_w;
-        gradient_[j] += row[j] * weighted_residual;
+        double& partial = jacobian_[j * count + i];
+        partial *= root_w;
+        gradient_[j] += partial * weighted_residual;
       }
       largest_ordinate = std::max(largest_ordinate, std::fabs(y * root_w));
-      FoldJacobianRow(r_, row, static_cast<int>(m));
     }
+    FoldBlock(count);
   }
   if (!std::isfinite(rss)) return false;
   const NormalInverse inverse = InvertNormalMatrix(r_, static_cast<int>(m));
@@ -157,6 +157,15 @@ bool RowFitter::PlainFigures(const CurveFitProblem& problem, const TrustRegionSu
   out.rss = rss;
   out.status = ExitCodeOf(verdict);
   return true;
+}
+
+void RowFitter::FoldBlock(size_t count) {
+  const size_t m = adjusted_.size();
+  const std::span<double> row(row_.data(), m);
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t j = 0; j < m; ++j) row[j] = jacobian_[j * count + i];
+    FoldJacobianRow(r_, row, static_cast<int>(m));
+  }
 }
 
 void RowFitter::FitByRunner(const FitPoints& points, std::span<const double> start,

@@ -61,6 +61,10 @@ class RowFitter {
   // False when the result is not a plain one: the runner judges it then.
   bool PlainFigures(const CurveFitProblem& problem, const TrustRegionSummary& summary,
                     RowFigures& out);
+  // Folds the block of `count` rows of J in jacobian_ (column-major) into
+  // r_, as the statistics fold theirs: the standard errors are theirs to
+  // the bit.
+  void FoldBlock(size_t count);
 
   const WideFormula& formula_;
   const CurveModel& model_;
