@@ -8,6 +8,7 @@ StRD problems of tests/data/strd (the wide
 form, NIST's names) (certified digits, time ratio).
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/bench_python.py [--curves N]
+        [--skip-dask] [--skip-strd]
 
 Prints bench=python case=... key=value lines."""
 
@@ -59,7 +60,7 @@ def bench_peers(x, Y, nproc):
           f"curves_per_s={m / full:.0f} curves_per_s_per_core={m / full / nproc:.0f} "
           f"converged={converged}")
     print(f"bench=python case=fit_many_one_thread curves={m // 10} s={single:.3f} "
-          f"curves_per_s={ours:.0f}")
+          f"curves_per_s={ours:.0f} us_per_curve={1e6 / ours:.2f}")
     f = lambda x, a, b, c: a * np.exp(-b * x) + c
     k = min(1000, m)
     t, _ = timed(lambda: [curve_fit(f, x, Y[i], p0=[1, 1, 0]) for i in range(k)])
@@ -170,6 +171,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--curves", type=int, default=100000)
     parser.add_argument("--skip-dask", action="store_true")
+    parser.add_argument("--skip-strd", action="store_true")
     args = parser.parse_args()
     nproc = os.cpu_count()
     print(f"bench=python case=machine nproc={nproc}")
@@ -178,7 +180,8 @@ def main():
     bench_threads(x, Y, nproc)
     if not args.skip_dask:
         bench_dask(x, Y, nproc)
-    bench_strd()
+    if not args.skip_strd:
+        bench_strd()
 
 
 if __name__ == "__main__":
