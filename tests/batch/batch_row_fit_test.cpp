@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,10 @@ namespace {
 using namespace korvelan::batch;
 
 constexpr const char* kDecay = "amp*EXP(-k*X)+c";
+constexpr const char* kTwin = "amp*EXP(-k*X)+c+d";  // c and d are one
+constexpr const char* kLogarithm = "amp*LOG(k*X+2)+c";
+constexpr const char* kGrowth = "A*EXP(B*X)";
+constexpr const char* kLetters = "A*EXP(-B*X)+C";  // the program's form
 
 struct Curve {
   std::vector<double> x, y, sigma;
@@ -102,148 +105,83 @@ void ExpectSameFigure(double got, double want, const std::string& what) {
   EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << what;
 }
 
+// The options of a case: none but one.
+FitOptions Plain() {
+  return {};
+}
+FitOptions Absolute() {
+  FitOptions o;
+  o.absolute_sigma = true;
+  return o;
+}
+FitOptions Fixing(const char* name) {
+  FitOptions o;
+  o.fix.push_back(CoefficientRef{name, 0});
+  return o;
+}
+FitOptions Bounding(const char* name, double low, double high) {
+  FitOptions o;
+  o.bounds.push_back(NamedBound{{name, 0}, Bound{low, high}});
+  return o;
+}
+FitOptions Limited(int iterations) {
+  FitOptions o;
+  o.max_iterations = iterations;
+  return o;
+}
+FitOptions Huber() {
+  FitOptions o;
+  o.loss = RobustLoss{LossKind::kHuber, 0.05};
+  return o;
+}
+FitOptions Program() {
+  FitOptions o;
+  o.method = Method::kLevenbergMarquardt;
+  return o;
+}
+
 struct RowCase {
   const char* what;
   const char* formula;
   Curve curve;
   std::vector<double> start;
-  std::function<void(FitOptions&)> options;
+  FitOptions options;
   int status;
   bool by_runner;
 };
 
 TEST(BatchRowFit, EveryCurveHasTheFiguresOfTheFitCommand) {
-  const auto none = [](FitOptions&) {};
-  Curve exact = Decay(30, 0);
+  const Curve noisy = Decay(40), weighted = WithSigma(Decay(40));
+  // clang-format off
   const RowCase cases[] = {
-      {"a plain fit", kDecay, Decay(40), {1, 1, 0}, none, kExitOk, false},
-      {"weights 1/sigma^2, the errors scaled",
-       kDecay,
-       WithSigma(Decay(40)),
-       {1, 1, 0},
-       none,
-       kExitOk,
-       false},
-      {"absolute sigma",
-       kDecay,
-       WithSigma(Decay(40)),
-       {1, 1, 0},
-       [](FitOptions& o) { o.absolute_sigma = true; },
-       kExitOk,
-       false},
-      {"more points than one block of the evaluation",
-       kDecay,
-       Decay(700),
-       {1, 1, 0},
-       none,
-       kExitOk,
-       false},
-      {"a fixed coefficient",
-       kDecay,
-       Decay(40),
-       {1, 1, 0.3},
-       [](FitOptions& o) {
-         o.fix.push_back(CoefficientRef{"c", 0});
-       },
-       kExitOk,
-       false},
-      {"bounds that do not hold the result",
-       kDecay,
-       Decay(40),
-       {1, 1, 0},
-       [](FitOptions& o) {
-         o.bounds.push_back(NamedBound{{"k", 0}, Bound{0.0, 10.0}});
-       },
-       kExitOk,
-       false},
-      {"points exactly on the curve", kDecay, exact, {1, 1, 0}, none, kExitOk, false},
-      {"the iteration limit short of the minimum",
-       kDecay,
-       Decay(40),
-       {1, 1, 0},
-       [](FitOptions& o) { o.max_iterations = 2; },
-       kExitDoubtful,
-       false},
-      // Stationary already: the limit alone makes it doubtful.
-      {"the iteration limit at the minimum",
-       kDecay,
-       Decay(40),
-       {1, 1, 0},
-       [](FitOptions& o) { o.max_iterations = 4; },
-       kExitDoubtful,
-       false},
-      {"F without a value at the start",
-       "amp*LOG(k*X+2)+c",
-       Decay(40),
-       {1, -1, 0},
-       none,
-       kExitFitFailed,
-       false},
-      {"fewer points than coefficients",
-       kDecay,
-       Decay(2),
-       {1, 1, 0},
-       none,
-       kExitTooFewPoints,
-       false},
+      {"a plain fit",                       kDecay,     noisy,        {1, 1, 0},    Plain(),               kExitOk,           false},
+      {"weights 1/sigma^2, errors scaled",  kDecay,     weighted,     {1, 1, 0},    Plain(),               kExitOk,           false},
+      {"absolute sigma",                    kDecay,     weighted,     {1, 1, 0},    Absolute(),            kExitOk,           false},
+      {"more points than one block of J",   kDecay,     Decay(700),   {1, 1, 0},    Plain(),               kExitOk,           false},
+      {"a fixed coefficient",               kDecay,     noisy,        {1, 1, 0.3},  Fixing("c"),           kExitOk,           false},
+      {"bounds that leave the result free", kDecay,     noisy,        {1, 1, 0},    Bounding("k", 0, 10),  kExitOk,           false},
+      {"points exactly on the curve",       kDecay,     Decay(30, 0), {1, 1, 0},    Plain(),               kExitOk,           false},
+      {"the limit short of the minimum",    kDecay,     noisy,        {1, 1, 0},    Limited(2),            kExitDoubtful,     false},
+      // Stationary already: the iteration limit alone makes it doubtful.
+      {"the limit at the minimum",          kDecay,     noisy,        {1, 1, 0},    Limited(4),            kExitDoubtful,     false},
+      {"F without a value at the start",    kLogarithm, noisy,        {1, -1, 0},   Plain(),               kExitFitFailed,    false},
+      {"fewer points than coefficients",    kDecay,     Decay(2),     {1, 1, 0},    Plain(),               kExitTooFewPoints, false},
       // The gradient left along A, which the points do not determine.
-      {"a start so far off that A vanishes",
-       "A*EXP(B*X)",
-       Reference(),
-       {1, 10},
-       none,
-       kExitDegenerate,
-       false},
-      {"a start outside its bounds",
-       kDecay,
-       Decay(40),
-       {1, 20, 0},
-       [](FitOptions& o) {
-         o.bounds.push_back(NamedBound{{"k", 0}, Bound{0.0, 10.0}});
-       },
-       kExitBadOption,
-       false},
+      {"a start so far off A vanishes",     kGrowth,    Reference(),  {1, 10},      Plain(),               kExitDegenerate,   false},
+      {"a start outside its bounds",        kDecay,     noisy,        {1, 20, 0},   Bounding("k", 0, 10),  kExitBadOption,    false},
       // Handed over: the runner judges what is not a plain result.
-      {"two coefficients the points cannot tell apart",
-       "amp*EXP(-k*X)+c+d",
-       Decay(40),
-       {1, 1, 0, 0},
-       none,
-       kExitDegenerate,
-       true},
-      {"a coefficient held by its bound",
-       kDecay,
-       Decay(40),
-       {1, 0.2, 0},
-       [](FitOptions& o) {
-         o.bounds.push_back(NamedBound{{"k", 0}, Bound{0.0, 0.5}});
-       },
-       kExitOk,
-       true},
-      {"as many points as coefficients", kDecay, Decay(3), {1, 1, 0}, none, kExitOk, true},
-      {"a robust loss",
-       kDecay,
-       Decay(40),
-       {1, 1, 0},
-       [](FitOptions& o) {
-         o.loss = RobustLoss{LossKind::kHuber, 0.05};
-       },
-       kExitOk,
-       true},
-      {"the program's Levenberg-Marquardt",
-       "A*EXP(-B*X)+C",
-       Decay(40),
-       {1, 1, 0},
-       [](FitOptions& o) { o.method = Method::kLevenbergMarquardt; },
-       kExitOk,
-       true},
+      {"two coefficients as one",           kTwin,      noisy,        {1, 1, 0, 0}, Plain(),               kExitDegenerate,   true},
+      {"a coefficient held by its bound",   kDecay,     noisy,        {1, 0.2, 0},  Bounding("k", 0, 0.5), kExitOk,           true},
+      {"as many points as coefficients",    kDecay,     Decay(3),     {1, 1, 0},    Plain(),               kExitOk,           true},
+      {"a robust loss",                     kDecay,     noisy,        {1, 1, 0},    Huber(),               kExitOk,           true},
+      {"the program's Levenberg-Marquardt", kLetters,   noisy,        {1, 1, 0},    Program(),             kExitOk,           true},
   };
+  // clang-format on
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
     WideFormula formula;
     ASSERT_EQ(CompileWideFormula(c.formula, formula).number, 0);
-    FitOptions options;
-    c.options(options);
+    const FitOptions& options = c.options;
     const Figures want = ByTheRunner(formula, options, c.curve, c.start);
     const WideFormulaModel model(formula);
     RowFitter fitter(formula, model, options);
