@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "batch/BatchFit.h"
+#include "batch/BatchVerdict.h"
 #include "fit/FitDiagnostics.h"
 #include "fit/FitStatus.h"
 
@@ -188,9 +189,11 @@ void RowFitter::FitByRunner(const FitPoints& points, std::span<const double> sta
   out.status = ExitCodeOf(outcome.verdict);
   out.iterations = outcome.summary.passes;
   // One set of points: the parameters are the coefficients, in their order.
+  // A coefficient a bound holds has no standard error, as in fit's report.
   for (size_t c = 0; c < k && c < outcome.values.size(); ++c) {
     out.values[c] = outcome.values[c];
-    if (outcome.has_statistics && outcome.statistics.coefficient[c].has_error)
+    if (outcome.has_statistics && outcome.statistics.coefficient[c].has_error &&
+        !ReportedAtBound(outcome, c))
       out.stderrs[c] = outcome.statistics.coefficient[c].standard_error;
   }
   if (outcome.has_statistics && outcome.statistics.has_rss) out.rss = outcome.statistics.rss;

@@ -15,6 +15,7 @@
 #include "batch/BatchFit.h"
 #include "batch/BatchRowFit.h"
 #include "batch/BatchThreads.h"
+#include "batch/BatchVerdict.h"
 #include "fit/WideFormulaModel.h"
 #include "formula/WideFormula.h"
 
@@ -89,8 +90,9 @@ Figures ByTheRunner(const WideFormula& formula, const FitOptions& given, const C
   f.status = ExitCodeOf(outcome.verdict);
   f.iterations = outcome.summary.passes;
   f.values = outcome.values;
+  // As fit reports them: none for a coefficient a bound holds.
   for (size_t c = 0; c < k && outcome.has_statistics; ++c)
-    if (outcome.statistics.coefficient[c].has_error)
+    if (outcome.statistics.coefficient[c].has_error && !ReportedAtBound(outcome, c))
       f.stderrs[c] = outcome.statistics.coefficient[c].standard_error;
   if (outcome.has_statistics && outcome.statistics.has_rss) f.rss = outcome.statistics.rss;
   return f;
