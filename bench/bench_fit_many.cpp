@@ -3,9 +3,11 @@
 // row fitter (batch/BatchRowFit.h) as fit_many fits them; then the same
 // curves through the engine alone (TrustRegionFit), counting the model's
 // evaluations of values and of values with J; one evaluation of each kind
-// alone; and the figures after the engine (J at the result, its R, the
-// inverse). The row's time splits into the engine's own work, the
-// evaluations inside it, the figures, and the rest (the overhead of a row).
+// alone; and what the fit command computes after the engine, the statistics
+// of the result (ComputeCurveStatistics) and the diagnostics that give its
+// verdict (DiagnoseFit). The row's time splits into the engine's own work,
+// the evaluations inside it, the statistics, the diagnostics, and the rest
+// (the overhead of a row).
 //
 // Lines: bench=fit_many case=NAME key=value ..., medians of the rounds in
 // microseconds per curve.
@@ -23,7 +25,8 @@
 
 #include "BenchStats.h"
 #include "batch/BatchRowFit.h"
-#include "fit/CovarianceFactorisation.h"
+#include "fit/FitDiagnostics.h"
+#include "fit/FitStatistics.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
 #include "formula/WideFormula.h"
@@ -120,13 +123,14 @@ int main(int argc, char** argv) {
   // The engine alone, on the same problems.
   const CountingModel counting(model);
   std::vector<double> parameters;
+  std::vector<FitSummary> summaries(count);
   const double engine_us = MicrosecondsPerCurve(count, [&](size_t r) {
     const CurveSet set{FitPoints{curves.x, curves.y[r], {}}, {}};
     const CurveFitProblem problem{counting, std::span<const CurveSet>(&set, 1)};
     TrustRegionOptions options;
     options.threads = 1;
     parameters = start;
-    TrustRegionFit(problem, parameters, options);
+    summaries[r] = TrustRegionFit(problem, parameters, options);
   });
   const double per_curve = static_cast<double>(count) * kRounds * static_cast<double>(points);
   const double values_per_curve = static_cast<double>(counting.value_points) / per_curve;
@@ -143,17 +147,21 @@ int main(int argc, char** argv) {
   const double value_us = MicrosecondsPerCurve(count, [&](size_t r) { evaluate(r, {}); });
   const double jacobian_us = MicrosecondsPerCurve(count, [&](size_t r) { evaluate(r, columns); });
 
-  // The figures: J at the result, folded into R, and the inverse.
-  const SquareMatrix zero(static_cast<int>(k));
-  std::vector<double> row(k);
-  const double figures_us = MicrosecondsPerCurve(count, [&](size_t r) {
-    evaluate(r, columns);
-    SquareMatrix folded = zero;
-    for (size_t i = 0; i < points; ++i) {
-      for (size_t j = 0; j < k; ++j) row[j] = jacobian[j * points + i];
-      FoldJacobianRow(folded, row, static_cast<int>(k));
-    }
-    InvertNormalMatrix(folded, static_cast<int>(k));
+  // What follows the engine in the fit command: the statistics, then the
+  // diagnostics from them.
+  std::vector<FitStatistics> statistics(count);
+  const auto problem_of = [&](size_t r, CurveSet& set) {
+    set = CurveSet{FitPoints{curves.x, curves.y[r], {}}, {}};
+    return CurveFitProblem{model, std::span<const CurveSet>(&set, 1)};
+  };
+  const double statistics_us = MicrosecondsPerCurve(count, [&](size_t r) {
+    CurveSet set;
+    statistics[r] = ComputeCurveStatistics(problem_of(r, set), results[r], formula.names);
+  });
+  const double diagnostics_us = MicrosecondsPerCurve(count, [&](size_t r) {
+    CurveSet set;
+    DiagnoseFit(
+        {problem_of(r, set), start, results[r], summaries[r], statistics[r], formula.names});
   });
 
   const double engine_evaluation_us =
@@ -164,11 +172,12 @@ int main(int argc, char** argv) {
       engine_us, values_per_curve, jacobians_per_curve);
   std::printf("bench=fit_many case=evaluation us_values=%.3f us_with_jacobian=%.3f\n", value_us,
               jacobian_us);
-  std::printf("bench=fit_many case=figures us=%.2f\n", figures_us);
+  std::printf("bench=fit_many case=after_the_engine us_statistics=%.2f us_diagnostics=%.2f\n",
+              statistics_us, diagnostics_us);
   std::printf(
       "bench=fit_many case=breakdown us_row=%.2f us_engine_own=%.2f us_engine_evaluation=%.2f "
-      "us_figures=%.2f us_overhead=%.2f\n",
-      row_us, engine_us - engine_evaluation_us, engine_evaluation_us, figures_us,
-      row_us - engine_us - figures_us);
+      "us_statistics=%.2f us_diagnostics=%.2f us_overhead=%.2f\n",
+      row_us, engine_us - engine_evaluation_us, engine_evaluation_us, statistics_us, diagnostics_us,
+      row_us - engine_us - statistics_us - diagnostics_us);
   return 0;
 }

@@ -171,10 +171,10 @@ TEST(BatchRowFit, EveryCurveHasTheFiguresOfTheFitCommand) {
       // The gradient left along A, which the points do not determine.
       {"a start so far off A vanishes",     kGrowth,    Reference(),  {1, 10},      Plain(),               kExitDegenerate,   false},
       {"a start outside its bounds",        kDecay,     noisy,        {1, 20, 0},   Bounding("k", 0, 10),  kExitBadOption,    false},
-      // Handed over: the runner judges what is not a plain result.
-      {"two coefficients as one",           kTwin,      noisy,        {1, 1, 0, 0}, Plain(),               kExitDegenerate,   true},
-      {"a coefficient held by its bound",   kDecay,     noisy,        {1, 0.2, 0},  Bounding("k", 0, 0.5), kExitOk,           true},
-      {"as many points as coefficients",    kDecay,     Decay(3),     {1, 1, 0},    Plain(),               kExitOk,           true},
+      {"two coefficients as one",           kTwin,      noisy,        {1, 1, 0, 0}, Plain(),               kExitDegenerate,   false},
+      {"a coefficient held by its bound",   kDecay,     noisy,        {1, 0.2, 0},  Bounding("k", 0, 0.5), kExitOk,           false},
+      {"as many points as coefficients",    kDecay,     Decay(3),     {1, 1, 0},    Plain(),               kExitOk,           false},
+      // The fit command's runner itself.
       {"a robust loss",                     kDecay,     noisy,        {1, 1, 0},    Huber(),               kExitOk,           true},
       {"the program's Levenberg-Marquardt", kLetters,   noisy,        {1, 1, 0},    Program(),             kExitOk,           true},
   };
