@@ -8,8 +8,10 @@ StRD problems of tests/data/strd (the wide
 form, NIST's names) (certified digits, time ratio).
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/bench_python.py [--curves N]
+        [--skip-dask] [--skip-strd]
 
-Prints bench=python case=... key=value lines."""
+The fits of fit_many and the loops of the peers take the fastest of 3
+rounds. Prints bench=python case=... key=value lines."""
 
 import argparse
 import math
@@ -46,28 +48,36 @@ def timed(f):
     return time.perf_counter() - t0, out
 
 
+def best_of(f, rounds=3):
+    """The fastest of a few rounds: the machine's other work only slows a
+    round down."""
+    runs = [timed(f) for _ in range(rounds)]
+    return min(t for t, _ in runs), runs[-1][1]
+
+
 def bench_peers(x, Y, nproc):
     from scipy.optimize import curve_fit
     import lmfit
 
     m = Y.shape[0]
-    single, _ = timed(lambda: korvelan.fit_many(FORMULA, x, Y[: m // 10], start=START, threads=1))
+    single, _ = best_of(lambda: korvelan.fit_many(FORMULA, x, Y[: m // 10], start=START,
+                                                  threads=1))
     ours = (m // 10) / single
-    full, out = timed(lambda: korvelan.fit_many(FORMULA, x, Y, start=START, threads=0))
+    full, out = best_of(lambda: korvelan.fit_many(FORMULA, x, Y, start=START, threads=0))
     converged = int((out["status"] == 0).sum())
     print(f"bench=python case=fit_many curves={m} threads={nproc} s={full:.3f} "
           f"curves_per_s={m / full:.0f} curves_per_s_per_core={m / full / nproc:.0f} "
           f"converged={converged}")
     print(f"bench=python case=fit_many_one_thread curves={m // 10} s={single:.3f} "
-          f"curves_per_s={ours:.0f}")
+          f"curves_per_s={ours:.0f} us_per_curve={1e6 / ours:.2f}")
     f = lambda x, a, b, c: a * np.exp(-b * x) + c
     k = min(1000, m)
-    t, _ = timed(lambda: [curve_fit(f, x, Y[i], p0=[1, 1, 0]) for i in range(k)])
+    t, _ = best_of(lambda: [curve_fit(f, x, Y[i], p0=[1, 1, 0]) for i in range(k)])
     print(f"bench=python case=scipy_curve_fit_loop curves={k} s={t:.3f} curves_per_s={k / t:.0f} "
           f"ratio_per_core={ours / (k / t):.1f}")
     model = lmfit.Model(f)
     k = min(200, m)
-    t, _ = timed(lambda: [model.fit(Y[i], x=x, a=1, b=1, c=0) for i in range(k)])
+    t, _ = best_of(lambda: [model.fit(Y[i], x=x, a=1, b=1, c=0) for i in range(k)])
     print(f"bench=python case=lmfit_loop curves={k} s={t:.3f} curves_per_s={k / t:.0f} "
           f"ratio_per_core={ours / (k / t):.1f}")
 
@@ -77,7 +87,7 @@ def bench_threads(x, Y, nproc):
     base = None
     t = 1
     while t <= min(8, nproc):
-        s, _ = timed(lambda: korvelan.fit_many(FORMULA, x, Y[:m], start=START, threads=t))
+        s, _ = best_of(lambda: korvelan.fit_many(FORMULA, x, Y[:m], start=START, threads=t))
         base = base or s
         print(f"bench=python case=threads curves={m} threads={t} s={s:.3f} "
               f"efficiency={base / s / t:.2f}")
@@ -170,6 +180,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--curves", type=int, default=100000)
     parser.add_argument("--skip-dask", action="store_true")
+    parser.add_argument("--skip-strd", action="store_true")
     args = parser.parse_args()
     nproc = os.cpu_count()
     print(f"bench=python case=machine nproc={nproc}")
@@ -178,7 +189,8 @@ def main():
     bench_threads(x, Y, nproc)
     if not args.skip_dask:
         bench_dask(x, Y, nproc)
-    bench_strd()
+    if not args.skip_strd:
+        bench_strd()
 
 
 if __name__ == "__main__":

@@ -1,20 +1,18 @@
 #include "batch/BatchFitMany.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <system_error>
-#include <thread>
 
 #include "batch/BatchArguments.h"
 #include "batch/BatchData.h"
 #include "batch/BatchFit.h"
 #include "batch/BatchFormula.h"
 #include "batch/BatchReport.h"
+#include "batch/BatchThreads.h"
 #include "batch/BatchUncertainty.h"
 
 namespace korvelan::batch {
@@ -237,28 +235,15 @@ int RunFitMany(const std::vector<std::string>& args, std::string& out, std::stri
   command.json = true;
   command.fit.threads = 1;
   // lm and mc fit the program's one compiled formula: one group at a time.
-  const size_t threads =
-      r.fit.method != Method::kTrustRegion
-          ? 1
-          : std::max<size_t>(1,
-                             std::min<size_t>(std::thread::hardware_concurrency(), groups.size()));
+  const size_t threads = r.fit.method != Method::kTrustRegion ? 1 : ThreadsFor(0, groups.size());
   std::vector<std::string> lines(groups.size());
   std::vector<int> codes(groups.size(), kExitOk);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t g = next++; g < groups.size(); g = next++)
-      lines[g] = FitGroup(command, formula, groups[g], codes[g]);
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the others take its groups
-    }
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+  RowDealer dealer(groups.size(), 1);
+  RunOnThreads(threads, [&] {
+    for (size_t begin = 0, end = 0; dealer.Next(begin, end);)
+      for (size_t g = begin; g < end; ++g)
+        lines[g] = FitGroup(command, formula, groups[g], codes[g]);
+  });
   for (const std::string& line : lines) out += line;
   return codes.empty() ? kExitOk : *std::max_element(codes.begin(), codes.end());
 }

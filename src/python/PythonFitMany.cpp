@@ -1,13 +1,8 @@
 #include "python/PythonFitMany.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <mutex>
-#include <thread>
-
-#include "batch/BatchData.h"
-#include "batch/BatchFit.h"
+#include "batch/BatchRowFit.h"
+#include "batch/BatchThreads.h"
+#include "fit/WideFormulaModel.h"
 #include "python/ProgramEngineLock.h"
 #include "python/PythonFit.h"
 
@@ -15,74 +10,68 @@ namespace korvelan::python {
 
 namespace {
 
-void FitRow(const WideFormula& formula, const ManyFitsInput& in, size_t row,
-            const ManyFitsOutput& out) {
-  const size_t k = formula.names.size();
-  double* values = out.values + row * k;
-  double* stderrs = out.stderrs + row * k;
-  std::fill(values, values + k, NAN);
-  std::fill(stderrs, stderrs + k, NAN);
-  out.rss[row] = NAN;
-  out.iterations[row] = 0;
-
-  std::vector<batch::BatchData> sets(1);
-  batch::BatchData& data = sets[0];
-  data.name = "la courbe " + std::to_string(row);
-  for (size_t i = 0; i < in.points; ++i) {
-    data.x.push_back(in.x.at(row, i));
-    data.y.push_back(in.y.at(row, i));
-    if (in.has_sigma) data.sigma.push_back(in.sigma.at(row, i));
-  }
-  batch::FitOptions options = in.options;
-  options.sigma = in.has_sigma;
-  options.threads = 1;
-  for (size_t c = 0; c < k; ++c)
-    options.start.push_back(batch::NamedValue{{formula.names[c], 0}, in.start.at(row, c)});
-  if (batch::BatchError e = CheckPoints(data.x, data.y, data.sigma, {}); e.failed()) {
-    out.status[row] = e.code;
-    return;
-  }
-  batch::FitOutcome outcome;
-  batch::BatchError e;
-  {
-    ProgramEngineLock lock(options.method);
-    e = batch::RunBatchFit(options, batch::FitInput{&sets, &formula, false}, outcome);
-  }
-  if (e.failed()) {
-    out.status[row] = e.code;
-    return;
-  }
-  out.status[row] = batch::ExitCodeOf(outcome.verdict);
-  out.iterations[row] = outcome.summary.passes;
-  // One data set: the parameters are the coefficients, in their order.
-  for (size_t c = 0; c < k && c < outcome.values.size(); ++c) {
-    values[c] = outcome.values[c];
-    if (outcome.has_statistics && outcome.statistics.coefficient[c].has_error)
-      stderrs[c] = outcome.statistics.coefficient[c].standard_error;
-  }
-  if (outcome.has_statistics && outcome.statistics.has_rss) out.rss[row] = outcome.statistics.rss;
+// Row `row` of a table, in place when its columns are contiguous, else
+// gathered into `copy`.
+std::span<const double> RowOf(const Table& table, size_t row, size_t columns,
+                              std::vector<double>& copy) {
+  if (table.column_stride == 1 || columns <= 1)
+    return {table.data + static_cast<ptrdiff_t>(row) * table.row_stride, columns};
+  copy.resize(columns);
+  for (size_t c = 0; c < columns; ++c) copy[c] = table.at(row, c);
+  return copy;
 }
+
+// One thread's share of the rows, with its own fitter and buffers.
+class RowWorker {
+ public:
+  RowWorker(const WideFormula& formula, const CurveModel& model, const batch::FitOptions& options,
+            const ManyFitsInput& in, const ManyFitsOutput& out)
+      : fitter_(formula, model, options), in_(in), out_(out), k_(formula.names.size()) {}
+
+  void Fit(size_t row) {
+    const std::span<const double> x = RowOf(in_.x, row, in_.points, x_);
+    const std::span<const double> y = RowOf(in_.y, row, in_.points, y_);
+    const std::span<const double> sigma =
+        in_.has_sigma ? RowOf(in_.sigma, row, in_.points, sigma_) : std::span<const double>();
+    const std::span<const double> start = RowOf(in_.start, row, k_, start_);
+    batch::RowFigures figures{{out_.values + row * k_, k_}, {out_.stderrs + row * k_, k_}};
+    if (batch::BatchError e = CheckPoints(x, y, sigma, {}); e.failed()) {
+      std::fill(figures.values.begin(), figures.values.end(), NAN);
+      std::fill(figures.stderrs.begin(), figures.stderrs.end(), NAN);
+      figures.status = e.code;
+    } else {
+      fitter_.Fit(FitPoints{x, y, sigma}, start, figures);
+    }
+    out_.status[row] = figures.status;
+    out_.rss[row] = figures.rss;
+    out_.iterations[row] = figures.iterations;
+  }
+
+ private:
+  batch::RowFitter fitter_;
+  const ManyFitsInput& in_;
+  const ManyFitsOutput& out_;
+  const size_t k_;
+  std::vector<double> x_, y_, sigma_, start_;
+};
 
 }  // namespace
 
 void FitMany(const WideFormula& formula, const ManyFitsInput& input, const ManyFitsOutput& output) {
-  size_t threads = input.threads > 0 ? static_cast<size_t>(input.threads)
-                                     : std::max(1u, std::thread::hardware_concurrency());
-  threads = std::max<size_t>(1, std::min(threads, input.rows));
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t row = next++; row < input.rows; row = next++) FitRow(formula, input, row, output);
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // a thread the system refuses leaves its rows to the others
-    }
-  }
-  work();
-  for (std::thread& t : pool) t.join();
+  batch::FitOptions options = input.options;
+  options.sigma = input.has_sigma;
+  const WideFormulaModel model(formula);
+  // lm and mc fit the program's one compiled formula: one row at a time, and
+  // no other such fit meanwhile.
+  const bool program = options.method != batch::Method::kTrustRegion;
+  const ProgramEngineLock lock(options.method);
+  const size_t threads = program ? 1 : batch::ThreadsFor(input.threads, input.rows);
+  batch::RowDealer dealer(input.rows, batch::ChunkFor(input.rows, threads));
+  batch::RunOnThreads(threads, [&] {
+    RowWorker worker(formula, model, options, input, output);
+    for (size_t begin = 0, end = 0; dealer.Next(begin, end);)
+      for (size_t row = begin; row < end; ++row) worker.Fit(row);
+  });
 }
 
 }  // namespace korvelan::python

@@ -1,11 +1,13 @@
 #pragma once
 // Many independent fits of one formula, one per row of a table of curves,
-// over several threads. Each row goes through the batch mode's fit runner on
-// one thread of its own (the engine's threads set to 1), and its figures go
-// to its own row of the results: they depend on the row alone, never on the
-// threads or their timing. A row that cannot be fitted (a value that is not
-// finite, too few points, ...) gets the exit code the fit command would end
-// with, and NaN figures; the other rows go on.
+// over several threads. Each row is fitted on one thread (the engine's
+// threads set to 1) by that thread's row fitter (batch/BatchRowFit.h: the
+// fit command's figures and exit code, computed once for what the table
+// holds), and its figures go to its own row of the results: they depend on
+// the row alone, never on the threads or their timing. A row that cannot be
+// fitted (a value that is not finite, too few points, ...) gets the exit
+// code the fit command would end with, and NaN figures; the other rows go
+// on.
 
 #include <cstddef>
 #include <cstdint>

@@ -348,6 +348,39 @@ class FitManyTest(unittest.TestCase):
                                                   [r.values[n] for n in r.names])
                     self.assertEqual(out["status"][row], r.exit_code)
 
+    def test_any_memory_layout_gives_the_same_rows(self):
+        def every_other_column(a):
+            wide = np.full((a.shape[0], 2 * a.shape[1]), np.nan)
+            wide[:, ::2] = a
+            return wide[:, ::2]
+
+        m, n = self.Y.shape
+        sigma = 0.01 + 0.001 * np.arange(n) * np.ones((m, 1))
+        X = np.broadcast_to(self.x, (m, n))
+        plain = korvelan.fit_many(DECAY, self.x, self.Y, sigma=sigma, start=self.start)
+        layouts = {"Fortran order": (np.asfortranarray(X), np.asfortranarray(self.Y),
+                                     np.asfortranarray(sigma)),
+                   "every other column": (every_other_column(X), every_other_column(self.Y),
+                                          every_other_column(sigma))}
+        for name, (x, Y, s) in layouts.items():
+            with self.subTest(layout=name):
+                out = korvelan.fit_many(DECAY, x, Y, sigma=s, start=self.start)
+                for key in ("values", "stderr", "status", "rss", "iterations"):
+                    np.testing.assert_array_equal(out[key], plain[key], err_msg=key)
+
+    def test_a_coefficient_a_bound_holds_has_no_stderr_as_in_fit(self):
+        kw = dict(start={"amp": 1, "k": 0.2, "c": 0}, bounds={"k": (0, 0.5)})
+        out = korvelan.fit_many(DECAY, self.x, self.Y[:4], **kw)
+        model = korvelan.Model(DECAY)
+        for row in range(4):
+            r = model.fit(self.x, self.Y[row], **kw)
+            self.assertEqual(r.values["k"], 0.5)
+            self.assertEqual(out["status"][row], r.exit_code)
+            np.testing.assert_array_equal(out["values"][row], [r.values[n] for n in r.names])
+            np.testing.assert_array_equal(
+                out["stderr"][row],
+                [np.nan if r.stderr[n] is None else r.stderr[n] for n in r.names])
+
     def test_bad_shapes_and_starts_raise(self):
         cases = [dict(x=self.x[:5], Y=self.Y), dict(x=self.x, Y=self.Y[0]),
                  dict(x=self.x, Y=self.Y, start={"amp": [1, 2]})]
