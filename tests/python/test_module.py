@@ -254,6 +254,17 @@ class FitTest(unittest.TestCase):
         r = korvelan.Model(DECAY).fit(x, y, start={"amp": 1, "k": 5, "c": 0}, max_iter=1)
         self.assertEqual((r.status, r.exit_code), ("doubtful", 7))
 
+    def test_coefficients_that_cannot_be_told_apart_leave_nan_matrices(self):
+        # c and d only ever appear as their sum: the fit is degenerate and has
+        # no covariance, which the result shows as NaN rather than failing.
+        x, y = decay_data()
+        r = korvelan.Model("amp*EXP(-k*X)+c+d").fit(
+            x, y, start={"amp": 1, "k": 1, "c": 0.5, "d": 0.5})
+        self.assertEqual((r.status, r.exit_code), ("degenerate", 11))
+        self.assertEqual(r.covariance.shape, (4, 4))
+        self.assertTrue(np.isnan(r.covariance).all())
+        self.assertTrue(np.isnan(r.correlation).all())
+
 
 class CurveFitTest(unittest.TestCase):
     def test_one_line_change_from_scipy(self):

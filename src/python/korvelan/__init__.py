@@ -128,6 +128,15 @@ class Model:
         return result
 
 
+def _square(entries, k):
+    """A k x k matrix of the report, or NaN everywhere where the fit has none
+    (coefficients that cannot be told apart leave no covariance)."""
+    if entries is None:
+        return np.full((k, k), np.nan)
+    matrix = np.array(entries, dtype=float)
+    return matrix.reshape(k, k) if matrix.size == k * k else np.full((k, k), np.nan)
+
+
 class FitResult:
     """One fit: the fields of ``korvelan fit --json`` as attributes (values and
     stderr dicts by name; covariance and correlation ndarrays in the order of
@@ -151,8 +160,8 @@ class FitResult:
         self.stderr = {n: coefficients[n]["stderr"] for n in self.coefficient_names}
         self.fixed = {n: coefficients[n]["fixed"] for n in self.coefficient_names}
         k = len(self.names)
-        self.covariance = np.array(r["covariance"], dtype=float).reshape(k, k) if k else np.zeros((0, 0))
-        self.correlation = np.array(r["correlation"], dtype=float).reshape(k, k) if k else np.zeros((0, 0))
+        self.covariance = _square(r.get("covariance"), k)
+        self.correlation = _square(r.get("correlation"), k)
         for key in ("rss", "ndf", "residual_sd", "reduced_chi2", "r2", "distance"):
             setattr(self, key, r.get(key))
         self.notes = list(r.get("notes", []))
