@@ -9,7 +9,8 @@
 // 2. A*EXP(-B*X)+C*SIN(D*X)+E on 10^4..10^7 points, each size in a process of
 //    its own for its peak memory:
 //      bench=statistics case=large/nN fit_ms= post_ms= share= iterations=
-//            post_bytes_per_point= peak_rss_kib= baseline_rss_kib=
+//            post_one_thread_ms= post_bytes_per_point= peak_rss_kib= baseline_rss_kib=
+//    (fit_ms and post_ms on every core, post_one_thread_ms on one);
 //    post_bytes_per_point: the growth of the peak RSS over the statistics
 //    alone (computed before any fit, at the truth), per point; peak_rss_kib:
 //    the whole run's peak (data, fit and statistics), baseline_rss_kib the
@@ -58,9 +59,9 @@ struct Post {
 };
 
 Post PostFit(const CurveFitProblem& problem, std::span<const double> start,
-             std::span<const double> result, const FitSummary& summary) {
+             std::span<const double> result, const FitSummary& summary, int threads = 0) {
   Post post;
-  post.statistics = ComputeCurveStatistics(problem, result);
+  post.statistics = ComputeCurveStatistics(problem, result, {}, threads);
   post.diagnostics = DiagnoseFit({problem, start, result, summary, post.statistics});
   post.criteria = ComputeInformationCriteria(post.statistics.points, post.statistics.adjusted,
                                              post.statistics.rss, SumLogWeights(problem));
@@ -194,7 +195,7 @@ void LargeChild(size_t n) {
   const long after_post = PeakRssKib();
 
   const int rounds = n >= 10000000 ? 1 : 3;
-  std::vector<double> fit_rounds, post_rounds;
+  std::vector<double> fit_rounds, post_rounds, post1_rounds;
   TrustRegionSummary summary;
   std::vector<double> result;
   for (int r = 0; r < rounds; ++r) {
@@ -203,13 +204,17 @@ void LargeChild(size_t n) {
         bench::MillisecondsOf([&] { summary = TrustRegionFit(problem, result, {}); }));
     post_rounds.push_back(bench::MillisecondsOf(
         [&] { bench::g_sink = PostFit(problem, begin, result, summary).statistics.rss; }));
+    post1_rounds.push_back(bench::MillisecondsOf(
+        [&] { bench::g_sink = PostFit(problem, begin, result, summary, 1).statistics.rss; }));
   }
   const double fit = bench::SpreadOf(fit_rounds).median;
   const double post = bench::SpreadOf(post_rounds).median;
+  const double post1 = bench::SpreadOf(post1_rounds).median;
   std::printf(
       "bench=statistics case=large/n%zu status=%d iterations=%d fit_ms=%.1f post_ms=%.2f "
-      "share=%.4f post_bytes_per_point=%.1f peak_rss_kib=%ld baseline_rss_kib=%ld\n",
-      n, summary.status.number, summary.passes, fit, post, post / fit,
+      "share=%.4f post_one_thread_ms=%.2f post_bytes_per_point=%.1f peak_rss_kib=%ld "
+      "baseline_rss_kib=%ld\n",
+      n, summary.status.number, summary.passes, fit, post, post / fit, post1,
       static_cast<double>(after_post - baseline) * 1024 / static_cast<double>(n), PeakRssKib(),
       baseline);
   std::fflush(stdout);

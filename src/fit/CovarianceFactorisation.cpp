@@ -168,9 +168,19 @@ NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
   out.singular.assign(static_cast<size_t>(m), 0.0);
   // The non-zero columns of R, scaled to unit length: column j of `a` is
   // coefficient used[j].
-  std::vector<int> used(static_cast<size_t>(m));
+  // Scratch kept per thread from call to call: every cell read is written
+  // first.
+  thread_local std::vector<int> used, order;
+  thread_local std::vector<double> sigma;
+  thread_local SquareMatrix a, w;
+  if (a.size() != m) {
+    a = SquareMatrix(m);
+    w = SquareMatrix(m);
+  }
+  used.resize(static_cast<size_t>(m));
+  order.resize(static_cast<size_t>(m));
+  sigma.resize(static_cast<size_t>(m));
   int n = 0;
-  SquareMatrix a(m);
   for (int k = 0; k < m; ++k) {
     const double norm = ColumnNorm(r, k, k + 1, rule);
     out.column_norm[static_cast<size_t>(k)] = norm;
@@ -178,14 +188,13 @@ NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
     for (int i = 0; i < m; ++i) a[i][n] = r[i][k] / norm;
     used[static_cast<size_t>(n++)] = k;
   }
-  SquareMatrix w(m);  // rotations of the used columns
-  for (int j = 0; j < n; ++j) w[j][j] = 1;
+  // The rotations of the used columns, from the identity.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) w[i][j] = i == j ? 1 : 0;
   OrthogonaliseColumns(a, w, m, n, rule);
 
   // Singular values in decreasing order, with their vectors in coefficient
   // numbering.
-  std::vector<int> order(static_cast<size_t>(m));
-  std::vector<double> sigma(static_cast<size_t>(m));
   for (int j = 0; j < n; ++j) {
     sigma[static_cast<size_t>(j)] = ColumnNorm(a, j, m, rule);
     order[static_cast<size_t>(j)] = j;

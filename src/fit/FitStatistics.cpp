@@ -465,7 +465,7 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
     jacobian.residual_norm += chunk.squares;
   }
   jacobian.residual_norm = std::sqrt(jacobian.residual_norm);
-  const SquareMatrix r = ReducedTriangle(chunks, m);
+  SquareMatrix r = ReducedTriangle(chunks, m);
 
   s.has_rss = true;
   s.rss = total.rss;
@@ -519,7 +519,7 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
       CoefficientErrors(inverse, absolute ? 1 : s.reduced_chi2, adjusted, s);
     }
   }
-  jacobian.r = r;
+  jacobian.r = std::move(r);
   jacobian.available = !source.RowByRow();
   Seal(s, report);
   return s;
