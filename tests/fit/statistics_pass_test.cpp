@@ -1,14 +1,16 @@
 // The one pass over the points that the statistics and the diagnostics share:
 // R folded by blocks of rows equals R folded row by row; the figures do not
-// depend on how many threads folded the chunks, and match sums taken here
-// point by point; the diagnostics read the statistics' Jacobian instead of
-// evaluating F again, and say what they said when they evaluated it.
+// depend on how many threads folded the chunks (nor on a second caller at
+// the same time), and match sums taken here point by point; the diagnostics
+// read the statistics' Jacobian instead of evaluating F again, and say what
+// they said when they evaluated it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fit/CountingCurveModel.h"
@@ -174,6 +176,15 @@ TEST(CurveStatistics, TheFiguresDoNotDependOnTheThreadsAndMatchDirectSums) {
         EXPECT_EQ(many.sets[s].rss, one.sets[s].rss) << s;
         EXPECT_EQ(many.sets[s].r_squared, one.sets[s].r_squared) << s;
       }
+    }
+    // Two callers at once: one has the threads, the other folds alone.
+    FitStatistics first, second;
+    std::thread other([&] { first = ComputeCurveStatistics(problem, parameters, {}, 4); });
+    second = ComputeCurveStatistics(problem, parameters, {}, 4);
+    other.join();
+    for (const FitStatistics* s : {&first, &second}) {
+      EXPECT_EQ(s->rss, one.rss);
+      EXPECT_EQ(s->covariance, one.covariance);
     }
     // Point by point here, in long double: each set's RSS and R^2.
     long double total = 0;
