@@ -1,9 +1,11 @@
 #include "fit/FitStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "fit/ChunkedRun.h"
@@ -167,6 +169,8 @@ struct ChunkFigures {
 };
 
 std::vector<ChunkFigures> SplitIntoChunks(const PointSource& source, int m) {
+  // Rows folded one by one stay in one sweep, whatever their number.
+  const size_t chunk_points = source.RowByRow() ? std::numeric_limits<size_t>::max() : kChunk;
   std::vector<ChunkFigures> chunks;
   size_t room = 0;
   for (size_t set = 0; set < source.Sets(); ++set) {
@@ -176,9 +180,9 @@ std::vector<ChunkFigures> SplitIntoChunks(const PointSource& source, int m) {
         chunks.emplace_back();
         chunks.back().r = SquareMatrix(m);
         chunks.back().gradient.assign(static_cast<size_t>(m), 0.0);
-        room = kChunk;
+        room = chunk_points;
       }
-      const size_t end = std::min(n, begin + room);
+      const size_t end = n - begin <= room ? n : begin + room;
       chunks.back().segments.push_back({set, begin, end});
       chunks.back().sums.emplace_back();
       room -= end - begin;
