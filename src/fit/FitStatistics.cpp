@@ -605,6 +605,9 @@ class CurveSource : public PointSource {
     sigma_x_ = sigma_x;
     shifts_ = shifts;
     errors_in_x_ = true;
+    // The one set's step for dF/dx, taken once over all its points.
+    if (residuals_.sets() == 1)
+      slope_step_ = SlopeStep(residuals_.SetData(0).x.first(residuals_.SetPoints(0)));
   }
   size_t Sets() const override { return residuals_.sets(); }
   size_t SetPoints(size_t set) const override { return residuals_.SetPoints(set); }
@@ -640,8 +643,7 @@ class CurveSource : public PointSource {
       }
       return true;
     }
-    const size_t n = residuals_.SetPoints(set);
-    const double h = SlopeStep(data.x.first(n));
+    const double h = slope_step_;
     const std::vector<size_t> map = CoefficientMap(problem_, set);
     std::vector<double> local(map.size()), row(m);
     for (size_t c = 0; c < map.size(); ++c) local[c] = parameters_[map[c]];
@@ -711,6 +713,7 @@ class CurveSource : public PointSource {
   std::span<const double> parameters_;
   const NameOf& name_;
   bool errors_in_x_ = false;
+  double slope_step_ = 0;
   std::span<const double> sigma_x_, shifts_;
 };
 
