@@ -66,8 +66,9 @@ void RowFitter::Fit(const FitPoints& points, std::span<const double> start, RowF
   outcome.fixed = start_.fixed;
   outcome.values = outcome.verdict == Verdict::kFailed ? start_.value : parameters_;
   outcome.has_statistics = outcome.verdict != Verdict::kFailed;
+  // One row per thread already: the statistics stay on this one.
   outcome.statistics = outcome.has_statistics
-                           ? ComputeCurveStatistics(problem, parameters_, layout_.names)
+                           ? ComputeCurveStatistics(problem, parameters_, layout_.names, 1)
                            : FitStatistics{};
   JudgeFit({problem, start_.value, parameters_}, outcome);
   TakeFigures(outcome, out);

@@ -145,10 +145,11 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   outcome.fixed = start.fixed;
   outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
   if (outcome.verdict != Verdict::kFailed) {
-    outcome.statistics = options.xsigma
-                             ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x,
-                                                                   shifts, parameters, layout.names)
-                             : ComputeCurveStatistics(weighted.problem(), parameters, layout.names);
+    outcome.statistics =
+        options.xsigma
+            ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x, shifts, parameters,
+                                                  layout.names)
+            : ComputeCurveStatistics(weighted.problem(), parameters, layout.names, options.threads);
     outcome.has_statistics = true;
     outcome.distance = outcome.statistics.distance;
     if (sets.size() > 1)

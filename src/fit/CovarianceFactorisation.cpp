@@ -25,11 +25,89 @@ void FoldJacobianRow(SquareMatrix& r, std::span<double> row, int m) {
 
 namespace {
 
+// Below this, or not finite, a column's sum of squares may have lost
+// digits to underflow or overflowed: its rows are rotated one by one.
+constexpr double kSafeSquares = 1e-290;
+
+// The rows of the block from column `from` on, by rotations (the columns
+// before it are already reflected to zero).
+void FoldRemainingRows(SquareMatrix& r, const double* columns, size_t stride, size_t count,
+                       int from, int m) {
+  std::vector<double> row(static_cast<size_t>(m));
+  for (size_t i = 0; i < count; ++i) {
+    for (int k = 0; k < m; ++k)
+      row[static_cast<size_t>(k)] = k < from ? 0 : columns[static_cast<size_t>(k) * stride + i];
+    FoldJacobianRow(r, row, m);
+  }
+}
+
+// sum a[i] b[i] over four running sums: a chain of additions one after the
+// other waits on each; four proceed at once.
+double Dot(const double* a, const double* b, size_t count) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < count; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+}  // namespace
+
+void FoldJacobianBlock(SquareMatrix& r, double* columns, size_t stride, size_t count, int m) {
+  for (int k = 0; k < m; ++k) {
+    double* a = columns + static_cast<size_t>(k) * stride;
+    const double squares = Dot(a, a, count);
+    double* rk = r[k];
+    const double diagonal = rk[k];
+    const double total = diagonal * diagonal + squares;
+    if (squares < kSafeSquares || !std::isfinite(total)) {
+      if (std::all_of(a, a + count, [](double v) { return v == 0; })) continue;
+      FoldRemainingRows(r, columns, stride, count, k, m);
+      return;
+    }
+    // The reflection that takes (diagonal, a) to (-sign(diagonal) norm, 0):
+    // v = (diagonal + sign norm, a), H = I - beta v v^T.
+    const double norm = std::sqrt(total);
+    const double head = diagonal + std::copysign(norm, diagonal);
+    const double beta = 1 / (norm * (norm + std::fabs(diagonal)));
+    for (int j = k + 1; j < m; ++j) {
+      double* b = columns + static_cast<size_t>(j) * stride;
+      const double f = beta * (head * rk[j] + Dot(a, b, count));
+      rk[j] -= f * head;
+      for (size_t i = 0; i < count; ++i) b[i] -= f * a[i];
+    }
+    // The row's sign turned so that the diagonal stays positive, as the
+    // rotations leave it.
+    rk[k] = norm;
+    if (!std::signbit(diagonal))
+      for (int j = k + 1; j < m; ++j) rk[j] = -rk[j];
+  }
+}
+
+void FoldTriangle(SquareMatrix& r, const SquareMatrix& other, int m) {
+  std::vector<double> columns(static_cast<size_t>(m) * static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k)
+    for (int i = 0; i < m; ++i) columns[static_cast<size_t>(k * m + i)] = i <= k ? other[i][k] : 0;
+  FoldJacobianBlock(r, columns.data(), static_cast<size_t>(m), static_cast<size_t>(m), m);
+}
+
+namespace {
+
 constexpr int kMaxSweeps = 60;
 
 // One-sided Jacobi on the m x n matrix a (columns 0..n): rotates pairs of
 // columns until all are orthogonal; v (n x n) collects the rotations.
-void OrthogonaliseColumns(SquareMatrix& a, SquareMatrix& v, int m, int n) {
+void OrthogonaliseColumns(SquareMatrix& a, SquareMatrix& v, int m, int n, NormRule rule) {
+  // sqrt(1 + z^2), by hypot where z^2 would overflow (or always).
+  const auto root = [rule](double z) {
+    return rule == NormRule::kSquares && std::fabs(z) < 1e150 ? std::sqrt(1 + z * z)
+                                                              : std::hypot(1.0, z);
+  };
   const double eps = std::numeric_limits<double>::epsilon();
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     bool rotated = false;
@@ -44,8 +122,8 @@ void OrthogonaliseColumns(SquareMatrix& a, SquareMatrix& v, int m, int n) {
         if (std::fabs(gamma) <= eps * std::sqrt(alpha * beta)) continue;
         rotated = true;
         const double zeta = (beta - alpha) / (2 * gamma);
-        const double t = std::copysign(1.0, zeta) / (std::fabs(zeta) + std::hypot(1.0, zeta));
-        const double c = 1 / std::hypot(1.0, t);
+        const double t = std::copysign(1.0, zeta) / (std::fabs(zeta) + root(zeta));
+        const double c = 1 / root(t);
         const double s = c * t;
         for (int i = 0; i < m; ++i) {
           const double ap = a[i][p];
@@ -65,7 +143,24 @@ void OrthogonaliseColumns(SquareMatrix& a, SquareMatrix& v, int m, int n) {
 
 }  // namespace
 
-NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m) {
+namespace {
+
+// The norm of column `column` of a's rows 0..rows-1.
+double ColumnNorm(const SquareMatrix& a, int column, int rows, NormRule rule) {
+  if (rule == NormRule::kSquares) {
+    double squares = 0;
+    for (int i = 0; i < rows; ++i) squares += a[i][column] * a[i][column];
+    if (squares >= kSafeSquares && std::isfinite(squares)) return std::sqrt(squares);
+    if (squares == 0) return 0;
+  }
+  double norm = 0;
+  for (int i = 0; i < rows; ++i) norm = std::hypot(norm, a[i][column]);
+  return norm;
+}
+
+}  // namespace
+
+NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
   NormalInverse out;
   out.inverse = SquareMatrix(m);
   out.v = SquareMatrix(m);
@@ -73,29 +168,35 @@ NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m) {
   out.singular.assign(static_cast<size_t>(m), 0.0);
   // The non-zero columns of R, scaled to unit length: column j of `a` is
   // coefficient used[j].
-  std::vector<int> used(static_cast<size_t>(m));
+  // Scratch kept per thread from call to call: every cell read is written
+  // first.
+  thread_local std::vector<int> used, order;
+  thread_local std::vector<double> sigma;
+  thread_local SquareMatrix a, w;
+  if (a.size() != m) {
+    a = SquareMatrix(m);
+    w = SquareMatrix(m);
+  }
+  used.resize(static_cast<size_t>(m));
+  order.resize(static_cast<size_t>(m));
+  sigma.resize(static_cast<size_t>(m));
   int n = 0;
-  SquareMatrix a(m);
   for (int k = 0; k < m; ++k) {
-    double norm = 0;
-    for (int i = 0; i <= k; ++i) norm = std::hypot(norm, r[i][k]);
+    const double norm = ColumnNorm(r, k, k + 1, rule);
     out.column_norm[static_cast<size_t>(k)] = norm;
     if (norm == 0) continue;
     for (int i = 0; i < m; ++i) a[i][n] = r[i][k] / norm;
     used[static_cast<size_t>(n++)] = k;
   }
-  SquareMatrix w(m);  // rotations of the used columns
-  for (int j = 0; j < n; ++j) w[j][j] = 1;
-  OrthogonaliseColumns(a, w, m, n);
+  // The rotations of the used columns, from the identity.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) w[i][j] = i == j ? 1 : 0;
+  OrthogonaliseColumns(a, w, m, n, rule);
 
   // Singular values in decreasing order, with their vectors in coefficient
   // numbering.
-  std::vector<int> order(static_cast<size_t>(m));
-  std::vector<double> sigma(static_cast<size_t>(m));
   for (int j = 0; j < n; ++j) {
-    double norm = 0;
-    for (int i = 0; i < m; ++i) norm = std::hypot(norm, a[i][j]);
-    sigma[static_cast<size_t>(j)] = norm;
+    sigma[static_cast<size_t>(j)] = ColumnNorm(a, j, m, rule);
     order[static_cast<size_t>(j)] = j;
   }
   std::sort(order.begin(), order.begin() + n, [&](int x, int y) {

@@ -29,6 +29,16 @@ class SquareMatrix {
 // triangular, starting from zero).
 void FoldJacobianRow(SquareMatrix& r, std::span<double> row, int m);
 
+// Folds `count` rows of J at once into R: column k of the rows at
+// columns[k * stride ..], overwritten as scratch. Householder reflections of
+// R stacked on the rows: a few multiply-adds per element along contiguous
+// columns instead of a rotation and a square root per element. Columns whose
+// squares would leave the range of a double go through FoldJacobianRow.
+void FoldJacobianBlock(SquareMatrix& r, double* columns, size_t stride, size_t count, int m);
+
+// Folds the rows of another R (of other rows of the same J) into r.
+void FoldTriangle(SquareMatrix& r, const SquareMatrix& other, int m);
+
 struct NormalInverse {
   // True when every column of J is non-zero and the smallest singular value
   // of J with unit columns is at least kNearlySingular times the largest;
@@ -50,6 +60,12 @@ struct NormalInverse {
 // reach of double precision.
 inline constexpr double kNearlySingular = 1e-8;
 
-NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m);
+// How the norms of columns are taken: by hypot, term after term (the
+// program's statistics page, whose figures keep their bits), or from the sum
+// of squares (several times cheaper), hypot only where the squares would
+// leave a double's range.
+enum class NormRule : bool { kHypot, kSquares };
+
+NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule = NormRule::kHypot);
 
 }  // namespace korvelan

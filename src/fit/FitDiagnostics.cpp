@@ -53,14 +53,50 @@ std::string Termination(const FitSummary& summary) {
 // result, reduced to what the diagnostics read.
 struct JacobianFigures {
   bool evaluated = false;
-  NormalInverse inverse;
+  NormalInverse own;
+  const NormalInverse* shared = nullptr;  // the statistics' own, when they have it
+  const NormalInverse& Inverse() const { return shared != nullptr ? *shared : own; }
   std::vector<double> gradient;  // J^T r
   double residual_norm = 0;      // ||r||
   double largest_ordinate = 0;   // max |y_i / s_i|
 };
 
-JacobianFigures MeasureJacobian(const CurveFitProblem& problem, std::span<const double> parameters,
-                                const std::vector<size_t>& free) {
+// Points are evaluated this many at a time.
+constexpr size_t kBlock = 256;
+
+// The figures the statistics left, restricted to the free coefficients
+// (R of the fewer columns by folding those columns of R).
+JacobianFigures SharedFigures(const StatisticsJacobian& shared, const std::vector<size_t>& free) {
+  JacobianFigures figures;
+  figures.evaluated = true;
+  figures.residual_norm = shared.residual_norm;
+  figures.largest_ordinate = shared.largest_ordinate;
+  if (free == shared.columns) {
+    figures.shared = &shared.inverse;
+    figures.gradient = shared.gradient;
+    return figures;
+  }
+  const size_t m = shared.columns.size(), f = free.size();
+  std::vector<double> columns(f * m);
+  for (size_t k = 0; k < f; ++k) {
+    const size_t at = static_cast<size_t>(
+        std::lower_bound(shared.columns.begin(), shared.columns.end(), free[k]) -
+        shared.columns.begin());
+    figures.gradient.push_back(shared.gradient[at]);
+    for (size_t i = 0; i < m; ++i)
+      columns[k * m + i] = shared.r[static_cast<int>(i)][static_cast<int>(at)];
+  }
+  SquareMatrix r(static_cast<int>(f));
+  FoldJacobianBlock(r, columns.data(), m, m, static_cast<int>(f));
+  figures.own = InvertNormalMatrix(r, static_cast<int>(f), NormRule::kSquares);
+  return figures;
+}
+
+JacobianFigures MeasureJacobian(const FitDiagnosticsInput& input, const std::vector<size_t>& free) {
+  const CurveFitProblem& problem = input.problem;
+  const std::span<const double> parameters = input.parameters;
+  if (JacobianMatches(input.statistics.jacobian, problem, parameters))
+    return SharedFigures(input.statistics.jacobian, free);
   JacobianFigures figures;
   const int m = static_cast<int>(free.size());
   figures.gradient.assign(free.size(), 0.0);
@@ -68,29 +104,34 @@ JacobianFigures MeasureJacobian(const CurveFitProblem& problem, std::span<const 
   if (!residuals.valid()) return figures;
   SquareMatrix r(m);
   double squares = 0;
-  std::vector<double> row(free.size());
+  std::vector<double> values(kBlock), storage(free.size() * kBlock);
   for (size_t set = 0; set < residuals.sets(); ++set) {
     const size_t n = residuals.SetPoints(set);
     const std::vector<size_t>& columns = residuals.SetColumns(set);
-    std::vector<double> values(n), storage(columns.size() * n);
     std::vector<double*> column_pointers(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c) column_pointers[c] = storage.data() + c * n;
-    if (residuals.Evaluate(parameters, set, 0, n, values.data(), column_pointers) != 0)
-      return figures;
-    for (size_t i = 0; i < n; ++i) {
-      std::fill(row.begin(), row.end(), 0.0);
-      for (size_t c = 0; c < columns.size(); ++c) {
-        row[columns[c]] = column_pointers[c][i];
-        figures.gradient[columns[c]] += column_pointers[c][i] * values[i];
+    for (size_t c = 0; c < columns.size(); ++c)
+      column_pointers[c] = storage.data() + columns[c] * kBlock;
+    for (size_t begin = 0; begin < n; begin += kBlock) {
+      const size_t count = std::min(kBlock, n - begin);
+      std::fill(storage.begin(), storage.end(), 0.0);
+      if (residuals.Evaluate(parameters, set, begin, begin + count, values.data(),
+                             column_pointers) != 0)
+        return figures;
+      for (size_t i = 0; i < count; ++i) {
+        squares += values[i] * values[i];
+        figures.largest_ordinate =
+            std::max(figures.largest_ordinate, std::fabs(residuals.ScaledOrdinate(set, begin + i)));
       }
-      squares += values[i] * values[i];
-      figures.largest_ordinate =
-          std::max(figures.largest_ordinate, std::fabs(residuals.ScaledOrdinate(set, i)));
-      FoldJacobianRow(r, row, m);
+      for (size_t c = 0; c < columns.size(); ++c) {
+        double g = 0;
+        for (size_t i = 0; i < count; ++i) g += column_pointers[c][i] * values[i];
+        figures.gradient[columns[c]] += g;
+      }
+      FoldJacobianBlock(r, storage.data(), kBlock, count, m);
     }
   }
   figures.residual_norm = std::sqrt(squares);
-  figures.inverse = InvertNormalMatrix(r, m);
+  figures.own = InvertNormalMatrix(r, m, NormRule::kSquares);
   figures.evaluated = true;
   return figures;
 }
@@ -113,14 +154,14 @@ bool PoorlyDetermined(const FitDiagnosticsInput& input, size_t parameter) {
 // coefficients it leaves undetermined.
 void JudgeJacobian(const FitDiagnosticsInput& input, const std::vector<size_t>& free,
                    FitDiagnostics& d) {
-  const JacobianFigures figures = MeasureJacobian(input.problem, input.parameters, free);
+  const JacobianFigures figures = MeasureJacobian(input, free);
   const int m = static_cast<int>(free.size());
   if (!figures.evaluated) {
     d.warnings.push_back("F ou une dérivée n'a pas de valeur au résultat");
     for (size_t parameter : free) AddOnce(d.undetermined, NameOf(input.names, parameter));
     return;
   }
-  const NormalInverse& inverse = figures.inverse;
+  const NormalInverse& inverse = figures.Inverse();
   d.rank = inverse.rank;
   for (double g : figures.gradient) d.max_gradient = std::max(d.max_gradient, std::fabs(g));
   d.condition = inverse.rank < m || inverse.vectors == 0

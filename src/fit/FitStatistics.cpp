@@ -1,11 +1,14 @@
 #include "fit/FitStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string_view>
 
+#include "fit/ChunkedRun.h"
 #include "fit/CovarianceFactorisation.h"
 #include "fit/CurveResiduals.h"
 #include "fit/CurveSlope.h"
@@ -88,15 +91,17 @@ std::string EvaluationMessage(double x, int16_t error, const std::vector<size_t>
   return out;
 }
 
-// One point as the figures take it: the ordinate, F, the weight of y - F
-// in the sums, and the row of J (dF/dp for the adjusted parameters), folded
-// with the weight `row_weight`. `extra` adds to the sum of squares (the
-// shift's own term with errors in x).
-struct StatisticsPoint {
-  double y = 0, f = 0, w = 1;
-  double row_weight = 1;
-  double extra = 0;
-  std::span<double> row;  // scratch for the fold
+// A block of points as the figures take them: the ordinate, F, the weight
+// of y - F in the sums, the weight of the row of J, what adds to the sum of
+// squares (the shift's own term with errors in x), and the columns of J
+// (dF/dp of each adjusted parameter, kBlock apart; 0 where the point's set
+// does not depend on the parameter).
+struct PointBlock {
+  void Columns(int m) { columns.resize(static_cast<size_t>(m) * kBlock); }
+  size_t count = 0;
+  std::array<double, kBlock> y, f, w, row_weight, extra;
+  std::vector<double> columns;
+  double* Column(size_t j) { return columns.data() + j * kBlock; }
 };
 
 // Where the points come from, set by set, in order.
@@ -106,10 +111,16 @@ class PointSource {
   virtual size_t Sets() const = 0;
   virtual size_t SetPoints(size_t set) const = 0;
   virtual const FitPoints& SetData(size_t set) const = 0;
-  // Every point of the set to `take`, in order; false with the failure's
-  // message at the first point where F or a derivative has no value.
-  virtual bool Visit(size_t set, const std::function<void(StatisticsPoint&)>& take,
-                     std::string& failure) const = 0;
+  // Points begin..begin+count-1 (count at most kBlock) of the set into
+  // `block`; false with the failure's message at the first point where F
+  // or a derivative has no value.
+  virtual bool Fill(size_t set, size_t begin, size_t count, PointBlock& block,
+                    std::string& failure) const = 0;
+  // Fill may run on several threads at once.
+  virtual bool Parallel() const { return false; }
+  // The rows are folded one by one, as the program's statistics page has
+  // always folded them (its figures keep their bits).
+  virtual bool RowByRow() const { return false; }
 };
 
 // What the figures need besides the points.
@@ -120,28 +131,152 @@ struct Layout {
   bool absolute = false;
   double reported_distance = 0;
   NameOf name;
+  int threads = 0;
 };
 
-// Sums over the points of one set, with R of J folded row by row (over
-// every set).
+// Sums over the points of one set.
 struct Sums {
   double rss = 0;         // weighted
   double plain_rss = 0;   // unweighted, for the distance
   double squared_y = 0;   // sum y^2
   double weight = 0;      // sum w
   double weighted_y = 0;  // sum w y
+  double spread = 0;      // sum w (y - mean y)^2, the set's mean
 };
 
-void SumPoint(StatisticsPoint& p, int m, Sums& sums, SquareMatrix& r) {
-  const double residual = p.y - p.f;
-  sums.rss += p.w * residual * residual + p.extra;
-  sums.plain_rss += residual * residual;
-  sums.squared_y += p.y * p.y;
-  sums.weight += p.w;
-  sums.weighted_y += p.w * p.y;
-  const double root_w = std::sqrt(p.row_weight);
-  for (int j = 0; j < m; ++j) p.row[static_cast<size_t>(j)] *= root_w;
-  FoldJacobianRow(r, p.row, m);
+// Points are split into chunks of this many (over every set, in order),
+// each folded into an R of its own and reduced in chunk order: the same
+// figures on any number of threads. A problem within one chunk is folded in
+// one sweep, point after point.
+constexpr size_t kChunk = 16 * kBlock;
+// Below this many points, threads cost more than they save.
+constexpr size_t kParallelPoints = 2 * kChunk;
+
+struct Segment {
+  size_t set = 0, begin = 0, end = 0;
+};
+
+// One chunk's share of the figures.
+struct ChunkFigures {
+  std::vector<Segment> segments;
+  std::vector<Sums> sums;  // per segment
+  SquareMatrix r;
+  std::vector<double> gradient;  // J^T e, e the weighted residuals F - y
+  double squares = 0;            // e^T e
+  double largest_ordinate = 0;   // max |y| sqrt(w)
+  bool failed = false;
+  std::string failure;
+};
+
+std::vector<ChunkFigures> SplitIntoChunks(const PointSource& source, int m) {
+  // Rows folded one by one stay in one sweep, whatever their number.
+  const size_t chunk_points = source.RowByRow() ? std::numeric_limits<size_t>::max() : kChunk;
+  std::vector<ChunkFigures> chunks;
+  size_t room = 0;
+  for (size_t set = 0; set < source.Sets(); ++set) {
+    const size_t n = source.SetPoints(set);
+    for (size_t begin = 0; begin < n;) {
+      if (room == 0) {
+        chunks.emplace_back();
+        chunks.back().r = SquareMatrix(m);
+        chunks.back().gradient.assign(static_cast<size_t>(m), 0.0);
+        room = chunk_points;
+      }
+      const size_t end = n - begin <= room ? n : begin + room;
+      chunks.back().segments.push_back({set, begin, end});
+      chunks.back().sums.emplace_back();
+      room -= end - begin;
+      begin = end;
+    }
+  }
+  return chunks;
+}
+
+void SumBlock(PointBlock& b, int m, bool row_by_row, Sums& sums, ChunkFigures& chunk) {
+  for (size_t k = 0; k < b.count; ++k) {
+    const double residual = b.y[k] - b.f[k];
+    sums.rss += b.w[k] * residual * residual + b.extra[k];
+    sums.plain_rss += residual * residual;
+    sums.squared_y += b.y[k] * b.y[k];
+    sums.weight += b.w[k];
+    sums.weighted_y += b.w[k] * b.y[k];
+  }
+  const size_t columns = static_cast<size_t>(m);
+  if (row_by_row) {
+    std::array<double, kMaxCoefficients> row{};
+    std::vector<double> wide_row;
+    std::span<double> into(row.data(), columns);
+    if (columns > row.size()) {
+      wide_row.resize(columns);
+      into = wide_row;
+    }
+    for (size_t k = 0; k < b.count; ++k) {
+      const double root_w = std::sqrt(b.row_weight[k]);
+      for (size_t j = 0; j < columns; ++j) into[j] = b.Column(j)[k] * root_w;
+      FoldJacobianRow(chunk.r, into, m);
+    }
+    return;
+  }
+  std::array<double, kBlock> root_w, e;
+  for (size_t k = 0; k < b.count; ++k) {
+    root_w[k] = std::sqrt(b.row_weight[k]);
+    const double root = std::sqrt(b.w[k]);
+    e[k] = (b.f[k] - b.y[k]) * root;
+    chunk.squares += e[k] * e[k];
+    chunk.largest_ordinate = std::max(chunk.largest_ordinate, std::fabs(b.y[k]) * root);
+  }
+  for (size_t j = 0; j < columns; ++j) {
+    double* column = b.Column(j);
+    double g = 0;
+    for (size_t k = 0; k < b.count; ++k) {
+      column[k] *= root_w[k];
+      g += column[k] * e[k];
+    }
+    chunk.gradient[j] += g;
+  }
+  FoldJacobianBlock(chunk.r, b.columns.data(), kBlock, b.count, m);
+}
+
+void FoldChunk(const PointSource& source, int m, ChunkFigures& chunk) {
+  // One per thread, kept from call to call.
+  thread_local PointBlock block;
+  block.Columns(m);
+  for (size_t s = 0; s < chunk.segments.size(); ++s) {
+    const Segment& segment = chunk.segments[s];
+    for (size_t begin = segment.begin; begin < segment.end; begin += kBlock) {
+      block.count = std::min(kBlock, segment.end - begin);
+      if (!source.Fill(segment.set, begin, block.count, block, chunk.failure)) {
+        chunk.failed = true;
+        return;
+      }
+      SumBlock(block, m, source.RowByRow(), chunk.sums[s], chunk);
+    }
+  }
+}
+
+// Each set's spread about its own mean, chunk by chunk.
+void SpreadChunk(const PointSource& source, const std::vector<double>& means, ChunkFigures& chunk) {
+  for (size_t s = 0; s < chunk.segments.size(); ++s) {
+    const Segment& segment = chunk.segments[s];
+    const FitPoints& data = source.SetData(segment.set);
+    const double mean_y = means[segment.set];
+    double spread = 0;
+    for (size_t i = segment.begin; i < segment.end; ++i) {
+      const double w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
+      const double d = data.y[i] - mean_y;
+      spread += w * d * d;
+    }
+    chunk.sums[s].spread = spread;
+  }
+}
+
+void Accumulate(const Sums& from, Sums& into) {
+  into.rss += from.rss;
+  into.plain_rss += from.plain_rss;
+  into.squared_y += from.squared_y;
+  into.weight += from.weight;
+  into.weighted_y += from.weighted_y;
+  into.spread += from.spread;
 }
 
 // The coefficients that a (nearly) singular J^T J leaves undetermined: those
@@ -240,21 +375,20 @@ void Seal(FitStatistics& s, Report& report) {
     report.Problem(kOverflow, std::string("Dépassement de capacité dans les statistiques"_cp));
 }
 
-// A set's R^2 figures from its sums and its points (y, w), kept for the
-// second pass about its mean. Returns its spread sum w (y - mean y)^2.
-double SetSpread(const Sums& sums, const std::vector<double>& ys, const std::vector<double>& ws,
-                 SetStatistics& set) {
-  const double mean_y = sums.weighted_y / sums.weight;
-  double spread = 0;
-  for (size_t i = 0; i < ys.size(); ++i) {
-    const double d = ys[i] - mean_y;
-    spread += ws[i] * d * d;
-  }
+// A set's figures from its sums.
+void SetFigures(const Sums& sums, SetStatistics& set) {
   set.has_rss = true;
   set.rss = sums.rss;
-  set.has_r_squared = spread > 0;
-  if (set.has_r_squared) set.r_squared = 1 - sums.rss / spread;
-  return spread;
+  set.has_r_squared = sums.spread > 0;
+  if (set.has_r_squared) set.r_squared = 1 - sums.rss / sums.spread;
+}
+
+// R of every chunk folded into the first, in chunk order.
+SquareMatrix ReducedTriangle(std::vector<ChunkFigures>& chunks, int m) {
+  if (chunks.empty()) return SquareMatrix(m);
+  SquareMatrix r = std::move(chunks.front().r);
+  for (size_t c = 1; c < chunks.size(); ++c) FoldTriangle(r, chunks[c].r, m);
+  return r;
 }
 
 FitStatistics Statistics(const PointSource& source, const Layout& layout) {
@@ -295,32 +429,47 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
       return s;
     }
   }
-  SquareMatrix r(m);
-  Sums total;
-  double spread = 0;  // over every set, each about its own mean
-  std::vector<double> ys, ws;
-  for (size_t set = 0; set < source.Sets(); ++set) {
-    Sums sums;
-    ys.clear();
-    ws.clear();
-    std::string failure;
-    const bool complete = source.Visit(
-        set,
-        [&](StatisticsPoint& p) {
-          SumPoint(p, m, sums, r);
-          ys.push_back(p.y);
-          ws.push_back(p.w);
-        },
-        failure);
-    if (!complete) {
-      report.Problem(kEvaluationFailed, failure);
+  std::vector<ChunkFigures> chunks = SplitIntoChunks(source, m);
+  const int threads =
+      source.Parallel() && static_cast<size_t>(s.points) >= kParallelPoints ? layout.threads : 1;
+  RunChunks(chunks.size(), threads, [&](size_t c) { FoldChunk(source, m, chunks[c]); });
+  for (const ChunkFigures& chunk : chunks)
+    if (chunk.failed) {
+      report.Problem(kEvaluationFailed, chunk.failure);
       return s;
     }
-    spread += SetSpread(sums, ys, ws, s.sets[set]);
+  std::vector<Sums> set_sums(source.Sets());
+  for (const ChunkFigures& chunk : chunks)
+    for (size_t k = 0; k < chunk.segments.size(); ++k)
+      Accumulate(chunk.sums[k], set_sums[chunk.segments[k].set]);
+  std::vector<double> means(source.Sets());
+  for (size_t set = 0; set < source.Sets(); ++set)
+    means[set] = set_sums[set].weighted_y / set_sums[set].weight;
+  RunChunks(chunks.size(), threads, [&](size_t c) { SpreadChunk(source, means, chunks[c]); });
+  for (Sums& sums : set_sums) sums.spread = 0;
+  for (const ChunkFigures& chunk : chunks)
+    for (size_t k = 0; k < chunk.segments.size(); ++k)
+      set_sums[chunk.segments[k].set].spread += chunk.sums[k].spread;
+  Sums total;
+  double spread = 0;  // over every set, each about its own mean
+  for (size_t set = 0; set < source.Sets(); ++set) {
+    const Sums& sums = set_sums[set];
+    SetFigures(sums, s.sets[set]);
+    spread += sums.spread;
     total.rss += sums.rss;
     total.plain_rss += sums.plain_rss;
     total.squared_y += sums.squared_y;
   }
+  StatisticsJacobian& jacobian = s.jacobian;
+  jacobian.columns = adjusted;
+  jacobian.gradient.assign(adjusted.size(), 0.0);
+  for (const ChunkFigures& chunk : chunks) {
+    for (size_t j = 0; j < adjusted.size(); ++j) jacobian.gradient[j] += chunk.gradient[j];
+    jacobian.largest_ordinate = std::max(jacobian.largest_ordinate, chunk.largest_ordinate);
+    jacobian.residual_norm += chunk.squares;
+  }
+  jacobian.residual_norm = std::sqrt(jacobian.residual_norm);
+  SquareMatrix r = ReducedTriangle(chunks, m);
 
   s.has_rss = true;
   s.rss = total.rss;
@@ -340,7 +489,9 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
     report.Problem(kNothingAdjusted,
                    std::string("Aucun coefficient ajusté : ni écart-type ni corrélation"_cp));
   } else {
-    const NormalInverse inverse = InvertNormalMatrix(r, m);
+    jacobian.inverse =
+        InvertNormalMatrix(r, m, source.RowByRow() ? NormRule::kHypot : NormRule::kSquares);
+    const NormalInverse& inverse = jacobian.inverse;
     std::vector<size_t> no_effect;
     for (int k = 0; k < m; ++k)
       if (inverse.column_norm[static_cast<size_t>(k)] == 0)
@@ -372,6 +523,8 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
       CoefficientErrors(inverse, absolute ? 1 : s.reduced_chi2, adjusted, s);
     }
   }
+  jacobian.r = std::move(r);
+  jacobian.available = !source.RowByRow();
   Seal(s, report);
   return s;
 }
@@ -386,40 +539,34 @@ class ProgramSource : public PointSource {
   size_t Sets() const override { return 1; }
   size_t SetPoints(size_t) const override { return data_.size(); }
   const FitPoints& SetData(size_t) const override { return data_; }
-  bool Visit(size_t, const std::function<void(StatisticsPoint&)>& take,
-             std::string& failure) const override {
+  bool RowByRow() const override { return true; }
+  bool Fill(size_t, size_t begin, size_t count, PointBlock& block,
+            std::string& failure) const override {
     const int m = adjusted_.m;
-    // F and its partials a block of points at a time, summed in point order.
     std::array<double, kBlock> values;
     std::array<std::array<double, kBlock>, kMaxCoefficients> partials;
-    std::array<double, kMaxCoefficients> row;
     PartialColumns columns;
     for (int j = 0; j < m; ++j)
       columns.column[FormulaPartial(adjusted_[j])] = partials[adjusted_[j]].data();
-    const size_t n = data_.size();
-    for (size_t begin = 0; begin < n; begin += kBlock) {
-      const size_t count = std::min(kBlock, n - begin);
-      size_t first_error = count;
-      int16_t error = 0;
-      jacobian_.GradientColumn(data_.x.subspan(begin, count), coefficients_.data(), columns, values,
-                               first_error, error);
-      for (size_t k = 0; k < count; ++k) {
-        const size_t i = begin + k;
-        if (k == first_error) {
-          failure = EvaluationMessage(data_.x[i], error, Concerned(data_.x[i]), [](size_t c) {
-            return std::string(1, CoefficientLetter(c));
-          });
-          return false;
-        }
-        StatisticsPoint p;
-        for (int j = 0; j < m; ++j) row[static_cast<size_t>(j)] = partials[adjusted_[j]][k];
-        p.row = std::span<double>(row.data(), static_cast<size_t>(m));
-        p.y = data_.y[i];
-        p.f = values[k];
-        p.w = data_.sigma.empty() ? 1 : 1 / (data_.sigma[i] * data_.sigma[i]);
-        p.row_weight = p.w;
-        take(p);
-      }
+    size_t first_error = count;
+    int16_t error = 0;
+    jacobian_.GradientColumn(data_.x.subspan(begin, count), coefficients_.data(), columns, values,
+                             first_error, error);
+    if (first_error < count) {
+      const double x = data_.x[begin + first_error];
+      failure = EvaluationMessage(x, error, Concerned(x),
+                                  [](size_t c) { return std::string(1, CoefficientLetter(c)); });
+      return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = begin + k;
+      for (int j = 0; j < m; ++j)
+        block.Column(static_cast<size_t>(j))[k] = partials[adjusted_[j]][k];
+      block.y[k] = data_.y[i];
+      block.f[k] = values[k];
+      block.w[k] = data_.sigma.empty() ? 1 : 1 / (data_.sigma[i] * data_.sigma[i]);
+      block.row_weight[k] = block.w[k];
+      block.extra[k] = 0;
     }
     return true;
   }
@@ -458,57 +605,67 @@ class CurveSource : public PointSource {
     sigma_x_ = sigma_x;
     shifts_ = shifts;
     errors_in_x_ = true;
+    // The one set's step for dF/dx, taken once over all its points.
+    if (residuals_.sets() == 1)
+      slope_step_ = SlopeStep(residuals_.SetData(0).x.first(residuals_.SetPoints(0)));
   }
   size_t Sets() const override { return residuals_.sets(); }
   size_t SetPoints(size_t set) const override { return residuals_.SetPoints(set); }
   const FitPoints& SetData(size_t set) const override { return residuals_.SetData(set); }
-  bool Visit(size_t set, const std::function<void(StatisticsPoint&)>& take,
-             std::string& failure) const override {
-    const size_t m = residuals_.adjusted().size(), n = residuals_.SetPoints(set);
+  bool Parallel() const override { return true; }
+  bool Fill(size_t set, size_t begin, size_t count, PointBlock& block,
+            std::string& failure) const override {
+    const size_t m = residuals_.adjusted().size();
     const std::vector<size_t>& set_columns = residuals_.SetColumns(set);
     const FitPoints& data = residuals_.SetData(set);
-    std::vector<double> values(kBlock), partials(kBlock * set_columns.size()), row(m);
-    std::vector<double*> columns;
-    for (size_t c = 0; c < set_columns.size(); ++c) columns.push_back(&partials[c * kBlock]);
-    const double h = errors_in_x_ ? SlopeStep(data.x.first(n)) : 0;
-    const std::vector<size_t> map = CoefficientMap(problem_, set);
-    std::vector<double> local(map.size());
-    for (size_t c = 0; c < map.size(); ++c) local[c] = parameters_[map[c]];
-    for (size_t begin = 0; begin < n; begin += kBlock) {
-      const size_t count = std::min(kBlock, n - begin);
-      if (!errors_in_x_ && residuals_.EvaluateModel(parameters_, set, begin, begin + count,
-                                                    values.data(), columns) != 0)
+    if (set_columns.size() < m) std::fill(block.columns.begin(), block.columns.end(), 0.0);
+    if (!errors_in_x_) {
+      // Straight into the block's columns where the set depends on every
+      // adjusted parameter.
+      std::array<double*, kMaxCoefficients> fixed_columns;
+      std::vector<double*> wide_columns;
+      std::span<double*> columns(fixed_columns.data(),
+                                 std::min(set_columns.size(), fixed_columns.size()));
+      if (set_columns.size() > fixed_columns.size()) {
+        wide_columns.resize(set_columns.size());
+        columns = wide_columns;
+      }
+      for (size_t c = 0; c < set_columns.size(); ++c) columns[c] = block.Column(set_columns[c]);
+      if (residuals_.EvaluateModel(parameters_, set, begin, begin + count, block.f.data(),
+                                   columns) != 0)
         return Failure(set, begin, begin + count, failure);
       for (size_t k = 0; k < count; ++k) {
         const size_t i = begin + k;
-        StatisticsPoint p;
-        p.y = data.y[i];
-        p.w = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
-        p.row_weight = p.w;
-        if (errors_in_x_) {
-          const double u = data.x[i] + shifts_[i];
-          double slope = 0;
-          // The one set's map is the identity: its adjusted coefficients are
-          // the columns.
-          int16_t error = 0;
-          if (problem_.model.Evaluate(std::span<const double>(&u, 1), local,
-                                      std::span<double>(&p.f, 1), residuals_.adjusted(), row,
-                                      error) < 1 ||
-              error != 0 || !CurveSlope(problem_.model, local, u, h, slope))
-            return Failure(set, i, i + 1, failure);
-          const double sx = sigma_x_.empty() ? 1 : sigma_x_[i];
-          const double sy2 = data.sigma.empty() ? 1 : data.sigma[i] * data.sigma[i];
-          p.extra = shifts_[i] * shifts_[i] / (sx * sx);
-          p.row_weight = 1 / (sy2 + slope * slope * sx * sx);
-        } else {
-          p.f = values[k];
-          std::fill(row.begin(), row.end(), 0.0);
-          for (size_t c = 0; c < set_columns.size(); ++c)
-            row[set_columns[c]] = partials[c * kBlock + k];
-        }
-        p.row = row;
-        take(p);
+        block.y[k] = data.y[i];
+        block.w[k] = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
+        block.row_weight[k] = block.w[k];
+        block.extra[k] = 0;
       }
+      return true;
+    }
+    const double h = slope_step_;
+    const std::vector<size_t> map = CoefficientMap(problem_, set);
+    std::vector<double> local(map.size()), row(m);
+    for (size_t c = 0; c < map.size(); ++c) local[c] = parameters_[map[c]];
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = begin + k;
+      block.y[k] = data.y[i];
+      block.w[k] = data.sigma.empty() ? 1 : 1 / (data.sigma[i] * data.sigma[i]);
+      const double u = data.x[i] + shifts_[i];
+      double slope = 0;
+      // The one set's map is the identity: its adjusted coefficients are
+      // the columns.
+      int16_t error = 0;
+      if (problem_.model.Evaluate(std::span<const double>(&u, 1), local,
+                                  std::span<double>(&block.f[k], 1), residuals_.adjusted(), row,
+                                  error) < 1 ||
+          error != 0 || !CurveSlope(problem_.model, local, u, h, slope))
+        return Failure(set, i, i + 1, failure);
+      for (size_t j = 0; j < m; ++j) block.Column(j)[k] = row[j];
+      const double sx = sigma_x_.empty() ? 1 : sigma_x_[i];
+      const double sy2 = data.sigma.empty() ? 1 : data.sigma[i] * data.sigma[i];
+      block.extra[k] = shifts_[i] * shifts_[i] / (sx * sx);
+      block.row_weight[k] = 1 / (sy2 + slope * slope * sx * sx);
     }
     return true;
   }
@@ -556,6 +713,7 @@ class CurveSource : public PointSource {
   std::span<const double> parameters_;
   const NameOf& name_;
   bool errors_in_x_ = false;
+  double slope_step_ = 0;
   std::span<const double> sigma_x_, shifts_;
 };
 
@@ -607,12 +765,52 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
 
 FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
                                      std::span<const double> parameters,
-                                     std::span<const std::string> names) {
-  const Layout layout = CurveLayout(problem, parameters, names);
+                                     std::span<const std::string> names, int threads) {
+  Layout layout = CurveLayout(problem, parameters, names);
+  layout.threads = threads;
   const CurveSource source(problem, parameters.first(static_cast<size_t>(layout.count)),
                            layout.adjusted, layout.name);
   if (!source.valid()) return Refused(layout);
-  return Statistics(source, layout);
+  FitStatistics s = Statistics(source, layout);
+  StatisticsJacobian& jacobian = s.jacobian;
+  if (!jacobian.available) return s;
+  jacobian.parameters = layout.values;
+  jacobian.model = &problem.model;
+  for (size_t set = 0; set < problem.sets.size(); ++set) {
+    const FitPoints& points = problem.sets[set].points;
+    jacobian.sets.push_back({points.x.data(), points.y.data(), points.sigma.data(), points.size(),
+                             points.sigma.size(), problem.sets[set].parameter});
+  }
+  return s;
+}
+
+bool JacobianMatches(const StatisticsJacobian& jacobian, const CurveFitProblem& problem,
+                     std::span<const double> parameters) {
+  if (!jacobian.available || jacobian.model != &problem.model ||
+      jacobian.sets.size() != problem.sets.size() ||
+      !std::equal(parameters.begin(), parameters.end(), jacobian.parameters.begin(),
+                  jacobian.parameters.end()))
+    return false;
+  for (size_t set = 0; set < problem.sets.size(); ++set) {
+    const StatisticsJacobian::SetIdentity& id = jacobian.sets[set];
+    const FitPoints& points = problem.sets[set].points;
+    if (id.x != points.x.data() || id.y != points.y.data() || id.sigma != points.sigma.data() ||
+        id.points != points.size() || id.sigmas != points.sigma.size() ||
+        id.parameter != problem.sets[set].parameter)
+      return false;
+  }
+  // The same adjusted parameters (AdjustedParameters, without its vector).
+  size_t next = 0;
+  for (size_t k = 0; k < parameters.size(); ++k) {
+    const bool fixed =
+        (k < problem.fixed.size() && problem.fixed[k]) ||
+        (k < problem.bounds.size() && problem.bounds[k].lower && problem.bounds[k].upper &&
+         *problem.bounds[k].lower == *problem.bounds[k].upper);
+    if (fixed) continue;
+    if (next == jacobian.columns.size() || jacobian.columns[next] != k) return false;
+    ++next;
+  }
+  return next == jacobian.columns.size();
 }
 
 FitStatistics ComputeOrthogonalDistanceStatistics(const CurveFitProblem& problem,
@@ -628,7 +826,9 @@ FitStatistics ComputeOrthogonalDistanceStatistics(const CurveFitProblem& problem
       (!sigma_x.empty() && sigma_x.size() < n))
     return Refused(layout);
   source.WithErrorsInX(sigma_x, shifts);
-  return Statistics(source, layout);
+  FitStatistics s = Statistics(source, layout);
+  s.jacobian.available = false;  // its rows are not those of the diagnostics
+  return s;
 }
 
 }  // namespace korvelan

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/CovarianceFactorisation.h"
 #include "fit/CurveFitProblem.h"
 #include "fit/FitProblem.h"
 #include "fit/JacobianSource.h"
@@ -58,6 +59,34 @@ struct SetStatistics {
   double r_squared = 0;  // 1 - its RSS / sum w_i (y_i - its mean y)^2
 };
 
+// What the pass over the points leaves for the fit's diagnostics, so that
+// they need not evaluate J again: R of the weighted Jacobian in the adjusted
+// parameters (R^T R = J^T W J), its factorisation, the gradient J^T e of the
+// weighted residuals e_i = (F(x_i) - y_i) / s_i, ||e|| and max |y_i / s_i|;
+// with what they were taken from, to be matched (never read through).
+struct StatisticsJacobian {
+  bool available = false;       // only from ComputeCurveStatistics
+  std::vector<size_t> columns;  // the adjusted parameters, increasing
+  SquareMatrix r;
+  NormalInverse inverse;  // of r (empty when nothing is adjusted)
+  std::vector<double> gradient;
+  double residual_norm = 0;
+  double largest_ordinate = 0;
+  std::vector<double> parameters;  // where J was taken
+  const CurveModel* model = nullptr;
+  struct SetIdentity {
+    const double *x = nullptr, *y = nullptr, *sigma = nullptr;
+    size_t points = 0, sigmas = 0;
+    std::vector<size_t> parameter;  // the set's map as given
+  };
+  std::vector<SetIdentity> sets;
+};
+
+// Whether `jacobian` was taken on these points, this model and these
+// parameters.
+bool JacobianMatches(const StatisticsJacobian& jacobian, const CurveFitProblem& problem,
+                     std::span<const double> parameters);
+
 // Every number is finite; a figure whose has_ flag is false is 0 and must
 // not be shown.
 struct FitStatistics {
@@ -91,6 +120,7 @@ struct FitStatistics {
   std::vector<std::vector<double>> correlation;
   std::vector<std::vector<double>> covariance;
   std::vector<SetStatistics> sets;  // one per set of points
+  StatisticsJacobian jacobian;
 };
 
 // The statistics of the problem's F with `coefficients` (A.. of `count`, the
@@ -106,10 +136,11 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
 // `coefficient` per parameter; the adjusted ones those of
 // AdjustedParameters), on every set of points at once, the exact partials
 // of the model. `names` name the parameters in the messages (empty: p1,
-// p2, ...).
+// p2, ...). Many points are shared out over `threads` (0: every core); the
+// figures do not depend on how many.
 FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
                                      std::span<const double> parameters,
-                                     std::span<const std::string> names = {});
+                                     std::span<const std::string> names = {}, int threads = 0);
 
 // The same for the fit with errors in x of the problem's one set, at the
 // parameters and shifts d_i it found (sigma_x empty: 1). The covariance is

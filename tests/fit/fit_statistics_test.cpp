@@ -405,9 +405,18 @@ TEST(FitStatistics, TheFormulaAsACurveModelGivesTheSameFigures) {
     for (size_t j = 0; j < page.coefficient.size(); ++j) {
       EXPECT_EQ(wide.coefficient[j].adjusted, page.coefficient[j].adjusted) << j;
       EXPECT_EQ(wide.coefficient[j].has_error, page.coefficient[j].has_error) << j;
-      EXPECT_EQ(wide.coefficient[j].standard_error, page.coefficient[j].standard_error) << j;
-      EXPECT_EQ(wide.correlation[j], page.correlation[j]) << j;
-      EXPECT_EQ(wide.covariance[j], page.covariance[j]) << j;
+      // The wide form folds J by blocks of rows (reflections), the page row
+      // by row (rotations): the same R to rounding.
+      const auto near = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+      };
+      EXPECT_PRED2(near, wide.coefficient[j].standard_error, page.coefficient[j].standard_error)
+          << j;
+      ASSERT_EQ(wide.correlation[j].size(), page.correlation[j].size());
+      for (size_t l = 0; l < page.correlation[j].size(); ++l) {
+        EXPECT_PRED2(near, wide.correlation[j][l], page.correlation[j][l]) << j << "," << l;
+        EXPECT_PRED2(near, wide.covariance[j][l], page.covariance[j][l]) << j << "," << l;
+      }
     }
   }
 }
