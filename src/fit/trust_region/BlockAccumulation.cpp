@@ -58,7 +58,7 @@ BlockAccumulator::BlockAccumulator(const CurveResiduals& residuals, int threads)
   figures_.resize(blocks_.size() * stride_);
   const size_t count = std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1,
                                           std::max<size_t>(blocks_.size(), 1));
-  if (count > 1) pool_ = std::make_unique<WorkerPool>(static_cast<int>(count));
+  if (count > 1) pool_ = std::make_unique<LeasedPool>(static_cast<int>(count));
   for (int t = 0; t < this->threads(); ++t) {
     auto scratch = std::make_unique<Scratch>();
     scratch->r.resize(largest);
@@ -88,7 +88,7 @@ int16_t BlockAccumulator::Run(std::span<const double> parameters, unsigned parts
   const bool with_j = (parts & (kNormalEquations | kTriangle | kEffect)) != 0;
   if (with_j) last_kept_ = false;
   if (pool_)
-    pool_->Run(blocks_.size(), &RunBlock, this);
+    pool_->pool().Run(blocks_.size(), &RunBlock, this);
   else
     for (size_t b = 0; b < blocks_.size(); ++b) Accumulate(b, *scratch_[0]);
   for (int16_t error : errors_)

@@ -47,7 +47,7 @@ class BlockAccumulator {
 
   size_t columns() const { return m_; }
   size_t blocks() const { return blocks_.size(); }
-  int threads() const { return pool_ ? pool_->threads() : 1; }
+  int threads() const { return pool_ ? pool_->pool().threads() : 1; }
 
   // A pass at the whole parameter vector `parameters`: 0, or the evaluator's
   // number at the first point (in point order) without a value, and then
@@ -85,7 +85,7 @@ class BlockAccumulator {
   std::vector<double> figures_;
   size_t stride_ = 0;
   std::vector<std::unique_ptr<Scratch>> scratch_;
-  std::unique_ptr<WorkerPool> pool_;
+  std::unique_ptr<LeasedPool> pool_;
   // What the current pass asks.
   std::span<const double> parameters_, sizes_;
   unsigned parts_ = 0;

@@ -38,7 +38,7 @@ constexpr double kLargestDiagonal = 1e32;
 constexpr int kFixedSizes = 6;
 // A thread pays for waking once it has this many point-columns
 // (points x (adjusted parameters + 1)) to evaluate in each pass.
-constexpr size_t kWorkPerThread = 8192;
+constexpr size_t kWorkPerThread = 4096;
 
 // The passes over the points at a parameter vector, and what the last
 // linearisation found.
