@@ -35,7 +35,8 @@ struct Layout {
 struct BlockAccumulator::Scratch {
   std::vector<double> r, j, trial_r;
   std::vector<double*> columns;
-  Eigen::MatrixXd augmented;  // [J r] of a block, every column of J
+  std::vector<double*> augmented_columns;  // [J r], null for a column zero on the block
+  Eigen::MatrixXd augmented;               // two triangles stacked, to merge them
   Eigen::HouseholderQR<Eigen::MatrixXd> qr;
 };
 
@@ -65,6 +66,7 @@ BlockAccumulator::BlockAccumulator(const CurveResiduals& residuals, int threads)
     scratch->trial_r.resize(largest);
     scratch->j.resize(largest * m_);
     scratch->columns.resize(m_);
+    scratch->augmented_columns.resize(m_ + 1);
     scratch_.push_back(std::move(scratch));
   }
   result_.jtj.resize(m_ * m_);
@@ -94,31 +96,50 @@ int16_t BlockAccumulator::Run(std::span<const double> parameters, unsigned parts
   for (int16_t error : errors_)
     if (error != 0) return error;
   Reduce();
-  if (with_j && blocks_.size() == 1) last_kept_ = true;
+  if (with_j && blocks_.size() == 1 && (parts & kTriangle) == 0) last_kept_ = true;
   return 0;
 }
 
 bool BlockAccumulator::TriangleOfLast() {
   if (!last_kept_) return false;
   Triangle(blocks_[0], *scratch_[0], result_.triangle.data());
+  last_kept_ = false;  // the block's J is spent
   return true;
 }
 
+// R of [J r] of one block by modified Gram-Schmidt, in place over the
+// block's columns (they are spent): on the augmented matrix it gives the
+// least-squares step as accurately as Householder's reflections (Bjorck),
+// by dot products and sums along contiguous columns. A column of J that
+// is zero on the block (a parameter of another set) has a zero row.
 void BlockAccumulator::Triangle(const Block& b, Scratch& scratch, double* out) {
+  using Column = Eigen::Map<Eigen::VectorXd>;
   const std::vector<size_t>& columns = residuals_.SetColumns(b.set);
   const auto rows = static_cast<Eigen::Index>(b.end - b.begin);
-  const auto width = static_cast<Eigen::Index>(m_ + 1);
-  scratch.augmented.setZero(rows, width);
+  const size_t width = m_ + 1;
+  std::fill(scratch.augmented_columns.begin(), scratch.augmented_columns.end(), nullptr);
   for (size_t a = 0; a < columns.size(); ++a)
-    scratch.augmented.col(static_cast<Eigen::Index>(columns[a])) =
-        Eigen::Map<const Eigen::VectorXd>(scratch.columns[a], rows);
-  scratch.augmented.col(width - 1) = Eigen::Map<const Eigen::VectorXd>(scratch.r.data(), rows);
-  scratch.qr.compute(scratch.augmented);
-  Eigen::Map<Eigen::MatrixXd> triangle(out, width, width);
+    scratch.augmented_columns[columns[a]] = scratch.columns[a];
+  scratch.augmented_columns[m_] = scratch.r.data();
+  Eigen::Map<Eigen::MatrixXd> triangle(out, static_cast<Eigen::Index>(width),
+                                       static_cast<Eigen::Index>(width));
   triangle.setZero();
-  const Eigen::Index top = std::min(rows, width);
-  triangle.topRows(top) =
-      scratch.qr.matrixQR().topRows(top).template triangularView<Eigen::Upper>();
+  for (size_t k = 0; k < width; ++k) {
+    if (scratch.augmented_columns[k] == nullptr) continue;
+    Column q(scratch.augmented_columns[k], rows);
+    const double norm = q.norm();
+    const auto kk = static_cast<Eigen::Index>(k);
+    triangle(kk, kk) = norm;
+    if (norm == 0) continue;
+    q /= norm;
+    for (size_t j = k + 1; j < width; ++j) {
+      if (scratch.augmented_columns[j] == nullptr) continue;
+      Column v(scratch.augmented_columns[j], rows);
+      const double d = q.dot(v);
+      triangle(kk, static_cast<Eigen::Index>(j)) = d;
+      v -= d * q;
+    }
+  }
 }
 
 void BlockAccumulator::Accumulate(size_t block, Scratch& scratch) {
@@ -175,7 +196,6 @@ void BlockAccumulator::Accumulate(size_t block, Scratch& scratch) {
       }
     }
   }
-  if ((parts_ & kTriangle) != 0) Triangle(b, scratch, f + at.Triangle());
   if ((parts_ & kEffect) != 0) {
     double* effect = f + at.Effect();
     std::fill(effect, effect + m_, 0.0);
@@ -190,6 +210,8 @@ void BlockAccumulator::Accumulate(size_t block, Scratch& scratch) {
       effect[columns[a]] = moves ? 1 : 0;
     }
   }
+  // Last: it spends the block's J and r.
+  if ((parts_ & kTriangle) != 0) Triangle(b, scratch, f + at.Triangle());
 }
 
 void BlockAccumulator::Reduce() {
