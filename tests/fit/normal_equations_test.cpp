@@ -79,8 +79,8 @@ TEST(NormalEquations, BlocksGiveTheFiguresOfTheWholeJacobian) {
     const size_t n = residuals.points(), m = residuals.adjusted().size();
     ASSERT_EQ(m, 3u);
 
-    // The whole J and [J r], for reference.
-    Eigen::MatrixXd augmented(n, m + 1);
+    // The whole J and [J r], for reference (a set writes only its columns).
+    Eigen::MatrixXd augmented = Eigen::MatrixXd::Zero(n, m + 1);
     ASSERT_EQ(EvaluateAllSets(residuals, p, augmented.col(m).data(), augmented.data()), 0);
     const Eigen::MatrixXd jtj = augmented.leftCols(m).transpose() * augmented.leftCols(m);
     const Eigen::VectorXd jtr = augmented.leftCols(m).transpose() * augmented.col(m);

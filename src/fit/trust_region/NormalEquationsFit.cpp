@@ -185,7 +185,12 @@ class LevenbergMarquardt {
         break;
       }
       x_new_ = x + dx_;
-      const double cost_change = 2 * cost_ - lin_.TrialSumOfSquares(x_new_.data());
+      // Linearised at once: most steps are taken, and then the pass with J
+      // is not run again. Where a partial has no value, the value alone
+      // judges the step, as it would have.
+      const bool linearised = lin_.Linearise(x_new_.data(), false) == 0;
+      const double trial = linearised ? lin_.SumOfSquares() : lin_.TrialSumOfSquares(x_new_.data());
+      const double cost_change = 2 * cost_ - trial;
       const double model_change = step_.dot(2 * g_ - jtj_ * step_);
       const double rho = cost_change / model_change;
       if (rho > 0) {
@@ -196,7 +201,7 @@ class LevenbergMarquardt {
         }
         // Without a Jacobian there, the linearisation of the previous point
         // stays (as TinySolver's does).
-        if (lin_.Linearise(x.data(), false) == 0) Load();
+        if (linearised) Load();
         const double t = 2 * rho - 1;
         u *= std::max(1 / 3.0, 1 - t * t * t);
         v = 2;
