@@ -30,6 +30,29 @@ struct Layout {
   size_t Stride() const { return Effect() + m; }
 };
 
+// R becomes the triangle of [R; S], R and S upper triangular (S is spent):
+// for each column k, the reflection that folds S's column (nonzero on rows
+// 0..k only, the shape each reflection keeps) into R(k, k).
+void MergeTriangles(Eigen::Map<Eigen::MatrixXd>& r, Eigen::MatrixXd& s) {
+  const Eigen::Index w = r.cols();
+  for (Eigen::Index k = 0; k < w; ++k) {
+    const double sigma = s.col(k).head(k + 1).squaredNorm();
+    if (sigma == 0) continue;
+    const double alpha = r(k, k);
+    const double norm = std::sqrt(alpha * alpha + sigma);
+    const double beta = alpha >= 0 ? -norm : norm;
+    const double v0 = alpha - beta, tau = (beta - alpha) / beta;
+    // v = [1; S(0..k, k) / v0]
+    s.col(k).head(k + 1) /= v0;
+    for (Eigen::Index j = k + 1; j < w; ++j) {
+      const double t = tau * (r(k, j) + s.col(k).head(k + 1).dot(s.col(j).head(k + 1)));
+      r(k, j) -= t;
+      s.col(j).head(k + 1) -= t * s.col(k).head(k + 1);
+    }
+    r(k, k) = beta;
+  }
+}
+
 }  // namespace
 
 struct BlockAccumulator::Scratch {
@@ -246,11 +269,8 @@ void BlockAccumulator::Reduce() {
         continue;
       }
       // R of [R; R_b]: the triangle of all blocks so far and this one's.
-      merge.augmented.resize(2 * width, width);
-      merge.augmented.topRows(width) = triangle;
-      merge.augmented.bottomRows(width) = next;
-      merge.qr.compute(merge.augmented);
-      triangle = merge.qr.matrixQR().topRows(width).template triangularView<Eigen::Upper>();
+      merge.augmented = next;
+      MergeTriangles(triangle, merge.augmented);
     }
   }
 }

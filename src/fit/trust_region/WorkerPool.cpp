@@ -22,8 +22,12 @@ bool SpinFor(Done done) {
   const auto until = std::chrono::steady_clock::now() + kAwake;
   for (int k = 0;; ++k) {
     if (done()) return true;
-    if ((k & 15) == 15 && std::chrono::steady_clock::now() > until) return false;
+    if ((k & 255) == 255 && std::chrono::steady_clock::now() > until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
     std::this_thread::yield();
+#endif
   }
 }
 
