@@ -199,6 +199,53 @@ TEST(NormalEquations, TheFitDoesNotDependOnTheThreads) {
   }
 }
 
+TEST(NormalEquations, ManyPointsEndAtTheLeastSquaresSolution) {
+  // Polynomials in x on [0, 1] fitted to 20000 noisy points (many blocks):
+  // the fit must end at the solution the QR factorisation of the whole J
+  // gives, to the digits its condition leaves (monomials of high degree are
+  // nearly dependent there).
+  struct Case {
+    int degree;
+    double tolerance;  // relative to the largest coefficient
+  };
+  for (const Case& q : {Case{2, 1e-12}, Case{7, 1e-9}, Case{11, 1e-6}}) {
+    const int degree = q.degree;
+    SCOPED_TRACE(degree);
+    const size_t k = static_cast<size_t>(degree) + 1;
+    const FunctionCurve polynomial(k, [k](double x, const double* p, double* g, int16_t&) {
+      double f = 0, power = 1;
+      for (size_t j = 0; j < k; ++j) {
+        f += p[j] * power;
+        if (g != nullptr) g[j] = power;
+        power *= x;
+      }
+      return f;
+    });
+    const size_t n = 20000;
+    std::vector<double> x(n), y(n);
+    Noise noise(11);
+    for (size_t i = 0; i < n; ++i) {
+      x[i] = static_cast<double>(i) / static_cast<double>(n - 1);
+      y[i] = std::sin(3 * x[i]) + noise.Next(0.01);
+    }
+    Eigen::MatrixXd j(n, k);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t c = 0; c < k; ++c) j(i, c) = std::pow(x[i], static_cast<double>(c));
+    const Eigen::VectorXd exact =
+        j.householderQr().solve(Eigen::Map<const Eigen::VectorXd>(y.data(), n));
+    const CurveSet set{FitPoints{x, y}, {}};
+    std::vector<double> p(k, 0.0);
+    const TrustRegionSummary s =
+        TrustRegionFit({polynomial, std::span<const CurveSet>(&set, 1)}, p, TrustRegionOptions{});
+    EXPECT_EQ(s.status, EngineStatus(fitstatus::kConverged));
+    // Relative to the largest coefficient: the polynomial's cancel.
+    const double scale = exact.cwiseAbs().maxCoeff();
+    for (size_t c = 0; c < k; ++c)
+      EXPECT_NEAR(p[c], exact[static_cast<Eigen::Index>(c)], q.tolerance * scale)
+          << "coefficient " << c;
+  }
+}
+
 TEST(NormalEquations, ThreadsPayOnlyForEnoughWork) {
   struct Case {
     int asked;

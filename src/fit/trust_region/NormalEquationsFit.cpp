@@ -25,6 +25,11 @@ constexpr double kStepTolerance = 1e-12;
 constexpr double kRoundingUnits = 4;
 // At most this many Gauss-Newton steps finish a fit.
 constexpr int kFinishingSteps = 8;
+// The smallest ratio of the extreme eigenvalues of the scaled normal
+// equations for which the finishing steps are solved from them: a step's
+// relative error is about the rounding of a double over that ratio, 1e-8
+// here, on a step that is itself a small correction.
+constexpr double kMostConditionLoss = 1e-8;
 // The first trust region, and the smaller ones a fit that ended on a
 // plateau is tried again with, each a hundredth of the one before.
 constexpr double kFirstRadius = 1e4;
@@ -52,6 +57,8 @@ class Linearisation {
         at_(m_) {}
 
   size_t adjusted() const { return m_; }
+  // More than one block: a triangle of [J r] costs a pass of its own.
+  bool ManyBlocks() const { return accumulator_.blocks() > 1; }
   const Accumulated& result() const { return accumulator_.result(); }
 
   // J^T J, J^T r and the roundings at `x` (adjusted parameters), with the
@@ -215,8 +222,14 @@ class LevenbergMarquardt {
       }
     }
     summary.passes = std::max(iteration - 1, 0);
-    if (stopped && lin_.TriangleAt(x.data()))
-      summary.passes += FinishWithGaussNewton(x, max_iterations - summary.passes);
+    if (stopped) {
+      const int left = max_iterations - summary.passes;
+      if (lin_.ManyBlocks() && (lin_.At(x.data(), false) || lin_.Linearise(x.data(), false) == 0) &&
+          WellConditioned())
+        summary.passes += FinishByNormalEquations(x, left);
+      else if (lin_.TriangleAt(x.data()))
+        summary.passes += FinishWithGaussNewton(x, left);
+    }
     summary.status = EngineStatus(stopped ? fitstatus::kConverged : fitstatus::kDoubtful);
     return summary;
   }
@@ -231,6 +244,52 @@ class LevenbergMarquardt {
     g_ = -(scaling_.asDiagonal() * jtr);
     cost_ = lin_.SumOfSquares() / 2;
     cost_test_ = lin_.CostTest();
+  }
+
+  // Whether the normal equations of the last linearisation, scaled to a
+  // unit diagonal, lose few enough digits (their condition number times the
+  // rounding of a double) that a Gauss-Newton step from them is as good as
+  // one from the QR factorisation: the step is then a small correction,
+  // known to far more digits than it changes.
+  bool WellConditioned() const {
+    const Eigen::Map<const Eigen::MatrixXd> jtj(lin_.result().jtj.data(), m_, m_);
+    const Vector d = jtj.diagonal().cwiseSqrt();
+    if (!(d.minCoeff() > 0) || !d.allFinite()) return false;
+    const Matrix unit = d.cwiseInverse().asDiagonal() * jtj * d.cwiseInverse().asDiagonal();
+    const Eigen::SelfAdjointEigenSolver<Matrix> eigen(unit, Eigen::EigenvaluesOnly);
+    if (eigen.info() != Eigen::Success) return false;
+    return eigen.eigenvalues().minCoeff() > kMostConditionLoss * eigen.eigenvalues().maxCoeff();
+  }
+
+  // The finishing steps below (the same rule), each solved from the normal
+  // equations of the pass at its point: for many points, where the triangle
+  // would cost a pass of its own, and the normal equations are well
+  // conditioned.
+  int FinishByNormalEquations(Vector& x, int left) {
+    double last = std::numeric_limits<double>::infinity();
+    int steps = 0;
+    for (; steps < std::min(kFinishingSteps, left); ++steps) {
+      const Eigen::Map<const Eigen::MatrixXd> jtj(lin_.result().jtj.data(), m_, m_);
+      const Eigen::Map<const Eigen::VectorXd> jtr(lin_.result().jtr.data(), m_);
+      const Vector d = jtj.diagonal().cwiseSqrt().cwiseInverse();
+      regularised_ = d.asDiagonal() * jtj * d.asDiagonal();
+      solver_.compute(regularised_);
+      const Vector g = -(d.asDiagonal() * jtr);
+      const Vector dx = d.asDiagonal() * solver_.solve(g);
+      const Vector jdx = jtj * dx;
+      const double size = dx.dot(jdx);  // |J dx|^2
+      if (!(size < last) || size <= lin_.ResidualRounding()) break;
+      const Vector next = x + dx;
+      if (next == x) break;
+      const double ss = lin_.SumOfSquares() + lin_.Rounding();
+      if (lin_.Linearise(next.data(), false) != 0 || !(lin_.SumOfSquares() <= ss)) {
+        ++steps;
+        break;
+      }
+      x = next;
+      last = size;
+    }
+    return steps;
   }
 
   // Where the sum of squares no longer tells a better point from a worse
