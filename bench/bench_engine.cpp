@@ -12,8 +12,9 @@
 //     (peak RSS after the fit of 10^7 points - after the fit of 10^3 points,
 //     in one child process, the points themselves included) / (10^7 - 10^3).
 //   bench=engine case=small_exp50/wide|hand us= iterations=
+//   bench=engine case=small_exp50_near/wide|hand us= iterations=
 //     a whole fit of A*EXP(-B*X)+C on 50 points, as the Python module's
-//     fit_many runs one per curve.
+//     fit_many runs one per curve: from afar, and from near the result.
 //
 //   bench_engine [per_point|threads|rss|small]   (all by default)
 
@@ -284,35 +285,39 @@ void Small() {
     y[i] = 3 * std::exp(-0.8 * x[i]) + 0.5 + 0.01 * std::sin(7.0 * static_cast<double>(i));
   }
   const char* const names[3] = {"A", "B", "C"};
-  const double begin[3] = {1, 0.3, 0};
-  for (const bool is_hand : {false, true}) {
-    const CurveModel& model = is_hand ? static_cast<const CurveModel&>(hand) : wide;
-    const std::vector<double> start =
-        is_hand ? std::vector<double>(begin, begin + 3) : InModelOrder(formula, names, begin, 3);
-    const CurveSet set{FitPoints{x, y}, {}};
-    const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
-    TrustRegionOptions options;
-    options.threads = 1;
-    TrustRegionSummary s;
-    std::vector<double> rounds;
-    for (int r = 0; r < bench::kMinRounds; ++r) {
-      constexpr int kFits = 2000;
-      rounds.push_back(bench::MillisecondsOf([&] {
-                         for (int i = 0; i < kFits; ++i) {
-                           std::vector<double> p = start;
-                           s = TrustRegionFit(problem, p, options);
-                           bench::g_sink = p[1];
-                         }
-                       }) *
-                       1000 / kFits);
+  // From afar, and from near the result (a curve of a family, started at its
+  // neighbour's result).
+  const double far[3] = {1, 0.3, 0}, near[3] = {2.9, 0.75, 0.45};
+  for (const double* begin : {far, near})
+    for (const bool is_hand : {false, true}) {
+      const CurveModel& model = is_hand ? static_cast<const CurveModel&>(hand) : wide;
+      const std::vector<double> start =
+          is_hand ? std::vector<double>(begin, begin + 3) : InModelOrder(formula, names, begin, 3);
+      const CurveSet set{FitPoints{x, y}, {}};
+      const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
+      TrustRegionOptions options;
+      options.threads = 1;
+      TrustRegionSummary s;
+      std::vector<double> rounds;
+      for (int r = 0; r < bench::kMinRounds; ++r) {
+        constexpr int kFits = 2000;
+        rounds.push_back(bench::MillisecondsOf([&] {
+                           for (int i = 0; i < kFits; ++i) {
+                             std::vector<double> p = start;
+                             s = TrustRegionFit(problem, p, options);
+                             bench::g_sink = p[1];
+                           }
+                         }) *
+                         1000 / kFits);
+      }
+      bench::Line("engine", std::string(begin == far ? "small_exp50/" : "small_exp50_near/") +
+                                (is_hand ? "hand" : "wide"))
+          .Number("status", s.status.number)
+          .Number("iterations", s.passes)
+          .Figure("us", bench::SpreadOf(rounds), "%.2f")
+          .Print();
+      std::fflush(stdout);
     }
-    bench::Line("engine", std::string("small_exp50/") + (is_hand ? "hand" : "wide"))
-        .Number("status", s.status.number)
-        .Number("iterations", s.passes)
-        .Figure("us", bench::SpreadOf(rounds), "%.2f")
-        .Print();
-    std::fflush(stdout);
-  }
 }
 
 }  // namespace
