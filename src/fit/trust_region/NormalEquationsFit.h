@@ -4,8 +4,9 @@
 // (Jacobi scaling, its trust-region radius and stops), with J^T J and J^T r
 // gathered block by block of points over the threads (BlockAccumulation.h),
 // J never stored. Where the sum of squares changes by its rounding alone,
-// Gauss-Newton steps by the QR factorisation of [J r] (gathered the same
-// way) take the parameters on to full precision. A fit that ends where an
+// Gauss-Newton steps take the parameters on to full precision: by the QR
+// factorisation of [J r] (gathered the same way), or for many points, where
+// the normal equations are well conditioned, from those. A fit that ends where an
 // adjusted parameter has no effect at any point (a plateau, not a minimum) is
 // run again from the start with smaller first steps.
 
