@@ -45,6 +45,24 @@ constexpr int kFixedSizes = 6;
 // (points x (adjusted parameters + 1)) to evaluate in each pass.
 constexpr size_t kWorkPerThread = 4096;
 
+// TinySolver's damping: u weighs the diagonal added to the normal equations
+// (the inverse of the trust region's radius); a step taken with the ratio
+// rho of the actual to the predicted decrease widens the region when the
+// linear model was good, a refused one narrows it ever faster.
+struct Damping {
+  explicit Damping(double radius) : u(1.0 / radius) {}
+  void Taken(double rho) {
+    const double t = 2 * rho - 1;
+    u *= std::max(1 / 3.0, 1 - t * t * t);
+    v = 2;
+  }
+  void Refused() {
+    u *= v;
+    v *= 2;
+  }
+  double u, v = 2;
+};
+
 // The passes over the points at a parameter vector, and what the last
 // linearisation found.
 class Linearisation {
@@ -173,20 +191,12 @@ class LevenbergMarquardt {
     const Eigen::Map<const Eigen::MatrixXd> jtj(lin_.result().jtj.data(), m_, m_);
     scaling_ = (1.0 + jtj.diagonal().array().sqrt()).inverse().matrix();
     Load();
-    double u = 1.0 / radius, v = 2;
+    Damping damping(radius);
     const int limit = max_iterations + 1;  // counted as TinySolver does, the start included
     int iteration = 1;
     bool stopped = false;
     for (; iteration < limit; ++iteration) {
-      regularised_ = jtj_;
-      for (Eigen::Index i = 0; i < m_; ++i) {
-        const double d =
-            std::sqrt(u * std::min(std::max(jtj_(i, i), kSmallestDiagonal), kLargestDiagonal));
-        regularised_(i, i) += d * d;
-      }
-      solver_.compute(regularised_);
-      step_ = solver_.solve(g_);
-      dx_ = scaling_.asDiagonal() * step_;
+      ComputeStep(damping.u);
       if (dx_.norm() < kStepTolerance * (x.norm() + kStepTolerance)) {
         stopped = true;
         break;
@@ -198,27 +208,20 @@ class LevenbergMarquardt {
       const bool linearised = lin_.Linearise(x_new_.data(), false) == 0;
       const double trial = linearised ? lin_.SumOfSquares() : lin_.TrialSumOfSquares(x_new_.data());
       const double cost_change = 2 * cost_ - trial;
-      const double model_change = step_.dot(2 * g_ - jtj_ * step_);
-      const double rho = cost_change / model_change;
-      if (rho > 0) {
-        x = x_new_;
-        if (std::abs(cost_change) < cost_test_) {
-          stopped = true;
-          break;
-        }
+      const double rho = cost_change / step_.dot(2 * g_ - jtj_ * step_);  // actual / predicted
+      const bool taken = rho > 0;
+      if (taken) x = x_new_;
+      if (std::abs(cost_change) < cost_test_) {
+        stopped = true;
+        break;
+      }
+      if (taken) {
         // Without a Jacobian there, the linearisation of the previous point
         // stays (as TinySolver's does).
         if (linearised) Load();
-        const double t = 2 * rho - 1;
-        u *= std::max(1 / 3.0, 1 - t * t * t);
-        v = 2;
+        damping.Taken(rho);
       } else {
-        if (std::abs(cost_change) < cost_test_) {
-          stopped = true;
-          break;
-        }
-        u *= v;
-        v *= 2;
+        damping.Refused();
       }
     }
     summary.passes = std::max(iteration - 1, 0);
@@ -235,6 +238,21 @@ class LevenbergMarquardt {
   }
 
  private:
+  // The step of the scaled normal equations damped by u times their
+  // diagonal (held within TinySolver's bounds): step_ in the scaled
+  // parameters, dx_ in the parameters.
+  void ComputeStep(double u) {
+    regularised_ = jtj_;
+    for (Eigen::Index i = 0; i < m_; ++i) {
+      const double d =
+          std::sqrt(u * std::min(std::max(jtj_(i, i), kSmallestDiagonal), kLargestDiagonal));
+      regularised_(i, i) += d * d;
+    }
+    solver_.compute(regularised_);
+    step_ = solver_.solve(g_);
+    dx_ = scaling_.asDiagonal() * step_;
+  }
+
   // The scaled normal equations of the last linearisation.
   void Load() {
     const Accumulated& a = lin_.result();
