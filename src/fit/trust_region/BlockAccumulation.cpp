@@ -59,8 +59,7 @@ struct BlockAccumulator::Scratch {
   std::vector<double> r, j, trial_r;
   std::vector<double*> columns;
   std::vector<double*> augmented_columns;  // [J r], null for a column zero on the block
-  Eigen::MatrixXd augmented;               // two triangles stacked, to merge them
-  Eigen::HouseholderQR<Eigen::MatrixXd> qr;
+  Eigen::MatrixXd merged;                  // a block's triangle, spent by the merge
 };
 
 size_t BlockAccumulator::BlockPoints(size_t n) {
@@ -269,8 +268,8 @@ void BlockAccumulator::Reduce() {
         continue;
       }
       // R of [R; R_b]: the triangle of all blocks so far and this one's.
-      merge.augmented = next;
-      MergeTriangles(triangle, merge.augmented);
+      merge.merged = next;
+      MergeTriangles(triangle, merge.merged);
     }
   }
 }
