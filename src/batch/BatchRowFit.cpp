@@ -69,7 +69,7 @@ void RowFitter::Fit(const FitPoints& points, std::span<const double> start, RowF
   // One row per thread already: the statistics stay on this one.
   outcome.statistics = outcome.has_statistics
                            ? ComputeCurveStatistics(problem, parameters_, layout_.names, 1)
-                           : FitStatistics{};
+                           : FitStatistics();
   JudgeFit({problem, start_.value, parameters_}, outcome);
   TakeFigures(outcome, out);
 }

@@ -162,7 +162,7 @@ TEST(TrustRegion, AMillionPoints) {
   adjusted.index = {0, 1};
   CoefficientBlock c{1, 0.1};
   const TrustRegionSummary s = Fit(x, y, c, adjusted, TrustRegionOptions{});
-  EXPECT_TRUE(s.full_solver);
+  EXPECT_FALSE(s.full_solver);  // the normal equations take any size
   EXPECT_EQ(s.status.number, fitstatus::kConverged);
   EXPECT_NEAR(c[0], 2, 1e-10);
   EXPECT_NEAR(c[1], 0.3, 1e-11);

@@ -18,6 +18,8 @@ namespace korvelan {
 namespace {
 
 constexpr size_t kBlockPoints = 4096;
+// Beyond this many points, the normal equations rather than dense QR.
+constexpr size_t kNormalEquationsPoints = 30000;
 
 // One block of points of one set for ceres::Solver; its parameter blocks are
 // the parameters the set reads (one value each), the fixed ones held
@@ -124,7 +126,7 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   // which Ceres forms from the blocks on every core (its dense QR of a tall
   // J runs on one).
   solver_options.linear_solver_type =
-      residuals.points() > options.large_problem ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+      residuals.points() > kNormalEquationsPoints ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
   ceres::Solver::Summary s;
   ceres::Solve(solver_options, &solver_problem, &s);
 

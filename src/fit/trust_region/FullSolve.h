@@ -1,6 +1,6 @@
 #pragma once
-// ceres::Solver for the fits TinySolver cannot take: bounds, a robust loss,
-// many points. The only place of the plain fit that names Ceres' solver.
+// ceres::Solver for the fits the normal equations do not take: bounds, a
+// robust loss. The only place of the plain fit that names Ceres' solver.
 
 #include <vector>
 
@@ -11,8 +11,8 @@
 namespace korvelan {
 
 // The fit of `residuals` by ceres::Solver from `parameters` (the result
-// out): dense QR, or the normal equations beyond options.large_problem
-// points, the points split into blocks evaluated over all cores. A trial
+// out): dense QR, or Ceres' normal equations beyond 30000 points, the
+// points split into blocks evaluated over all cores. A trial
 // point is evaluated by value alone, unless `trial_derivatives` asks that a
 // derivative without value refuses it too.
 TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResiduals& residuals,

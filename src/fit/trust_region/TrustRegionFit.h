@@ -1,24 +1,25 @@
 #pragma once
-// The trust-region engine ("tr", the batch mode's default): Levenberg-Marquardt on
-// the exact Jacobian of a CurveModel through Ceres Solver, for any number of
-// coefficients and one or several sets of points sharing some of them.
+// The trust-region engine ("tr", the batch mode's default): Levenberg-Marquardt
+// on the exact Jacobian of a CurveModel, for any number of coefficients and
+// one or several sets of points sharing some of them.
 //
 // The fit adjusts a vector of parameters (fit/CurveFitProblem.h): each set of
 // points has the model's k coefficients mapped into it. Fixed parameters (a
 // fixed flag, or equal bounds) do not move.
 //
-// Small problems without bounds run in ceres::TinySolver; bounds, or many
-// points, run in ceres::Solver (dense QR, or the normal equations for many
-// points; the points split into blocks evaluated over all cores). An
-// evaluation error at a trial point rejects that step; at the start it ends
-// the fit. TinySolver's fit ends where the sum of squares changes by its
-// rounding alone, and Gauss-Newton steps take the parameters on to full
-// precision from there. A TinySolver fit that ends where an adjusted
-// parameter has no effect at any point (a plateau, not a minimum) is run
-// again from the start with smaller first steps.
+// Without bounds or robust loss, the fit runs on the normal equations,
+// gathered block by block of points over the threads, J never stored
+// (NormalEquationsFit.h: the steps of ceres::TinySolver); bounds or a robust
+// loss run in ceres::Solver (FullSolve.h). An evaluation error at a trial
+// point rejects that step; at the start it ends the fit. The steps end where
+// the sum of squares changes by its rounding alone, and Gauss-Newton steps
+// take the parameters on to full precision from there. A fit that ends where
+// an adjusted parameter has no effect at any point (a plateau, not a minimum)
+// is run again from the start with smaller first steps.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -32,9 +33,11 @@ struct TrustRegionOptions {
   // curved valley (NIST MGH17 from its first start) may take several hundred.
   int max_iterations = 1000;
   // More points than this (over all sets) go to ceres::Solver even without
-  // bounds.
-  size_t large_problem = 30000;
-  // Threads for ceres::Solver; 0 means every core.
+  // bounds: none by default, the normal equations take any size (a
+  // comparison of the two, or a test of ceres::Solver's path, sets it).
+  size_t large_problem = std::numeric_limits<size_t>::max();
+  // Threads, 0 meaning every core; a small fit takes fewer (one below a few
+  // thousand points), its result the same whatever their number.
   int threads = 0;
   // A robust loss runs in ceres::Solver, each point a residual block of its
   // own (Ceres applies a loss to a block's whole squared norm).
@@ -49,7 +52,7 @@ struct TrustRegionOptions {
 // passes: the iterations; the distance and the criteria stay 0), and which
 // solver ran.
 struct TrustRegionSummary : FitSummary {
-  bool full_solver = false;  // ceres::Solver rather than TinySolver
+  bool full_solver = false;  // ceres::Solver rather than the normal equations
 };
 
 // Adjusts `parameters` (the start in, the result out) to the problem's
