@@ -216,36 +216,73 @@ KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, cons
 
 constexpr int kExpFunction = 12;  // FunctionNames order
 
+// The parts of a function's result r = f(t) in the slot `top`, from each
+// lane's slope: DualChain lane by lane (a part that t does not depend on
+// is +0).
+template <int K>
+KORVELAN_INLINE void ChainLanes(double* top, const double* slope, PartMask<K> depends, int n) {
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* part = top + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      std::fill(part, part + n, 0.0);
+      continue;
+    }
+    for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
+  }
+}
+
+// A smooth function of a form that applies it over lanes (WideRules), on the
+// whole chunk at once: its values, and where every lane stands as computed
+// (no error, within the range), its slopes and the chain; false, with the
+// slot untouched, otherwise.
+template <typename Rules, int K>
+KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K> depends, int n) {
+  const auto& rule = Rules::LaneFunctions()[static_cast<size_t>(function)];
+  if (rule.values == nullptr) return false;
+  double r[kLanes];
+  if (!rule.values(top, r, n)) return false;
+  if (SomeLane(n, [&](int lane) {
+        const LanePair v = LoadPair(r + lane);
+        return Rules::Overflows(v) + Rules::Negligible(v);
+      }))
+    return false;
+  if constexpr (K > 0) {
+    double slope[kLanes];
+    rule.slopes(top, r, slope, n);
+    ChainLanes<K>(top, slope, depends, n);
+  }
+  std::copy(r, r + n, top);
+  return true;
+}
+
 // A function of the top slot. A smooth function whose every lane gives a
 // value inside the range, without error and not below 1E-36, is DualChain
-// lane by lane: each value from the very call ApplyFunctionDual makes, its
-// slope from the function's rule, then the chain's products. Any other step
-// goes through ApplyFunctionDual lane by lane.
+// lane by lane: each value from the very call ApplyFunctionDual makes (in
+// the wide form the chunk's values at once, of which that call is one
+// lane), its slope from the function's rule, then the chain's products. Any
+// other step goes through ApplyFunctionDual lane by lane.
 template <typename Rules, int K>
 void FunctionLanes(int function, double* top, PartMask<K> depends, int16_t* errors, int n) {
-  const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
-  bool plain = K > 0 && rule.shape == Shape::kSmooth;
-  double r[kLanes];
-  double slope[kLanes];
-  for (int lane = 0; lane < n && plain; ++lane) {
-    int16_t function_error = 0;
-    const double t = top[lane];
-    r[lane] = Rules::Functions()[static_cast<size_t>(function)](t, function_error);
-    plain = StandsAsComputedOf<Rules>(r[lane], function_error);
-    slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
-  }
-  if (plain) {
-    std::copy(r, r + n, top);
-    KORVELAN_EACH_PART
-    for (int p = 0; p < K; ++p) {
-      double* part = top + (p + 1) * kLanes;
-      if ((depends >> p & 1) == 0) {
-        std::fill(part, part + n, 0.0);
-        continue;
-      }
-      for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
+  if constexpr (Rules::kFunctionsOverLanes) {
+    if (SmoothOverLanes<Rules, K>(function, top, depends, n)) return;
+  } else {
+    const FunctionDerivative& rule = Rules::Derivatives()[static_cast<size_t>(function)];
+    bool plain = K > 0 && rule.shape == Shape::kSmooth;
+    double r[kLanes];
+    double slope[kLanes];
+    for (int lane = 0; lane < n && plain; ++lane) {
+      int16_t function_error = 0;
+      const double t = top[lane];
+      r[lane] = Rules::Functions()[static_cast<size_t>(function)](t, function_error);
+      plain = StandsAsComputedOf<Rules>(r[lane], function_error);
+      slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
     }
-    return;
+    if (plain) {
+      std::copy(r, r + n, top);
+      ChainLanes<K>(top, slope, depends, n);
+      return;
+    }
   }
   const SlotLanes<K> lanes{top, depends};
   for (int lane = 0; lane < n; ++lane) {
