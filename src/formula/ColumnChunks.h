@@ -268,7 +268,7 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
       case StepClass::kPush: {
         double* slot = Slot(depth);
         if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
-              for (int lane = 0; lane < n_; ++lane) ScatterLane(slot, lane, operand.At(lane));
+              FillSlot<K>(slot, operand, n_);
               depends_[depth] = operand.Depends();
               return true;
             }))

@@ -104,6 +104,17 @@ struct XLanes {
   }
 };
 
+// The operand's lanes 0..n-1 (n even) into the slot `slot`, value and parts,
+// a pair at a time: what ScatterLane of each lane's At gives.
+template <int K, typename Operand>
+KORVELAN_INLINE void FillSlot(double* slot, const Operand& operand, int n) {
+  for (int lane = 0; lane < n; lane += 2) StorePair(slot + lane, operand.ValuePair(lane));
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p)
+    for (int lane = 0; lane < n; lane += 2)
+      StorePair(slot + (p + 1) * kLanes + lane, operand.PartialPair(p, lane));
+}
+
 // True when `test` (a mask of the lane pair at 0, 2, ..., n - 2) holds in
 // some lane. The count (negated) of such lanes: a sum of the comparisons'
 // -1s stays in vector registers, where an "or" of them becomes selects. The
@@ -157,6 +168,11 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& le
       std::fill(part, part + n, 0.0);
       continue;
     }
+    // A part that one operand does not depend on is 0 there in every lane,
+    // whose contribution is +0: the other's alone, plus +0 (-0 becomes +0,
+    // as in the sum of both).
+    const bool a_moves = (left.Depends() >> p & 1) != 0;
+    const bool b_moves = (right.Depends() >> p & 1) != 0;
     for (int lane = 0; lane < n; lane += 2) {
       LanePair slope_a, slope_b;
       if constexpr (kSlopesVary) {
@@ -169,8 +185,10 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& le
         slope_a = slopes.a;
         slope_b = slopes.b;
       }
-      const LanePair from_a = Contribution(slope_a, left.PartialPair(p, lane));
-      const LanePair from_b = Contribution(slope_b, right.PartialPair(p, lane));
+      const LanePair from_a =
+          a_moves ? Contribution(slope_a, left.PartialPair(p, lane)) : SamePair(0);
+      const LanePair from_b =
+          b_moves ? Contribution(slope_b, right.PartialPair(p, lane)) : SamePair(0);
       StorePair(part + lane, from_a + from_b);
     }
   }
