@@ -104,15 +104,27 @@ struct XLanes {
   }
 };
 
+// The parts of a slot whose columns are known to hold +0 in every lane of
+// the chunk (a part that nothing reaches is +0): a step that would write
+// those zeros again leaves them. Every writer of a slot sets it anew.
+template <int K>
+KORVELAN_INLINE bool KnownZero(PartMask<K> zeroed, int p) {
+  return (zeroed >> p & 1) != 0;
+}
+
 // The operand's lanes 0..n-1 (n even) into the slot `slot`, value and parts,
 // a pair at a time: what ScatterLane of each lane's At gives.
 template <int K, typename Operand>
-KORVELAN_INLINE void FillSlot(double* slot, const Operand& operand, int n) {
+KORVELAN_INLINE void FillSlot(double* slot, PartMask<K>& zeroed, const Operand& operand, int n) {
   for (int lane = 0; lane < n; lane += 2) StorePair(slot + lane, operand.ValuePair(lane));
+  const PartMask<K> depends = operand.Depends();
   KORVELAN_EACH_PART
-  for (int p = 0; p < K; ++p)
+  for (int p = 0; p < K; ++p) {
+    if ((depends >> p & 1) == 0 && KnownZero<K>(zeroed, p)) continue;
     for (int lane = 0; lane < n; lane += 2)
       StorePair(slot + (p + 1) * kLanes + lane, operand.PartialPair(p, lane));
+  }
+  zeroed = static_cast<PartMask<K>>(~depends);
 }
 
 // True when `test` (a mask of the lane pair at 0, 2, ..., n - 2) holds in
@@ -148,8 +160,8 @@ KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n
 // slot of the left operand: the values are written last, and each part
 // reads only the same part.
 template <int K, int Op, typename Left, typename Right>
-KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& left,
-                                const Right& right, int n) {
+KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
+                                const Left& left, const Right& right, int n) {
   constexpr bool kSlopesVary = Op >= 2;
   double slopes_a[kSlopesVary ? kLanes : 1];
   double slopes_b[kSlopesVary ? kLanes : 1];
@@ -165,7 +177,7 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& le
   for (int p = 0; p < K; ++p) {
     double* const part = out + (p + 1) * kLanes;
     if ((depends >> p & 1) == 0) {
-      std::fill(part, part + n, 0.0);
+      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
       continue;
     }
     // A part that one operand does not depend on is 0 there in every lane,
@@ -173,40 +185,54 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& le
     // as in the sum of both).
     const bool a_moves = (left.Depends() >> p & 1) != 0;
     const bool b_moves = (right.Depends() >> p & 1) != 0;
-    for (int lane = 0; lane < n; lane += 2) {
-      LanePair slope_a, slope_b;
-      if constexpr (kSlopesVary) {
-        slope_a = LoadPair(slopes_a + lane);
-        slope_b = LoadPair(slopes_b + lane);
-      } else {
-        // + and -: the same slopes at every value.
-        const LanePair any = SamePair(0);
-        const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(any, any, any);
-        slope_a = slopes.a;
-        slope_b = slopes.b;
+    const auto each_pair = [&](auto&& partial_of) {
+      for (int lane = 0; lane < n; lane += 2) {
+        LanePair slope_a, slope_b;
+        if constexpr (kSlopesVary) {
+          slope_a = LoadPair(slopes_a + lane);
+          slope_b = LoadPair(slopes_b + lane);
+        } else {
+          // + and -: the same slopes at every value.
+          const LanePair any = SamePair(0);
+          const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(any, any, any);
+          slope_a = slopes.a;
+          slope_b = slopes.b;
+        }
+        StorePair(part + lane, partial_of(slope_a, slope_b, lane));
       }
-      const LanePair from_a =
-          a_moves ? Contribution(slope_a, left.PartialPair(p, lane)) : SamePair(0);
-      const LanePair from_b =
-          b_moves ? Contribution(slope_b, right.PartialPair(p, lane)) : SamePair(0);
-      StorePair(part + lane, from_a + from_b);
+    };
+    if (a_moves && b_moves) {
+      each_pair([&](LanePair slope_a, LanePair slope_b, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) +
+               Contribution(slope_b, right.PartialPair(p, lane));
+      });
+    } else if (a_moves) {
+      each_pair([&](LanePair slope_a, LanePair, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) + SamePair(0);
+      });
+    } else {
+      each_pair([&](LanePair, LanePair slope_b, int lane) {
+        return SamePair(0) + Contribution(slope_b, right.PartialPair(p, lane));
+      });
     }
   }
   for (int lane = 0; lane < n; lane += 2)
     StorePair(out + lane, PlainResult<Op>(left.ValuePair(lane), right.ValuePair(lane)));
+  zeroed = static_cast<PartMask<K>>(~depends);
 }
 
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
 // when no lane needs more, otherwise the language's operation itself on
 // every lane.
 template <typename Rules, int K, int Op, typename Left, typename Right>
-void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, const Right& right,
-                   int16_t* errors, int n) {
+void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, const Left& left,
+                   const Right& right, int16_t* errors, int n) {
   out_depends = left.Depends() | right.Depends();
   if constexpr (Op < 4) {
     if (!SomeLaneUnusual<Rules, Op>(left, right, n))
-      return PlainLanes<K, Op>(out, out_depends, left, right, n);
+      return PlainLanes<K, Op>(out, out_depends, zeroed, left, right, n);
   }
+  zeroed = 0;
   DirectPower<Rules> power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
@@ -216,19 +242,19 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, cons
 }
 
 template <typename Rules, int K, typename Left, typename Right>
-KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, const Left& left,
-                             const Right& right, int16_t* errors, int n) {
+KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, PartMask<K>& zeroed,
+                             const Left& left, const Right& right, int16_t* errors, int n) {
   switch (op) {
     case 0:
-      return OperatorLanes<Rules, K, 0>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 0>(out, out_depends, zeroed, left, right, errors, n);
     case 1:
-      return OperatorLanes<Rules, K, 1>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 1>(out, out_depends, zeroed, left, right, errors, n);
     case 2:
-      return OperatorLanes<Rules, K, 2>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 2>(out, out_depends, zeroed, left, right, errors, n);
     case 3:
-      return OperatorLanes<Rules, K, 3>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 3>(out, out_depends, zeroed, left, right, errors, n);
     default:
-      return OperatorLanes<Rules, K, 4>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 4>(out, out_depends, zeroed, left, right, errors, n);
   }
 }
 
@@ -238,16 +264,18 @@ constexpr int kExpFunction = 12;  // FunctionNames order
 // lane's slope: DualChain lane by lane (a part that t does not depend on
 // is +0).
 template <int K>
-KORVELAN_INLINE void ChainLanes(double* top, const double* slope, PartMask<K> depends, int n) {
+KORVELAN_INLINE void ChainLanes(double* top, PartMask<K>& zeroed, const double* slope,
+                                PartMask<K> depends, int n) {
   KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p) {
     double* part = top + (p + 1) * kLanes;
     if ((depends >> p & 1) == 0) {
-      std::fill(part, part + n, 0.0);
+      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
       continue;
     }
     for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
   }
+  zeroed = static_cast<PartMask<K>>(~depends);
 }
 
 // A smooth function of a form that applies it over lanes (WideRules), on the
@@ -255,7 +283,8 @@ KORVELAN_INLINE void ChainLanes(double* top, const double* slope, PartMask<K> de
 // (no error, within the range), its slopes and the chain; false, with the
 // slot untouched, otherwise.
 template <typename Rules, int K>
-KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K> depends, int n) {
+KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K>& zeroed,
+                                     PartMask<K> depends, int n) {
   const auto& rule = Rules::LaneFunctions()[static_cast<size_t>(function)];
   if (rule.values == nullptr) return false;
   double r[kLanes];
@@ -268,7 +297,7 @@ KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K> depe
   if constexpr (K > 0) {
     double slope[kLanes];
     rule.slopes(top, r, slope, n);
-    ChainLanes<K>(top, slope, depends, n);
+    ChainLanes<K>(top, zeroed, slope, depends, n);
   }
   std::copy(r, r + n, top);
   return true;
@@ -281,9 +310,10 @@ KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K> depe
 // lane), its slope from the function's rule, then the chain's products. Any
 // other step goes through ApplyFunctionDual lane by lane.
 template <typename Rules, int K>
-void FunctionLanes(int function, double* top, PartMask<K> depends, int16_t* errors, int n) {
+void FunctionLanes(int function, double* top, PartMask<K>& zeroed, PartMask<K> depends,
+                   int16_t* errors, int n) {
   if constexpr (Rules::kFunctionsOverLanes) {
-    if (SmoothOverLanes<Rules, K>(function, top, depends, n)) return;
+    if (SmoothOverLanes<Rules, K>(function, top, zeroed, depends, n)) return;
   } else {
     const FunctionDerivative& rule = Rules::Derivatives()[static_cast<size_t>(function)];
     bool plain = K > 0 && rule.shape == Shape::kSmooth;
@@ -298,10 +328,11 @@ void FunctionLanes(int function, double* top, PartMask<K> depends, int16_t* erro
     }
     if (plain) {
       std::copy(r, r + n, top);
-      ChainLanes<K>(top, slope, depends, n);
+      ChainLanes<K>(top, zeroed, slope, depends, n);
       return;
     }
   }
+  zeroed = 0;
   const SlotLanes<K> lanes{top, depends};
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
