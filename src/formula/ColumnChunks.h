@@ -110,7 +110,7 @@ class ChunkRun {
     }
     // Nothing is known of the slots' columns before the chunk's first step.
     std::fill(zeroed_ + 0, zeroed_ + slots, PartMask<K>{0});
-    std::fill(errors_, errors_ + n, int16_t{0});
+    std::fill(errors_, errors_ + kLanes, int16_t{0});  // all: read four at a time
     x_in_range_ = !SomeLane(n, [&](int lane) { return Rules::Unusable(LoadPair(x + lane)); });
   }
 
@@ -404,15 +404,34 @@ void RunChunks(const Formula& formula, std::span<const double> xs,
           continue;
         }
         const double* part = result + static_cast<size_t>(output.part + 1) * kColumnChunk;
-        std::copy_n(part, n, output.column + start);
-        // (The lanes one by one decide: the copy of an odd count's last
-        // point may only send the check there.)
-        if (!SomeLane(paired, [&](int lane) { return Not(Finite(LoadPair(part + lane))); }))
-          continue;
-        for (size_t lane = 0; lane < n; ++lane)
-          if (!std::isfinite(part[lane])) KeepFirst(errors[lane], kDerivativeUndefined);
+        // Copied and checked in one pass, a pair at a time. (The lanes one
+        // by one decide: the copy of an odd count's last point may only send
+        // the check there.)
+        double* const column = output.column + start;
+        LanePairMask unfinished = {0, 0};
+        int lane = 0;
+        for (; lane + 2 <= lanes; lane += 2) {
+          const LanePair pair = LoadPair(part + lane);
+          StorePair(column + lane, pair);
+          unfinished += Not(Finite(pair));
+        }
+        if (lane < lanes) {
+          column[lane] = part[lane];
+          unfinished[0] |= std::isfinite(part[lane]) ? 0 : -1;
+        }
+        if ((unfinished[0] | unfinished[1]) == 0) continue;
+        for (size_t l = 0; l < n; ++l)
+          if (!std::isfinite(part[l])) KeepFirst(errors[l], kDerivativeUndefined);
       }
     }
+    // Four lanes' errors at a time first: most chunks have none.
+    uint64_t any_error = 0;
+    for (int lane = 0; lane < lanes; lane += 4) {
+      uint64_t four;
+      std::memcpy(&four, errors + lane, sizeof four);
+      any_error |= four;
+    }
+    if (any_error == 0) continue;
     for (int lane = 0; lane < lanes; ++lane) {
       if (errors[lane] != 0) {
         first_error_index = start + static_cast<size_t>(lane);

@@ -288,15 +288,16 @@ KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K>& zer
   const auto& rule = Rules::LaneFunctions()[static_cast<size_t>(function)];
   if (rule.values == nullptr) return false;
   double r[kLanes];
-  if (!rule.values(top, r, n)) return false;
+  double slope[kLanes];
+  const bool together = K > 0 && rule.values_and_slopes != nullptr;
+  if (!(together ? rule.values_and_slopes(top, r, slope, n) : rule.values(top, r, n))) return false;
   if (SomeLane(n, [&](int lane) {
         const LanePair v = LoadPair(r + lane);
         return Rules::Overflows(v) + Rules::Negligible(v);
       }))
     return false;
   if constexpr (K > 0) {
-    double slope[kLanes];
-    rule.slopes(top, r, slope, n);
+    if (!together) rule.slopes(top, r, slope, n);
     ChainLanes<K>(top, zeroed, slope, depends, n);
   }
   std::copy(r, r + n, top);

@@ -50,6 +50,9 @@ struct WideLaneFunction {
   // slope[l] = f'(t[l]), from t and r = f(t).
   void (*slopes)(const double* t, const double* r, double* slope, int n);
   int16_t error;
+  // Where one computation gives both (SIN, COS): values and slopes at once,
+  // the same bits as the two above; null elsewhere.
+  bool (*values_and_slopes)(const double* t, double* r, double* slope, int n) = nullptr;
 };
 // FunctionNames order; null `values` for a function that is not smooth.
 extern const std::array<WideLaneFunction, kFunctionCount> kWideLaneFunctions;

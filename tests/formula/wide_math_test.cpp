@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -50,15 +51,6 @@ struct FunctionCase {
 
 const std::vector<FunctionCase>& FunctionCases() {
   static const std::vector<FunctionCase> cases = {
-      {"sin",
-       WideMathFunction::kSin,
-       [](double t) { return std::sin(t); },
-       {0.5, -2.0, 1e-300, -kSmallestSubnormal, 1e-8, 3.141592653589793, 1.5707963267948966, 100,
-        -1e5, 1e15, 1e300}},
-      {"cos",
-       WideMathFunction::kCos,
-       [](double t) { return std::cos(t); },
-       {0.5, -2.0, 0.0, 1e-300, 1.5707963267948966, 3.141592653589793, 100, -1e5, 1e15, 1e300}},
       {"tan",
        WideMathFunction::kTan,
        [](double t) { return std::tan(t); },
@@ -135,6 +127,32 @@ TEST(WideMath, EachFunctionIsWithinOneUlpOfTheCLibrary) {
   }
 }
 
+// SIN and COS (and the slope of either) come from one computation of both.
+TEST(WideMath, SineAndCosineAreWithinOneUlpOfTheCLibrary) {
+  const double kArguments[] = {
+      0.5, -2.0, 0.0,  1e-300, -kSmallestSubnormal, 1e-8, 3.141592653589793, 1.5707963267948966,
+      100, -1e5, 1e15, 1e300};
+  for (const double t : kArguments) {
+    double sine, cosine;
+    WideSinCosOf(t, sine, cosine);
+    EXPECT_LE(UlpsBetween(sine, std::sin(t)), 1u) << "sin(" << t << "): " << sine;
+    EXPECT_LE(UlpsBetween(cosine, std::cos(t)), 1u) << "cos(" << t << "): " << cosine;
+  }
+  double sine, cosine;
+  WideSinCosOf(kInfinity, sine, cosine);
+  EXPECT_TRUE(std::isnan(sine) && std::isnan(cosine));
+  for (size_t n = 1; n <= 9; ++n) {
+    std::vector<double> in(n), sines(n), cosines(n);
+    for (size_t i = 0; i < n; ++i) in[i] = kArguments[(i * 5 + n) % std::size(kArguments)];
+    WideSinCosArray(in.data(), sines.data(), cosines.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+      WideSinCosOf(in[i], sine, cosine);
+      EXPECT_TRUE(SameBits(sines[i], sine) && SameBits(cosines[i], cosine))
+          << in[i] << " at " << i << " of " << n;
+    }
+  }
+}
+
 TEST(WideMath, PowIsWithinOneUlpOfTheCLibrary) {
   const struct {
     double a, b;
@@ -181,7 +199,7 @@ TEST(WideMath, OutsideTheDomainIsNotANumber) {
                 {WideMathFunction::kLog, -1.0},
                 {WideMathFunction::kLog10, -1e-300},
                 {WideMathFunction::kSqrt, -4.0},
-                {WideMathFunction::kSin, kInfinity},
+                {WideMathFunction::kTan, kInfinity},
                 {WideMathFunction::kExp, std::numeric_limits<double>::quiet_NaN()}};
   for (const auto& c : kCases)
     EXPECT_TRUE(std::isnan(WideMathOf(c.function, c.t))) << static_cast<int>(c.function);
