@@ -151,6 +151,49 @@ KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n
   });
 }
 
+// The parts of an operation's result into the slot `out`, each as
+// DualCombine makes it from the slopes slopes_at(lane) gives for a pair of
+// lanes. A part that neither operand depends on is +0 in every lane. out
+// may be the slot of the left operand: each part reads only the same part.
+template <int K, typename Left, typename Right, typename SlopesAt>
+KORVELAN_INLINE void PartsFromSlopes(double* out, PartMask<K> depends, PartMask<K> zeroed,
+                                     const Left& left, const Right& right, int n,
+                                     SlopesAt&& slopes_at) {
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* const part = out + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
+      continue;
+    }
+    // A part that one operand does not depend on is 0 there in every lane,
+    // whose contribution is +0: the other's alone, plus +0 (-0 becomes +0,
+    // as in the sum of both).
+    const bool a_moves = (left.Depends() >> p & 1) != 0;
+    const bool b_moves = (right.Depends() >> p & 1) != 0;
+    const auto each_pair = [&](auto&& partial_of) {
+      for (int lane = 0; lane < n; lane += 2) {
+        const OperatorSlopes<LanePair> slopes = slopes_at(lane);
+        StorePair(part + lane, partial_of(slopes.a, slopes.b, lane));
+      }
+    };
+    if (a_moves && b_moves) {
+      each_pair([&](LanePair slope_a, LanePair slope_b, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) +
+               Contribution(slope_b, right.PartialPair(p, lane));
+      });
+    } else if (a_moves) {
+      each_pair([&](LanePair slope_a, LanePair, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) + SamePair(0);
+      });
+    } else {
+      each_pair([&](LanePair, LanePair slope_b, int lane) {
+        return SamePair(0) + Contribution(slope_b, right.PartialPair(p, lane));
+      });
+    }
+  }
+}
+
 // + - * / where no lane is unusual, two lanes at a time: the plain value,
 // and each part as DualCombine makes it from the slopes the operation gives
 // there. Away from the guards a product or quotient of non-zero values is
@@ -173,56 +216,64 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, PartMask<K>& z
       StorePair(slopes_b + lane, slopes.b);
     }
   }
-  KORVELAN_EACH_PART
-  for (int p = 0; p < K; ++p) {
-    double* const part = out + (p + 1) * kLanes;
-    if ((depends >> p & 1) == 0) {
-      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
-      continue;
-    }
-    // A part that one operand does not depend on is 0 there in every lane,
-    // whose contribution is +0: the other's alone, plus +0 (-0 becomes +0,
-    // as in the sum of both).
-    const bool a_moves = (left.Depends() >> p & 1) != 0;
-    const bool b_moves = (right.Depends() >> p & 1) != 0;
-    const auto each_pair = [&](auto&& partial_of) {
-      for (int lane = 0; lane < n; lane += 2) {
-        LanePair slope_a, slope_b;
-        if constexpr (kSlopesVary) {
-          slope_a = LoadPair(slopes_a + lane);
-          slope_b = LoadPair(slopes_b + lane);
-        } else {
-          // + and -: the same slopes at every value.
-          const LanePair any = SamePair(0);
-          const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(any, any, any);
-          slope_a = slopes.a;
-          slope_b = slopes.b;
-        }
-        StorePair(part + lane, partial_of(slope_a, slope_b, lane));
-      }
-    };
-    if (a_moves && b_moves) {
-      each_pair([&](LanePair slope_a, LanePair slope_b, int lane) {
-        return Contribution(slope_a, left.PartialPair(p, lane)) +
-               Contribution(slope_b, right.PartialPair(p, lane));
-      });
-    } else if (a_moves) {
-      each_pair([&](LanePair slope_a, LanePair, int lane) {
-        return Contribution(slope_a, left.PartialPair(p, lane)) + SamePair(0);
-      });
+  PartsFromSlopes<K>(out, depends, zeroed, left, right, n, [&](int lane) {
+    if constexpr (kSlopesVary) {
+      return OperatorSlopes<LanePair>{LoadPair(slopes_a + lane), LoadPair(slopes_b + lane)};
     } else {
-      each_pair([&](LanePair, LanePair slope_b, int lane) {
-        return SamePair(0) + Contribution(slope_b, right.PartialPair(p, lane));
-      });
+      // + and -: the same slopes at every value.
+      const LanePair any = SamePair(0);
+      return PlainSlopes<Op>(any, any, any);
     }
-  }
+  });
   for (int lane = 0; lane < n; lane += 2)
     StorePair(out + lane, PlainResult<Op>(left.ValuePair(lane), right.ValuePair(lane)));
   zeroed = static_cast<PartMask<K>>(~depends);
 }
 
+// a**b over the whole chunk at once, for a form whose mathematics runs over
+// lanes (WideRules), where every lane takes its power from the library's pow
+// (Rules::PowerThroughLibrary) and gets a finite result: the value, and the
+// parts from the slopes PowerDual gives, r b / a along a and r ln a along b;
+// false, with the slot untouched, otherwise.
+template <typename Rules, int K, typename Left, typename Right>
+KORVELAN_INLINE bool PowerOverLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
+                                    const Left& left, const Right& right, int n) {
+  double a[kLanes] = {}, b[kLanes] = {}, r[kLanes];  // (zeros: the compiler cannot see n)
+  for (int lane = 0; lane < n; lane += 2) {
+    StorePair(a + lane, left.ValuePair(lane));
+    StorePair(b + lane, right.ValuePair(lane));
+  }
+  bool through_library = true;
+  for (int lane = 0; lane < n; ++lane)
+    through_library &= Rules::PowerThroughLibrary(a[lane], b[lane]);
+  if (!through_library) return false;
+  Rules::PowerLanes(a, b, r, n);
+  if (SomeLane(n, [&](int lane) { return Not(Finite(LoadPair(r + lane))); })) return false;
+  if constexpr (K > 0) {
+    double slopes_a[kLanes], slopes_b[kLanes];
+    for (int lane = 0; lane < n; lane += 2) {
+      const LanePair ra = LoadPair(r + lane);
+      StorePair(slopes_a + lane, ra * LoadPair(b + lane) / LoadPair(a + lane));
+    }
+    if (right.Depends() != 0) {
+      Rules::NaturalLogLanes(a, slopes_b, n);
+      for (int lane = 0; lane < n; lane += 2)
+        StorePair(slopes_b + lane, LoadPair(r + lane) * LoadPair(slopes_b + lane));
+    }
+    PartsFromSlopes<K>(out, depends, zeroed, left, right, n, [&](int lane) {
+      return OperatorSlopes<LanePair>{LoadPair(slopes_a + lane), right.Depends() != 0
+                                                                     ? LoadPair(slopes_b + lane)
+                                                                     : SamePair(0)};
+    });
+  }
+  std::copy(r, r + n, out);
+  zeroed = static_cast<PartMask<K>>(~depends);
+  return true;
+}
+
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
-// when no lane needs more, otherwise the language's operation itself on
+// when no lane needs more (in the wide form, a power through the library's
+// pow over the whole chunk), otherwise the language's operation itself on
 // every lane.
 template <typename Rules, int K, int Op, typename Left, typename Right>
 void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, const Left& left,
@@ -231,6 +282,8 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, c
   if constexpr (Op < 4) {
     if (!SomeLaneUnusual<Rules, Op>(left, right, n))
       return PlainLanes<K, Op>(out, out_depends, zeroed, left, right, n);
+  } else if constexpr (Rules::kFunctionsOverLanes) {
+    if (PowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
   }
   zeroed = 0;
   DirectPower<Rules> power;

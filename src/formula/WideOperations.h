@@ -111,6 +111,19 @@ struct WideRules {
     return kWideFunctionDerivatives;
   }
   [[gnu::always_inline]] static double NaturalLog(double m) { return WideLog(m); }
+  // True when WidePower takes a**b from the library's pow as it is (a > 0,
+  // b neither 0 nor a whole exponent that is multiplied out).
+  [[gnu::always_inline]] static bool PowerThroughLibrary(double a, double b) {
+    return a > 0 && a <= std::numeric_limits<double>::max() && std::isfinite(b) && b != 0 &&
+           !(b == std::trunc(b) && std::fabs(b) <= kWideMultipliedPowers);
+  }
+  // That pow over lanes, and the logarithm over lanes.
+  static void PowerLanes(const double* a, const double* b, double* r, int n) {
+    WidePowArray(a, b, r, static_cast<size_t>(n));
+  }
+  static void NaturalLogLanes(const double* m, double* out, int n) {
+    WideMathArray(WideMathFunction::kLog, m, out, static_cast<size_t>(n));
+  }
   // The column evaluation applies a smooth function to a chunk at once
   // (kWideLaneFunctions).
   static constexpr bool kFunctionsOverLanes = true;
