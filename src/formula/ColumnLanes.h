@@ -243,10 +243,10 @@ KORVELAN_INLINE bool PowerOverLanes(double* out, PartMask<K> depends, PartMask<K
     StorePair(a + lane, left.ValuePair(lane));
     StorePair(b + lane, right.ValuePair(lane));
   }
-  bool through_library = true;
+  // (A whole exponent, the common case that is multiplied out, stops at the
+  // first lane.)
   for (int lane = 0; lane < n; ++lane)
-    through_library &= Rules::PowerThroughLibrary(a[lane], b[lane]);
-  if (!through_library) return false;
+    if (!Rules::PowerThroughLibrary(a[lane], b[lane])) return false;
   Rules::PowerLanes(a, b, r, n);
   if (SomeLane(n, [&](int lane) { return Not(Finite(LoadPair(r + lane))); })) return false;
   if constexpr (K > 0) {
