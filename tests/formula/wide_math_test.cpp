@@ -153,6 +153,22 @@ TEST(WideMath, SineAndCosineAreWithinOneUlpOfTheCLibrary) {
   }
 }
 
+// A machine without AVX runs the 2-lane functions: within 1 ulp too (the
+// large arguments of ASINH and ACOSH aside, which WideMathArray takes apart).
+TEST(WideMath, TheTwoLaneFunctionsAreWithinOneUlpOfTheCLibraryToo) {
+  for (const FunctionCase& c : FunctionCases()) {
+    for (const double t : c.arguments) {
+      const bool large_inverse =
+          (c.function == WideMathFunction::kAsinh || c.function == WideMathFunction::kAcosh) &&
+          std::fabs(t) > 0x1p511;
+      if (large_inverse) continue;
+      double got = 0;
+      WideMathArrayOnTwoLanes(c.function, &t, &got, 1);
+      EXPECT_LE(UlpsBetween(got, c.reference(t)), 1u) << c.name << "(" << t << "): " << got;
+    }
+  }
+}
+
 TEST(WideMath, PowIsWithinOneUlpOfTheCLibrary) {
   const struct {
     double a, b;
