@@ -38,7 +38,8 @@ struct Problem {
 bool Prepare(Problem& problem, size_t n) {
   if (CompileWideFormula("A*EXP(-B*X)+C*SIN(D*X)+E", problem.formula).number != 0) return false;
   problem.xs.resize(n);
-  for (size_t i = 0; i < n; ++i) problem.xs[i] = 10.0 * static_cast<double>(i) / static_cast<double>(n);
+  for (size_t i = 0; i < n; ++i)
+    problem.xs[i] = 10.0 * static_cast<double>(i) / static_cast<double>(n);
   problem.columns = {0, 1, 2, 3, 4};
   problem.values.resize(n);
   problem.jacobian.resize(5 * kBlock);
