@@ -4,7 +4,8 @@
 // end to end, an operation without a finite value an error with the
 // program's number, nothing flushed to 0, the program's sign rules for the
 // power, whose whole exponents up to 64 in magnitude are multiplied out,
-// the mathematical functions of WideMath.h. The evaluators are the program's own, on these rules.
+// the mathematical functions of WideMath.h. The evaluators are the
+// program's own, on these rules.
 
 #include <array>
 #include <cmath>
