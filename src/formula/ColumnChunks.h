@@ -99,13 +99,18 @@ template <typename Rules, int K>
 class ChunkRun {
  public:
   // `stack` has room for `slots` slots and kRememberedPowers columns,
-  // `depends` for `slots` slots (the wide form's; the program's are the
-  // run's own).
-  ChunkRun(const ColumnInputs<Rules, K>& inputs, double* stack, PartMask<K>* depends, int slots,
-           const double* x, int n)
+  // `depends` and `zeroed` for `slots` slots (the wide form's; the
+  // program's are the run's own).
+  ChunkRun(const ColumnInputs<Rules, K>& inputs, double* stack, PartMask<K>* depends,
+           PartMask<K>* zeroed, int slots, const double* x, int n)
       : inputs_(inputs), stack_(stack), powers_(stack + slots * kSlotDoubles<K>), x_(x), n_(n) {
-    if constexpr (!kOwnDepends) depends_ = depends;
-    std::fill(errors_, errors_ + n, int16_t{0});
+    if constexpr (!kOwnDepends) {
+      depends_ = depends;
+      zeroed_ = zeroed;
+    }
+    // Nothing is known of the slots' columns before the chunk's first step.
+    std::fill(zeroed_ + 0, zeroed_ + slots, PartMask<K>{0});
+    std::fill(errors_, errors_ + kLanes, int16_t{0});  // all: read four at a time
     x_in_range_ = !SomeLane(n, [&](int lane) { return Rules::Unusable(LoadPair(x + lane)); });
   }
 
@@ -181,8 +186,9 @@ class ChunkRun {
         std::fill(own, own + n_, int16_t{0});
         WithOperand(PairLeftOperand(step.kind), step.argument, own, [&](const auto& left) {
           return WithOperand(right, step.second, own, [&](const auto& right_lanes) {
-            Combine<Rules, K>(kPowerOperator, column, power_depends_[j], left, right_lanes, own,
-                              n_);
+            PartMask<K> unknown = 0;  // the column is copied whole below
+            Combine<Rules, K>(kPowerOperator, column, power_depends_[j], unknown, left, right_lanes,
+                              own, n_);
             return true;
           });
         });
@@ -191,6 +197,7 @@ class ChunkRun {
     }
     CopyLanes(column, Slot(s));
     depends_[s] = power_depends_[j];
+    zeroed_[s] = 0;
     for (int lane = 0; lane < n_; ++lane) KeepFirst(errors_[lane], own[lane]);
     return true;
   }
@@ -235,6 +242,7 @@ class ChunkRun {
   // (through a pointer to bytes, every store would be one that may).
   static constexpr bool kOwnDepends = std::is_same_v<Rules, ProgramRules>;
   std::conditional_t<kOwnDepends, PartMask<K>[kMaxCodes + 1], PartMask<K>*> depends_;
+  std::conditional_t<kOwnDepends, PartMask<K>[kMaxCodes + 1], PartMask<K>*> zeroed_;
   const double* x_;
   int n_;
   int16_t errors_[kLanes];
@@ -263,12 +271,13 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
           FailAll(kNoOperation);
           return false;
         }
-        FunctionLanes<Rules, K>(step.argument, Slot(depth - 1), depends_[depth - 1], errors_, n_);
+        FunctionLanes<Rules, K>(step.argument, Slot(depth - 1), zeroed_[depth - 1],
+                                depends_[depth - 1], errors_, n_);
         break;
       case StepClass::kPush: {
         double* slot = Slot(depth);
         if (!WithOperand(traits.source, step.argument, errors_, [&](const auto& operand) {
-              for (int lane = 0; lane < n_; ++lane) ScatterLane(slot, lane, operand.At(lane));
+              FillSlot<K>(slot, zeroed_[depth], operand, n_);
               depends_[depth] = operand.Depends();
               return true;
             }))
@@ -284,7 +293,8 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
         }
         if (!WithOperand(PairLeftOperand(step.kind), step.argument, errors_, [&](const auto& left) {
               return WithOperand(traits.source, step.second, errors_, [&](const auto& right) {
-                Combine<Rules, K>(op, Slot(depth), depends_[depth], left, right, errors_, n_);
+                Combine<Rules, K>(op, Slot(depth), depends_[depth], zeroed_[depth], left, right,
+                                  errors_, n_);
                 return true;
               });
             }))
@@ -299,8 +309,8 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
             FailAll(kNoOperation);
             return false;
           }
-          Combine<Rules, K>(op, Slot(depth - 2), depends_[depth - 2], Lanes(depth - 2),
-                            Lanes(depth - 1), errors_, n_);
+          Combine<Rules, K>(op, Slot(depth - 2), depends_[depth - 2], zeroed_[depth - 2],
+                            Lanes(depth - 2), Lanes(depth - 1), errors_, n_);
           --depth;
           break;
         }
@@ -312,9 +322,11 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
           const int top = depth - 1;
           const SameLanes<K> constant{DualConstant<K>(inputs_.constants[step.argument])};
           if (traits.kind == StepClass::kReversed) {
-            Combine<Rules, K>(op, Slot(top), depends_[top], constant, Lanes(top), errors_, n_);
+            Combine<Rules, K>(op, Slot(top), depends_[top], zeroed_[top], constant, Lanes(top),
+                              errors_, n_);
           } else {
-            Combine<Rules, K>(op, Slot(top), depends_[top], Lanes(top), constant, errors_, n_);
+            Combine<Rules, K>(op, Slot(top), depends_[top], zeroed_[top], Lanes(top), constant,
+                              errors_, n_);
           }
           break;
         }
@@ -325,7 +337,8 @@ bool ChunkRun<Rules, K>::Run(const Formula& formula) {
                 return false;
               }
               const int top = depth - 1;
-              Combine<Rules, K>(op, Slot(top), depends_[top], Lanes(top), operand, errors_, n_);
+              Combine<Rules, K>(op, Slot(top), depends_[top], zeroed_[top], Lanes(top), operand,
+                                errors_, n_);
               return true;
             }))
           return false;
@@ -360,7 +373,11 @@ void RunChunks(const Formula& formula, std::span<const double> xs,
   thread_local std::vector<double> stack;
   if (stack.size() < columns_needed) stack.resize(columns_needed);
   thread_local std::vector<PartMask<K>> depends;
-  if (depends.size() < static_cast<size_t>(slots)) depends.resize(static_cast<size_t>(slots));
+  thread_local std::vector<PartMask<K>> zeroed;
+  if (depends.size() < static_cast<size_t>(slots)) {
+    depends.resize(static_cast<size_t>(slots));
+    zeroed.resize(static_cast<size_t>(slots));
+  }
 
   error = 0;
   for (size_t start = 0; start < xs.size(); start += kColumnChunk) {
@@ -375,7 +392,8 @@ void RunChunks(const Formula& formula, std::span<const double> xs,
     const int paired = (lanes + 1) & ~1;
     // (From xs: reading back the copy just written stalls.)
     if (paired > lanes) x[n] = xs[start + n - 1];
-    ChunkRun<Rules, K> run(inputs, stack.data(), depends.data(), slots, x.data(), paired);
+    ChunkRun<Rules, K> run(inputs, stack.data(), depends.data(), zeroed.data(), slots, x.data(),
+                           paired);
     int16_t* errors = run.errors();
     if (run.Run(formula)) {
       const double* result = stack.data();
@@ -386,15 +404,34 @@ void RunChunks(const Formula& formula, std::span<const double> xs,
           continue;
         }
         const double* part = result + static_cast<size_t>(output.part + 1) * kColumnChunk;
-        std::copy_n(part, n, output.column + start);
-        // (The lanes one by one decide: the copy of an odd count's last
-        // point may only send the check there.)
-        if (!SomeLane(paired, [&](int lane) { return Not(Finite(LoadPair(part + lane))); }))
-          continue;
-        for (size_t lane = 0; lane < n; ++lane)
-          if (!std::isfinite(part[lane])) KeepFirst(errors[lane], kDerivativeUndefined);
+        // Copied and checked in one pass, a pair at a time. (The lanes one
+        // by one decide: the copy of an odd count's last point may only send
+        // the check there.)
+        double* const column = output.column + start;
+        LanePairMask unfinished = {0, 0};
+        int lane = 0;
+        for (; lane + 2 <= lanes; lane += 2) {
+          const LanePair pair = LoadPair(part + lane);
+          StorePair(column + lane, pair);
+          unfinished += Not(Finite(pair));
+        }
+        if (lane < lanes) {
+          column[lane] = part[lane];
+          unfinished[0] |= std::isfinite(part[lane]) ? 0 : -1;
+        }
+        if ((unfinished[0] | unfinished[1]) == 0) continue;
+        for (size_t l = 0; l < n; ++l)
+          if (!std::isfinite(part[l])) KeepFirst(errors[l], kDerivativeUndefined);
       }
     }
+    // Four lanes' errors at a time first: most chunks have none.
+    uint64_t any_error = 0;
+    for (int lane = 0; lane < lanes; lane += 4) {
+      uint64_t four;
+      std::memcpy(&four, errors + lane, sizeof four);
+      any_error |= four;
+    }
+    if (any_error == 0) continue;
     for (int lane = 0; lane < lanes; ++lane) {
       if (errors[lane] != 0) {
         first_error_index = start + static_cast<size_t>(lane);

@@ -104,6 +104,29 @@ struct XLanes {
   }
 };
 
+// The parts of a slot whose columns are known to hold +0 in every lane of
+// the chunk (a part that nothing reaches is +0): a step that would write
+// those zeros again leaves them. Every writer of a slot sets it anew.
+template <int K>
+KORVELAN_INLINE bool KnownZero(PartMask<K> zeroed, int p) {
+  return (zeroed >> p & 1) != 0;
+}
+
+// The operand's lanes 0..n-1 (n even) into the slot `slot`, value and parts,
+// a pair at a time: what ScatterLane of each lane's At gives.
+template <int K, typename Operand>
+KORVELAN_INLINE void FillSlot(double* slot, PartMask<K>& zeroed, const Operand& operand, int n) {
+  for (int lane = 0; lane < n; lane += 2) StorePair(slot + lane, operand.ValuePair(lane));
+  const PartMask<K> depends = operand.Depends();
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    if ((depends >> p & 1) == 0 && KnownZero<K>(zeroed, p)) continue;
+    for (int lane = 0; lane < n; lane += 2)
+      StorePair(slot + (p + 1) * kLanes + lane, operand.PartialPair(p, lane));
+  }
+  zeroed = static_cast<PartMask<K>>(~depends);
+}
+
 // True when `test` (a mask of the lane pair at 0, 2, ..., n - 2) holds in
 // some lane. The count (negated) of such lanes: a sum of the comparisons'
 // -1s stays in vector registers, where an "or" of them becomes selects. The
@@ -128,6 +151,49 @@ KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n
   });
 }
 
+// The parts of an operation's result into the slot `out`, each as
+// DualCombine makes it from the slopes slopes_at(lane) gives for a pair of
+// lanes. A part that neither operand depends on is +0 in every lane. out
+// may be the slot of the left operand: each part reads only the same part.
+template <int K, typename Left, typename Right, typename SlopesAt>
+KORVELAN_INLINE void PartsFromSlopes(double* out, PartMask<K> depends, PartMask<K> zeroed,
+                                     const Left& left, const Right& right, int n,
+                                     SlopesAt&& slopes_at) {
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* const part = out + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
+      continue;
+    }
+    // A part that one operand does not depend on is 0 there in every lane,
+    // whose contribution is +0: the other's alone, plus +0 (-0 becomes +0,
+    // as in the sum of both).
+    const bool a_moves = (left.Depends() >> p & 1) != 0;
+    const bool b_moves = (right.Depends() >> p & 1) != 0;
+    const auto each_pair = [&](auto&& partial_of) {
+      for (int lane = 0; lane < n; lane += 2) {
+        const OperatorSlopes<LanePair> slopes = slopes_at(lane);
+        StorePair(part + lane, partial_of(slopes.a, slopes.b, lane));
+      }
+    };
+    if (a_moves && b_moves) {
+      each_pair([&](LanePair slope_a, LanePair slope_b, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) +
+               Contribution(slope_b, right.PartialPair(p, lane));
+      });
+    } else if (a_moves) {
+      each_pair([&](LanePair slope_a, LanePair, int lane) {
+        return Contribution(slope_a, left.PartialPair(p, lane)) + SamePair(0);
+      });
+    } else {
+      each_pair([&](LanePair, LanePair slope_b, int lane) {
+        return SamePair(0) + Contribution(slope_b, right.PartialPair(p, lane));
+      });
+    }
+  }
+}
+
 // + - * / where no lane is unusual, two lanes at a time: the plain value,
 // and each part as DualCombine makes it from the slopes the operation gives
 // there. Away from the guards a product or quotient of non-zero values is
@@ -137,8 +203,8 @@ KORVELAN_INLINE bool SomeLaneUnusual(const Left& left, const Right& right, int n
 // slot of the left operand: the values are written last, and each part
 // reads only the same part.
 template <int K, int Op, typename Left, typename Right>
-KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& left,
-                                const Right& right, int n) {
+KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
+                                const Left& left, const Right& right, int n) {
   constexpr bool kSlopesVary = Op >= 2;
   double slopes_a[kSlopesVary ? kLanes : 1];
   double slopes_b[kSlopesVary ? kLanes : 1];
@@ -150,45 +216,76 @@ KORVELAN_INLINE void PlainLanes(double* out, PartMask<K> depends, const Left& le
       StorePair(slopes_b + lane, slopes.b);
     }
   }
-  KORVELAN_EACH_PART
-  for (int p = 0; p < K; ++p) {
-    double* const part = out + (p + 1) * kLanes;
-    if ((depends >> p & 1) == 0) {
-      std::fill(part, part + n, 0.0);
-      continue;
+  PartsFromSlopes<K>(out, depends, zeroed, left, right, n, [&](int lane) {
+    if constexpr (kSlopesVary) {
+      return OperatorSlopes<LanePair>{LoadPair(slopes_a + lane), LoadPair(slopes_b + lane)};
+    } else {
+      // + and -: the same slopes at every value.
+      const LanePair any = SamePair(0);
+      return PlainSlopes<Op>(any, any, any);
     }
-    for (int lane = 0; lane < n; lane += 2) {
-      LanePair slope_a, slope_b;
-      if constexpr (kSlopesVary) {
-        slope_a = LoadPair(slopes_a + lane);
-        slope_b = LoadPair(slopes_b + lane);
-      } else {
-        // + and -: the same slopes at every value.
-        const LanePair any = SamePair(0);
-        const OperatorSlopes<LanePair> slopes = PlainSlopes<Op>(any, any, any);
-        slope_a = slopes.a;
-        slope_b = slopes.b;
-      }
-      const LanePair from_a = Contribution(slope_a, left.PartialPair(p, lane));
-      const LanePair from_b = Contribution(slope_b, right.PartialPair(p, lane));
-      StorePair(part + lane, from_a + from_b);
-    }
-  }
+  });
   for (int lane = 0; lane < n; lane += 2)
     StorePair(out + lane, PlainResult<Op>(left.ValuePair(lane), right.ValuePair(lane)));
+  zeroed = static_cast<PartMask<K>>(~depends);
+}
+
+// a**b over the whole chunk at once, for a form whose mathematics runs over
+// lanes (WideRules), where every lane takes its power from the library's pow
+// (Rules::PowerThroughLibrary) and gets a finite result: the value, and the
+// parts from the slopes PowerDual gives, r b / a along a and r ln a along b;
+// false, with the slot untouched, otherwise.
+template <typename Rules, int K, typename Left, typename Right>
+KORVELAN_INLINE bool PowerOverLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
+                                    const Left& left, const Right& right, int n) {
+  double a[kLanes] = {}, b[kLanes] = {}, r[kLanes];  // (zeros: the compiler cannot see n)
+  for (int lane = 0; lane < n; lane += 2) {
+    StorePair(a + lane, left.ValuePair(lane));
+    StorePair(b + lane, right.ValuePair(lane));
+  }
+  // (A whole exponent, the common case that is multiplied out, stops at the
+  // first lane.)
+  for (int lane = 0; lane < n; ++lane)
+    if (!Rules::PowerThroughLibrary(a[lane], b[lane])) return false;
+  Rules::PowerLanes(a, b, r, n);
+  if (SomeLane(n, [&](int lane) { return Not(Finite(LoadPair(r + lane))); })) return false;
+  if constexpr (K > 0) {
+    double slopes_a[kLanes], slopes_b[kLanes];
+    for (int lane = 0; lane < n; lane += 2) {
+      const LanePair ra = LoadPair(r + lane);
+      StorePair(slopes_a + lane, ra * LoadPair(b + lane) / LoadPair(a + lane));
+    }
+    if (right.Depends() != 0) {
+      Rules::NaturalLogLanes(a, slopes_b, n);
+      for (int lane = 0; lane < n; lane += 2)
+        StorePair(slopes_b + lane, LoadPair(r + lane) * LoadPair(slopes_b + lane));
+    }
+    PartsFromSlopes<K>(out, depends, zeroed, left, right, n, [&](int lane) {
+      return OperatorSlopes<LanePair>{LoadPair(slopes_a + lane), right.Depends() != 0
+                                                                     ? LoadPair(slopes_b + lane)
+                                                                     : SamePair(0)};
+    });
+  }
+  std::copy(r, r + n, out);
+  zeroed = static_cast<PartMask<K>>(~depends);
+  return true;
 }
 
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
-// when no lane needs more, otherwise the language's operation itself on
+// when no lane needs more (in the wide form, a power through the library's
+// pow over the whole chunk), otherwise the language's operation itself on
 // every lane.
 template <typename Rules, int K, int Op, typename Left, typename Right>
-void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, const Right& right,
-                   int16_t* errors, int n) {
+void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, const Left& left,
+                   const Right& right, int16_t* errors, int n) {
   out_depends = left.Depends() | right.Depends();
   if constexpr (Op < 4) {
     if (!SomeLaneUnusual<Rules, Op>(left, right, n))
-      return PlainLanes<K, Op>(out, out_depends, left, right, n);
+      return PlainLanes<K, Op>(out, out_depends, zeroed, left, right, n);
+  } else if constexpr (Rules::kFunctionsOverLanes) {
+    if (PowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
   }
+  zeroed = 0;
   DirectPower<Rules> power;
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;
@@ -198,55 +295,98 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, const Left& left, cons
 }
 
 template <typename Rules, int K, typename Left, typename Right>
-KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, const Left& left,
-                             const Right& right, int16_t* errors, int n) {
+KORVELAN_INLINE void Combine(int op, double* out, PartMask<K>& out_depends, PartMask<K>& zeroed,
+                             const Left& left, const Right& right, int16_t* errors, int n) {
   switch (op) {
     case 0:
-      return OperatorLanes<Rules, K, 0>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 0>(out, out_depends, zeroed, left, right, errors, n);
     case 1:
-      return OperatorLanes<Rules, K, 1>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 1>(out, out_depends, zeroed, left, right, errors, n);
     case 2:
-      return OperatorLanes<Rules, K, 2>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 2>(out, out_depends, zeroed, left, right, errors, n);
     case 3:
-      return OperatorLanes<Rules, K, 3>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 3>(out, out_depends, zeroed, left, right, errors, n);
     default:
-      return OperatorLanes<Rules, K, 4>(out, out_depends, left, right, errors, n);
+      return OperatorLanes<Rules, K, 4>(out, out_depends, zeroed, left, right, errors, n);
   }
 }
 
 constexpr int kExpFunction = 12;  // FunctionNames order
 
-// A function of the top slot. A smooth function whose every lane gives a
-// value inside the range, without error and not below 1E-36, is DualChain
-// lane by lane: each value from the very call ApplyFunctionDual makes, its
-// slope from the function's rule, then the chain's products. Any other step
-// goes through ApplyFunctionDual lane by lane.
+// The parts of a function's result r = f(t) in the slot `top`, from each
+// lane's slope: DualChain lane by lane (a part that t does not depend on
+// is +0).
+template <int K>
+KORVELAN_INLINE void ChainLanes(double* top, PartMask<K>& zeroed, const double* slope,
+                                PartMask<K> depends, int n) {
+  KORVELAN_EACH_PART
+  for (int p = 0; p < K; ++p) {
+    double* part = top + (p + 1) * kLanes;
+    if ((depends >> p & 1) == 0) {
+      if (!KnownZero<K>(zeroed, p)) std::fill(part, part + n, 0.0);
+      continue;
+    }
+    for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
+  }
+  zeroed = static_cast<PartMask<K>>(~depends);
+}
+
+// A smooth function of a form that applies it over lanes (WideRules), on the
+// whole chunk at once: its values, and where every lane stands as computed
+// (no error, within the range), its slopes and the chain; false, with the
+// slot untouched, otherwise.
 template <typename Rules, int K>
-void FunctionLanes(int function, double* top, PartMask<K> depends, int16_t* errors, int n) {
-  const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
-  bool plain = K > 0 && rule.shape == Shape::kSmooth;
+KORVELAN_INLINE bool SmoothOverLanes(int function, double* top, PartMask<K>& zeroed,
+                                     PartMask<K> depends, int n) {
+  const auto& rule = Rules::LaneFunctions()[static_cast<size_t>(function)];
+  if (rule.values == nullptr) return false;
   double r[kLanes];
   double slope[kLanes];
-  for (int lane = 0; lane < n && plain; ++lane) {
-    int16_t function_error = 0;
-    const double t = top[lane];
-    r[lane] = Rules::Functions()[static_cast<size_t>(function)](t, function_error);
-    plain = StandsAsComputedOf<Rules>(r[lane], function_error);
-    slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
+  const bool together = K > 0 && rule.values_and_slopes != nullptr;
+  if (!(together ? rule.values_and_slopes(top, r, slope, n) : rule.values(top, r, n))) return false;
+  if (SomeLane(n, [&](int lane) {
+        const LanePair v = LoadPair(r + lane);
+        return Rules::Overflows(v) + Rules::Negligible(v);
+      }))
+    return false;
+  if constexpr (K > 0) {
+    if (!together) rule.slopes(top, r, slope, n);
+    ChainLanes<K>(top, zeroed, slope, depends, n);
   }
-  if (plain) {
-    std::copy(r, r + n, top);
-    KORVELAN_EACH_PART
-    for (int p = 0; p < K; ++p) {
-      double* part = top + (p + 1) * kLanes;
-      if ((depends >> p & 1) == 0) {
-        std::fill(part, part + n, 0.0);
-        continue;
-      }
-      for (int lane = 0; lane < n; ++lane) part[lane] = slope[lane] * part[lane];
+  std::copy(r, r + n, top);
+  return true;
+}
+
+// A function of the top slot. A smooth function whose every lane gives a
+// value inside the range, without error and not below 1E-36, is DualChain
+// lane by lane: each value from the very call ApplyFunctionDual makes (in
+// the wide form the chunk's values at once, of which that call is one
+// lane), its slope from the function's rule, then the chain's products. Any
+// other step goes through ApplyFunctionDual lane by lane.
+template <typename Rules, int K>
+void FunctionLanes(int function, double* top, PartMask<K>& zeroed, PartMask<K> depends,
+                   int16_t* errors, int n) {
+  if constexpr (Rules::kFunctionsOverLanes) {
+    if (SmoothOverLanes<Rules, K>(function, top, zeroed, depends, n)) return;
+  } else {
+    const FunctionDerivative& rule = Rules::Derivatives()[static_cast<size_t>(function)];
+    bool plain = K > 0 && rule.shape == Shape::kSmooth;
+    double r[kLanes];
+    double slope[kLanes];
+    for (int lane = 0; lane < n && plain; ++lane) {
+      int16_t function_error = 0;
+      const double t = top[lane];
+      r[lane] = Rules::Functions()[static_cast<size_t>(function)](t, function_error);
+      plain = StandsAsComputedOf<Rules>(r[lane], function_error);
+      slope[lane] = function == kExpFunction ? r[lane] : rule.slope(t, r[lane]);
     }
-    return;
+    if (plain) {
+      std::copy(r, r + n, top);
+      ChainLanes<K>(top, zeroed, slope, depends, n);
+      return;
+    }
   }
+  zeroed = 0;
   const SlotLanes<K> lanes{top, depends};
   for (int lane = 0; lane < n; ++lane) {
     int16_t error = 0;

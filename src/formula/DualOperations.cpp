@@ -56,7 +56,8 @@ constexpr FunctionDerivative Steps(bool (*jumps_at)(double)) {
 
 }  // namespace
 
-const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives = {{
+// Constant: the wide form copies it before the constructors run.
+constinit const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives = {{
     Smooth([](double t, double) { return std::cos(t); }),                       // SIN
     Smooth([](double t, double) { return -std::sin(t); }),                      // COS
     Smooth([](double t, double) { return 1 / std::pow(std::cos(t), 2); }),      // TAN = sin/cos

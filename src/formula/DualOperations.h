@@ -66,7 +66,7 @@ struct DirectPower {
                                     bool& have_ln) const {
     have_ln = false;
     return Rules::Power(a, b, error, [&](double m) {
-      ln_a = std::log(m);
+      ln_a = Rules::NaturalLog(m);
       have_ln = true;
       return ln_a;
     });
@@ -99,7 +99,7 @@ KORVELAN_INLINE Dual<K> PowerDual(const Dual<K>& a, const Dual<K>& b, Power& pow
   KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p) b_moves |= b.partial[p] != 0;
   double slope_b = 0;
-  if (b_moves) slope_b = r * (have_ln ? ln_a : std::log(std::fabs(a.value)));
+  if (b_moves) slope_b = r * (have_ln ? ln_a : Rules::NaturalLog(std::fabs(a.value)));
   Dual<K> d = DualCombine(a, b, r, r * b.value / a.value, slope_b);
   if (a.value < 0) KORVELAN_EACH_PART
   for (int p = 0; p < K; ++p)
@@ -125,20 +125,8 @@ KORVELAN_INLINE Dual<K> OperateDual(int op, const Dual<K>& a, const Dual<K>& b, 
   }
 }
 
-// --- The 26 functions: how each one's derivative is taken. A smooth
-// --- function gives its slope f'(t) from t and r = f(t); a piecewise
-// --- constant one says where it jumps; ABS has its corner.
-
-enum class Shape : uint8_t { kSmooth, kCorner, kSteps };
-
-struct FunctionDerivative {
-  Shape shape;
-  double (*slope)(double t, double r);  // kSmooth, kCorner: f'(t) away from the corner
-  bool (*jumps_at)(double t);           // kSteps: true where f jumps
-};
-
-// FunctionNames order.
-extern const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives;
+// --- The 26 functions: how each one's derivative is taken is the form's
+// --- (Rules::Derivatives(): FunctionDerivative, MathOperations.h).
 
 // A function of the top value with the evaluator's check after it: below
 // 1E-36 the result is 0 (a constant rule), beyond 1E36 error 21, then the
@@ -164,7 +152,7 @@ KORVELAN_INLINE bool ApplyFunctionDual(int function, Dual<K>& top, int16_t& erro
     top = DualConstantRule(top, 0);
     return true;
   }
-  const FunctionDerivative& rule = kFunctionDerivatives[static_cast<size_t>(function)];
+  const FunctionDerivative& rule = Rules::Derivatives()[static_cast<size_t>(function)];
   switch (rule.shape) {
     case Shape::kSmooth:
       top = DualChain(top, r, rule.slope(top.value, r));

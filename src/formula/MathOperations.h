@@ -278,6 +278,20 @@ using MathFunction = double (*)(double t, int16_t& error);
 // The 26 functions in the order of FunctionNames (SIN first, POS last).
 extern const std::array<MathFunction, kFunctionCount> kMathFunctions;
 
+// How each function's derivative is taken (the dual evaluations,
+// DualOperations.h). A smooth function gives its slope f'(t) from t and
+// r = f(t); a piecewise constant one says where it jumps; ABS has its corner.
+enum class Shape : uint8_t { kSmooth, kCorner, kSteps };
+
+struct FunctionDerivative {
+  Shape shape;
+  double (*slope)(double t, double r);  // kSmooth, kCorner: f'(t) away from the corner
+  bool (*jumps_at)(double t);           // kSteps: true where f jumps
+};
+
+// FunctionNames order, with the C library's functions (DualOperations.cpp).
+extern const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives;
+
 // --- The program's form as the dual and column evaluations take a form's
 // --- rules (the wide form's are WideRules, WideOperations.h): the checks of
 // --- a value read, of an intermediate and after a function, the five
@@ -327,6 +341,14 @@ struct ProgramRules {
   [[gnu::always_inline]] static const std::array<MathFunction, kFunctionCount>& Functions() {
     return kMathFunctions;
   }
+  [[gnu::always_inline]] static const std::array<FunctionDerivative, kFunctionCount>&
+  Derivatives() {
+    return kFunctionDerivatives;
+  }
+  // The logarithm of |a| that the slope of a**b along b takes.
+  [[gnu::always_inline]] static double NaturalLog(double m) { return std::log(m); }
+  // The column evaluation takes the functions one lane at a time.
+  static constexpr bool kFunctionsOverLanes = false;
 };
 
 inline int16_t SettleFunctionResult(double computed, int16_t function_error, double& r) {

@@ -55,6 +55,15 @@ const char* const kFormulas[] = {
     "X+SIN",
     "2 x",
     "c0+c1*x+c2*x^2+c3*x^3+c4*x^4+c5*x^5+c6*x^6+c7*x^7+c8*x^8+c9*x^9+c10*exp(-c11*x)",
+    // The functions over whole chunks: SIN and COS with their slopes from
+    // one computation, arguments beyond SLEEF's ASINH range among others,
+    // the ends of SINH's and COSH's range, powers with a moving exponent.
+    "A*EXP(-B*X)+C*SIN(D*X)+E",
+    "amp*exp(-k*x)*cos(w*x)+c*sin(x)*cos(x)",
+    "a*asinh(x*1e200)+b*acosh(abs(x)*1e200+1)",
+    "a*sinh(x*b*240)+c*cosh(x*230)",
+    "a*abs(x)**b+c*2.5**(x*b)",
+    "a*tanh(b*x)+c*cotanh(x+d)+e*atan(x*b)",
 };
 
 // A sweep over both signs with the edges of the rules among it.
