@@ -1,0 +1,139 @@
+// The trust-region engine in process on the 26 NIST StRD problems (the wide
+// formulas of tests/data/strd, NIST's names b1..b9), from both starts:
+//   bench=speed case=NAME/startK tool=tr status= us= us_min= us_max= iterations= lre=
+//     the fit and the statistics, as `korvelan fit --json` computes them
+//     (RunBatchFit: engine, statistics, diagnostics, residuals), without
+//     reading the file or writing the report;
+//   bench=speed case=NAME/startK tool=tr_fit ...
+//     TrustRegionFit alone: the engine's share of tr.
+// us: one fit, the median of the rounds; lre: the certified digits of the
+// worst coefficient (0 for a failed fit). bench/bench_speed.py runs this
+// beside the peers (bench/peers/) in one interleaved run.
+//   bench_speed [NAME [K]]   one problem (and one start), or all of them
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchStats.h"
+#include "WideStrd.h"
+#include "batch/BatchFit.h"
+#include "fit/WideFormulaModel.h"
+#include "fit/trust_region/TrustRegionFit.h"
+#include "formula/WideFormula.h"
+
+namespace {
+
+using namespace korvelan;
+
+constexpr int kRounds = 9;
+
+struct Run {
+  bool ok = false;
+  int iterations = 0;
+  double lre = 0;
+};
+
+template <typename Fit>
+bench::Spread Timed(const widestrd::Problem& p, Fit&& fit) {
+  const int repeats = p.x.size() > 100 ? 5 : 20;
+  std::vector<double> rounds;
+  for (int r = 0; r < kRounds; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) fit();
+    const auto t1 = std::chrono::steady_clock::now();
+    rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
+  }
+  return bench::SpreadOf(rounds);
+}
+
+void Print(const widestrd::Problem& p, int start, const char* tool, const Run& run,
+           const bench::Spread& t) {
+  std::printf(
+      "bench=speed case=%s/start%d tool=%s status=%s us=%.2f us_min=%.2f us_max=%.2f "
+      "iterations=%d lre=%.2f\n",
+      p.name.c_str(), start, tool, run.ok ? "ok" : "failed", t.median, t.min, t.max, run.iterations,
+      run.lre);
+  std::fflush(stdout);
+}
+
+// The batch mode's fit of one start, as the fit command runs it.
+Run BatchRun(const WideFormula& formula, const std::vector<batch::BatchData>& sets,
+             const widestrd::Problem& p, int start) {
+  batch::FitOptions options;
+  for (const widestrd::Parameter& q : p.parameters)
+    options.start.push_back({{q.name, 0}, start == 1 ? q.start1 : q.start2});
+  batch::FitOutcome outcome;
+  Run run;
+  if (batch::RunBatchFit(options, batch::FitInput{&sets, &formula, false}, outcome).failed())
+    return run;
+  run.ok = outcome.verdict != batch::Verdict::kFailed;
+  run.iterations = outcome.summary.passes;
+  run.lre = run.ok ? 11 : 0;
+  for (const widestrd::Parameter& q : p.parameters)
+    for (size_t k = 0; k < outcome.names.size() && run.ok; ++k)
+      if (outcome.names[k] == q.name)
+        run.lre = std::min(run.lre, widestrd::LogRelativeError(outcome.values[k], q.certified));
+  return run;
+}
+
+// The engine alone on the same start.
+Run EngineRun(const WideFormulaModel& model, const WideFormula& formula, const widestrd::Problem& p,
+              int start) {
+  const CurveSet set{FitPoints{p.x, p.y}, {}};
+  const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
+  std::vector<double> b(model.CoefficientCount());
+  std::vector<size_t> index;
+  for (const widestrd::Parameter& q : p.parameters) {
+    index.push_back(FindCoefficient(formula, q.name).value_or(0));
+    b[index.back()] = start == 1 ? q.start1 : q.start2;
+  }
+  const TrustRegionSummary s = TrustRegionFit(problem, b, TrustRegionOptions{});
+  Run run;
+  run.ok = IsUsable(s.status);
+  run.iterations = s.passes;
+  run.lre = run.ok ? 11 : 0;
+  for (size_t k = 0; k < p.parameters.size() && run.ok; ++k)
+    run.lre = std::min(run.lre, widestrd::LogRelativeError(b[index[k]], p.parameters[k].certified));
+  return run;
+}
+
+void Measure(const widestrd::Problem& p, int start) {
+  WideFormula formula;
+  if (CompileWideFormula(p.formula, formula).number != 0) {
+    std::printf("bench=speed case=%s tool=tr error=formula\n", p.name.c_str());
+    return;
+  }
+  std::vector<batch::BatchData> sets(1);
+  sets[0].name = p.name;
+  sets[0].x = p.x;
+  sets[0].y = p.y;
+  const Run batch_run = BatchRun(formula, sets, p, start);
+  Print(p, start, "tr", batch_run, Timed(p, [&] { BatchRun(formula, sets, p, start); }));
+  const WideFormulaModel model(formula);
+  const Run engine_run = EngineRun(model, formula, p, start);
+  Print(p, start, "tr_fit", engine_run, Timed(p, [&] { EngineRun(model, formula, p, start); }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int only_start = argc > 2 ? std::atoi(argv[2]) : 0;
+  bool found = false;
+  for (const auto& [name, text] : widestrd::WideFormulas()) {
+    if (!only.empty() && name != only) continue;
+    found = true;
+    widestrd::Problem p;
+    if (!widestrd::Load(name, text, p)) {
+      std::printf("bench=speed case=%s tool=tr error=unreadable\n", name.c_str());
+      continue;
+    }
+    for (int start = 1; start <= 2; ++start)
+      if (only_start == 0 || start == only_start) Measure(p, start);
+  }
+  if (!found) std::printf("bench=speed case=%s tool=tr error=unknown\n", only.c_str());
+  return found ? 0 : 1;
+}

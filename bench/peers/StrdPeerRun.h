@@ -1,0 +1,86 @@
+#pragma once
+// What the compiled peers of bench_speed share: each fits the hand-written
+// models of StrdModels.h to the 26 NIST problems from both starts and prints
+//   bench=speed case=NAME/startK tool=TOOL status= us= us_min= us_max= iterations= lre=
+// us: one fit, the median of the rounds; lre: the certified digits of the
+// worst coefficient (0 for a failed fit), as bench_wide counts them.
+//   PROGRAM [NAME [K]]   one problem (and one start), or all of them
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../BenchStats.h"
+#include "../WideStrd.h"
+#include "StrdModels.h"
+
+namespace korvelan::peers {
+
+struct PeerResult {
+  bool ok = false;
+  int iterations = 0;
+  std::vector<double> b;
+};
+
+inline constexpr int kRounds = 9;
+
+// Fits per round: enough for the clock on the small problems.
+inline int RepeatsFor(const widestrd::Problem& p) {
+  return p.x.size() > 100 ? 5 : 20;
+}
+
+inline double WorstDigits(const PeerResult& r, const widestrd::Problem& p) {
+  if (!r.ok || r.b.size() != p.parameters.size()) return 0;
+  double lre = 11;
+  for (size_t k = 0; k < r.b.size(); ++k)
+    lre = std::min(lre, widestrd::LogRelativeError(r.b[k], p.parameters[k].certified));
+  return lre;
+}
+
+// fit(problem, start) -> PeerResult, for one model type: `fit` is a generic
+// lambda called as fit.template operator()<Model>(problem, start).
+template <typename Fit>
+int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int only_start = argc > 2 ? std::atoi(argv[2]) : 0;
+  bool found = only.empty();
+  VisitStrdModels([&]<typename Model>(const char* name) {
+    if (!only.empty() && only != name) return;
+    found = true;
+    widestrd::Problem p;
+    if (!widestrd::Load(name, "", p) ||
+        p.parameters.size() != static_cast<size_t>(Model::kParameters)) {
+      std::printf("bench=speed case=%s tool=%s error=unreadable\n", name, tool);
+      return;
+    }
+    for (int start = 1; start <= 2; ++start) {
+      if (only_start != 0 && start != only_start) continue;
+      std::vector<double> begin;
+      for (const widestrd::Parameter& q : p.parameters)
+        begin.push_back(start == 1 ? q.start1 : q.start2);
+      const PeerResult result = fit.template operator()<Model>(p, begin);
+      std::vector<double> rounds;
+      const int repeats = RepeatsFor(p);
+      for (int r = 0; r < kRounds; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i)
+          bench::g_sink = fit.template operator()<Model>(p, begin).b[0];
+        const auto t1 = std::chrono::steady_clock::now();
+        rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
+      }
+      const bench::Spread t = bench::SpreadOf(rounds);
+      std::printf(
+          "bench=speed case=%s/start%d tool=%s status=%s us=%.2f us_min=%.2f us_max=%.2f "
+          "iterations=%d lre=%.2f\n",
+          name, start, tool, result.ok ? "ok" : "failed", t.median, t.min, t.max, result.iterations,
+          WorstDigits(result, p));
+      std::fflush(stdout);
+    }
+  });
+  if (!found) std::printf("bench=speed case=%s tool=%s error=unknown\n", only.c_str(), tool);
+  return found ? 0 : 1;
+}
+
+}  // namespace korvelan::peers
