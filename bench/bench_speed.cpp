@@ -11,14 +11,13 @@
 // beside the peers (bench/peers/) in one interleaved run.
 //   bench_speed [NAME [K]]   one problem (and one start), or all of them
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "BenchStats.h"
-#include "WideStrd.h"
+#include "SpeedCase.h"
 #include "batch/BatchFit.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
@@ -28,36 +27,7 @@ namespace {
 
 using namespace korvelan;
 
-constexpr int kRounds = 9;
-
-struct Run {
-  bool ok = false;
-  int iterations = 0;
-  double lre = 0;
-};
-
-template <typename Fit>
-bench::Spread Timed(const widestrd::Problem& p, Fit&& fit) {
-  const int repeats = p.x.size() > 100 ? 5 : 20;
-  std::vector<double> rounds;
-  for (int r = 0; r < kRounds; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) fit();
-    const auto t1 = std::chrono::steady_clock::now();
-    rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
-  }
-  return bench::SpreadOf(rounds);
-}
-
-void Print(const widestrd::Problem& p, int start, const char* tool, const Run& run,
-           const bench::Spread& t) {
-  std::printf(
-      "bench=speed case=%s/start%d tool=%s status=%s us=%.2f us_min=%.2f us_max=%.2f "
-      "iterations=%d lre=%.2f\n",
-      p.name.c_str(), start, tool, run.ok ? "ok" : "failed", t.median, t.min, t.max, run.iterations,
-      run.lre);
-  std::fflush(stdout);
-}
+using Run = bench::SpeedRun;
 
 // The batch mode's fit of one start, as the fit command runs it.
 Run BatchRun(const WideFormula& formula, const std::vector<batch::BatchData>& sets,
@@ -111,10 +81,12 @@ void Measure(const widestrd::Problem& p, int start) {
   sets[0].x = p.x;
   sets[0].y = p.y;
   const Run batch_run = BatchRun(formula, sets, p, start);
-  Print(p, start, "tr", batch_run, Timed(p, [&] { BatchRun(formula, sets, p, start); }));
+  bench::PrintSpeed(p, start, "tr", batch_run,
+                    bench::TimedFits(p, [&] { BatchRun(formula, sets, p, start); }));
   const WideFormulaModel model(formula);
   const Run engine_run = EngineRun(model, formula, p, start);
-  Print(p, start, "tr_fit", engine_run, Timed(p, [&] { EngineRun(model, formula, p, start); }));
+  bench::PrintSpeed(p, start, "tr_fit", engine_run,
+                    bench::TimedFits(p, [&] { EngineRun(model, formula, p, start); }));
 }
 
 }  // namespace

@@ -7,13 +7,12 @@
 //   PROGRAM [NAME [K]]   one problem (and one start), or all of them
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "../BenchStats.h"
-#include "../WideStrd.h"
+#include "../SpeedCase.h"
 #include "StrdModels.h"
 
 namespace korvelan::peers {
@@ -23,13 +22,6 @@ struct PeerResult {
   int iterations = 0;
   std::vector<double> b;
 };
-
-inline constexpr int kRounds = 9;
-
-// Fits per round: enough for the clock on the small problems.
-inline int RepeatsFor(const widestrd::Problem& p) {
-  return p.x.size() > 100 ? 5 : 20;
-}
 
 inline double WorstDigits(const PeerResult& r, const widestrd::Problem& p) {
   if (!r.ok || r.b.size() != p.parameters.size()) return 0;
@@ -61,22 +53,9 @@ int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit) {
       for (const widestrd::Parameter& q : p.parameters)
         begin.push_back(start == 1 ? q.start1 : q.start2);
       const PeerResult result = fit.template operator()<Model>(p, begin);
-      std::vector<double> rounds;
-      const int repeats = RepeatsFor(p);
-      for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i)
-          bench::g_sink = fit.template operator()<Model>(p, begin).b[0];
-        const auto t1 = std::chrono::steady_clock::now();
-        rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
-      }
-      const bench::Spread t = bench::SpreadOf(rounds);
-      std::printf(
-          "bench=speed case=%s/start%d tool=%s status=%s us=%.2f us_min=%.2f us_max=%.2f "
-          "iterations=%d lre=%.2f\n",
-          name, start, tool, result.ok ? "ok" : "failed", t.median, t.min, t.max, result.iterations,
-          WorstDigits(result, p));
-      std::fflush(stdout);
+      const bench::Spread t = bench::TimedFits(
+          p, [&] { bench::g_sink = fit.template operator()<Model>(p, begin).b[0]; });
+      bench::PrintSpeed(p, start, tool, {result.ok, result.iterations, WorstDigits(result, p)}, t);
     }
   });
   if (!found) std::printf("bench=speed case=%s tool=%s error=unknown\n", only.c_str(), tool);
