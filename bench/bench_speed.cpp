@@ -5,7 +5,10 @@
 //     (RunBatchFit: engine, statistics, diagnostics, residuals), without
 //     reading the file or writing the report;
 //   bench=speed case=NAME/startK tool=tr_fit ...
-//     TrustRegionFit alone: the engine's share of tr.
+//     TrustRegionFit alone: the engine's share of tr;
+//   bench=speed case=NAME/startK tool=tr_statistics ...
+//     ComputeCurveStatistics alone at tr_fit's result (its iterations and
+//     lre repeated): the statistics' share.
 // us: one fit, the median of the rounds; lre: the certified digits of the
 // worst coefficient (0 for a failed fit). bench/bench_speed.py runs this
 // beside the peers (bench/peers/) in one interleaved run.
@@ -19,6 +22,7 @@
 
 #include "SpeedCase.h"
 #include "batch/BatchFit.h"
+#include "fit/FitStatistics.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
 #include "formula/WideFormula.h"
@@ -49,12 +53,12 @@ Run BatchRun(const WideFormula& formula, const std::vector<batch::BatchData>& se
   return run;
 }
 
-// The engine alone on the same start.
+// The engine alone on the same start; its result in `b`.
 Run EngineRun(const WideFormulaModel& model, const WideFormula& formula, const widestrd::Problem& p,
-              int start) {
+              int start, std::vector<double>& b) {
   const CurveSet set{FitPoints{p.x, p.y}, {}};
   const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
-  std::vector<double> b(model.CoefficientCount());
+  b.assign(model.CoefficientCount(), 0);
   std::vector<size_t> index;
   for (const widestrd::Parameter& q : p.parameters) {
     index.push_back(FindCoefficient(formula, q.name).value_or(0));
@@ -84,9 +88,17 @@ void Measure(const widestrd::Problem& p, int start) {
   bench::PrintSpeed(p, start, "tr", batch_run,
                     bench::TimedFits(p, [&] { BatchRun(formula, sets, p, start); }));
   const WideFormulaModel model(formula);
-  const Run engine_run = EngineRun(model, formula, p, start);
+  std::vector<double> result, again;
+  const Run engine_run = EngineRun(model, formula, p, start, result);
   bench::PrintSpeed(p, start, "tr_fit", engine_run,
-                    bench::TimedFits(p, [&] { EngineRun(model, formula, p, start); }));
+                    bench::TimedFits(p, [&] { EngineRun(model, formula, p, start, again); }));
+  // The statistics alone, at the engine's result: the covariance, the
+  // standard errors and the figures of fit.
+  const CurveSet set{FitPoints{p.x, p.y}, {}};
+  const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
+  bench::PrintSpeed(p, start, "tr_statistics", engine_run, bench::TimedFits(p, [&] {
+                      bench::g_sink = ComputeCurveStatistics(problem, result).rss;
+                    }));
 }
 
 }  // namespace

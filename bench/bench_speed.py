@@ -5,6 +5,7 @@ interleaved run: for each problem and start, one after the other,
 
     tr           the fit and the statistics of `korvelan fit --json`, in process (bench_speed)
     tr_fit       the trust-region engine alone (bench_speed)
+    tr_statistics  the statistics alone at tr_fit's result (bench_speed)
     tiny_solver  the model written by hand in C++, ceres::Jet derivatives, ceres::TinySolver
                  with the engine's settings (bench/peers/tiny_solver_strd.cpp)
     gsl          the same model, its analytic Jacobian, gsl_multifit_nlinear trust region LM
@@ -22,7 +23,8 @@ prints its function evaluations, MINPACK counting no iterations), then the summa
     case=summary/per_iteration                 the same per iteration, and the iteration ratio
     case=summary/gap                           the cases farthest from TinySolver
     case=summary/gsl geomean_ratio=            tr time / GSL time
-    case=summary/statistics                    the share of tr's time beyond tr_fit
+    case=summary/statistics                    tr_statistics / tr, and the share of tr beyond
+                                               tr_fit (statistics, diagnostics, residuals)
     case=summary/scipy min_ratio= worst_case=  curve_fit time / tr time, where both reach 4 digits
     case=summary/gnuplot faster= of=           whole processes: the cases korvelan wins
 
@@ -193,6 +195,7 @@ def by_case(rows, tool):
 
 def summaries(rows):
     tr, tr_fit = by_case(rows, "tr"), by_case(rows, "tr_fit")
+    stats = by_case(rows, "tr_statistics")
     tiny, gsl = by_case(rows, "tiny_solver"), by_case(rows, "gsl")
     scipy = by_case(rows, "curve_fit")
     gnuplot, korvelan = by_case(rows, "gnuplot"), by_case(rows, "korvelan")
@@ -221,11 +224,15 @@ def summaries(rows):
     if gsl:
         emit("summary/gsl", "tr", geomean_ratio="%.3f" % geomean(ratios(tr, gsl).values()),
              cases=len(ratios(tr, gsl)))
-    shares = [1 - float(tr_fit[c]["us"]) / float(tr[c]["us"]) for c in tr if c in tr_fit
+    beyond = [1 - float(tr_fit[c]["us"]) / float(tr[c]["us"]) for c in tr if c in tr_fit
               and float(tr[c]["us"]) > 0]
-    if shares:
-        emit("summary/statistics", "tr", share_median="%.3f" % statistics.median(shares),
-             share_max="%.3f" % max(shares), goal="0.10")
+    alone = [float(stats[c]["us"]) / float(tr[c]["us"]) for c in tr if c in stats
+             and float(tr[c]["us"]) > 0]
+    if beyond and alone:
+        emit("summary/statistics", "tr", share_median="%.3f" % statistics.median(alone),
+             share_max="%.3f" % max(alone),
+             beyond_engine_median="%.3f" % statistics.median(beyond),
+             beyond_engine_max="%.3f" % max(beyond), goal="0.10")
     good = {c: float(scipy[c]["us"]) / float(tr[c]["us"]) for c in tr if c in scipy
             and float(tr[c]["lre"]) >= GOOD_DIGITS and float(scipy[c]["lre"]) >= GOOD_DIGITS
             and float(tr[c]["us"]) > 0}
