@@ -19,7 +19,9 @@ and prints one line per case and tool,
 (us: one fit, the median of its rounds; a whole process: its wall time, the median of its
 runs; lre: the certified digits of the worst coefficient, 0 for a failed fit; curve_fit
 prints its function evaluations, MINPACK counting no iterations), then the summaries:
-    case=summary/tiny_solver geomean_ratio=   tr time / TinySolver time, geometric mean
+    case=startup tool=korvelan_version|gnuplot_empty   the floor of a whole process
+    case=summary/tiny_solver geomean_ratio=   tr time / TinySolver time, geometric mean, and
+                                               the median certified digits of each
     case=summary/per_iteration                 the same per iteration, and the iteration ratio
     case=summary/gap                           the cases farthest from TinySolver
     case=summary/gsl geomean_ratio=            tr time / GSL time
@@ -146,6 +148,30 @@ def parse_korvelan(output, names, certified):
     return result.get("status", "failed"), int(result.get("iterations", 0)), digits
 
 
+def alternated(commands, runs):
+    """Each command's wall times (µs) over `runs` rounds, one run of each per round, and its
+    last output."""
+    times = {tool: [] for tool in commands}
+    outputs = {}
+    for _ in range(runs):
+        for tool, command in commands.items():
+            t0 = time.perf_counter()
+            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True, check=False)
+            times[tool].append((time.perf_counter() - t0) * 1e6)
+            outputs[tool] = done.stdout
+    return times, outputs
+
+
+def startup(korvelan, runs):
+    """The floor of a whole process: `korvelan --version` and an empty gnuplot."""
+    times, _ = alternated({"korvelan_version": [korvelan, "--version"],
+                           "gnuplot_empty": ["gnuplot", "-e", "exit"]}, runs)
+    for tool, t in times.items():
+        emit("startup", tool, us="%.0f" % statistics.median(t), us_min="%.0f" % min(t),
+             us_max="%.0f" % max(t))
+
+
 def whole_processes(formula, params, x, y, start, case, korvelan, runs, workdir):
     """gnuplot and korvelan, each a whole process, their runs alternated."""
     names = [p[0] for p in params]
@@ -164,15 +190,7 @@ def whole_processes(formula, params, x, y, start, case, korvelan, runs, workdir)
                      ",".join("%s=%r" % (n, float(v)) for n, v in zip(names, start_values)),
                      "--json"],
     }
-    times = {tool: [] for tool in commands}
-    outputs = {}
-    for _ in range(runs):
-        for tool, command in commands.items():
-            t0 = time.perf_counter()
-            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  text=True, check=False)
-            times[tool].append((time.perf_counter() - t0) * 1e6)
-            outputs[tool] = done.stdout
+    times, outputs = alternated(commands, runs)
     found = {"gnuplot": parse_gnuplot(outputs["gnuplot"], certified),
              "korvelan": parse_korvelan(outputs["korvelan"], names, certified)}
     out = []
@@ -206,10 +224,14 @@ def summaries(rows):
     def per_iteration(r):
         return float(r["us"]) / max(int(r["iterations"]), 1)
 
+    def digits(rows_of):
+        return "%.2f" % statistics.median(float(r["lre"]) for r in rows_of.values())
+
     time_ratio = ratios(tr, tiny)
     emit("summary/tiny_solver", "tr", geomean_ratio="%.3f" % geomean(time_ratio.values()),
          engine_geomean_ratio="%.3f" % geomean(ratios(tr_fit, tiny).values()),
-         cases=len(time_ratio), goal="1.25")
+         cases=len(time_ratio), tr_lre_median=digits(tr), tiny_lre_median=digits(tiny),
+         goal="1.25")
     iteration_ratio = ratios(tr, tiny, key=lambda r: max(int(r["iterations"]), 1))
     emit("summary/per_iteration", "tr",
          geomean_ratio="%.3f" % geomean(ratios(tr, tiny, key=per_iteration).values()),
@@ -269,6 +291,8 @@ def main():
                             stdout=subprocess.PIPE, text=True, check=False).stdout.strip()
     emit("setup", "-", commit=commit or "-", nproc=os.cpu_count(),
          loadavg="%.1f" % os.getloadavg()[0], gsl="yes" if os.path.exists(gsl) else "no")
+    korvelan = os.path.join(build, "korvelan")
+    startup(korvelan, 3 * args.process_runs)
     rows = []
     with tempfile.TemporaryDirectory() as workdir:
         for name, formula in formulas():
@@ -284,8 +308,7 @@ def main():
                     rows += program_lines([gsl] + where)
                 rows.append(scipy_case(formula, params, x, y, start, case))
                 rows += whole_processes(formula, params, x, y, start, case,
-                                        os.path.join(build, "korvelan"), args.process_runs,
-                                        workdir)
+                                        korvelan, args.process_runs, workdir)
     summaries(rows)
 
 

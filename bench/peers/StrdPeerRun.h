@@ -7,8 +7,10 @@
 //   PROGRAM [NAME [K]]   one problem (and one start), or all of them
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,35 @@ inline double WorstDigits(const PeerResult& r, const widestrd::Problem& p) {
   return lre;
 }
 
+// NIST's certified residual sum of squares of NAME.txt; 0 when absent.
+inline double CertifiedSumOfSquares(const std::string& name) {
+  std::ifstream in(widestrd::DataDir() + name + ".txt");
+  std::string key;
+  double rss = 0;
+  while (in >> key)
+    if (key == "RESIDUAL_SUM_OF_SQUARES:" && in >> rss) return rss;
+  return 0;
+}
+
+// The hand-written model at NIST's certified values gives the certified sum
+// of squares to 1e-6: a wrong model would make a peer fast and wrong. Below
+// 1e-18 (Lanczos1's, 1.4e-25, made from the exact model), 11-digit values
+// leave residuals of 1e-11: the sum need only stay that small.
+template <typename Model>
+bool ModelMatchesCertified(const widestrd::Problem& p) {
+  std::vector<double> b;
+  for (const widestrd::Parameter& q : p.parameters) b.push_back(q.certified);
+  double rss = 0;
+  for (size_t i = 0; i < p.x.size(); ++i) {
+    const double r = Model::template Value<double>(b.data(), p.x[i]) - p.y[i];
+    rss += r * r;
+  }
+  constexpr double kUnreachable = 1e-18;
+  const double certified = CertifiedSumOfSquares(p.name);
+  if (certified < kUnreachable) return rss < kUnreachable;
+  return std::abs(rss - certified) <= 1e-6 * certified;
+}
+
 // fit(problem, start) -> PeerResult, for one model type: `fit` is a generic
 // lambda called as fit.template operator()<Model>(problem, start).
 template <typename Fit>
@@ -45,6 +76,10 @@ int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit) {
     if (!widestrd::Load(name, "", p) ||
         p.parameters.size() != static_cast<size_t>(Model::kParameters)) {
       std::printf("bench=speed case=%s tool=%s error=unreadable\n", name, tool);
+      return;
+    }
+    if (!ModelMatchesCertified<Model>(p)) {
+      std::printf("bench=speed case=%s tool=%s error=model\n", name, tool);
       return;
     }
     for (int start = 1; start <= 2; ++start) {
