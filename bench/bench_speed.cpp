@@ -8,7 +8,9 @@
 //     TrustRegionFit alone: the engine's share of tr;
 //   bench=speed case=NAME/startK tool=tr_statistics ...
 //     ComputeCurveStatistics alone at tr_fit's result (its iterations and
-//     lre repeated): the statistics' share.
+//     lre repeated): the statistics' share;
+//   bench=speed case=NAME/startK tool=tr_diagnostics ...
+//     DiagnoseFit alone there: the judgment's share.
 // us: one fit, the median of the rounds; lre: the certified digits of the
 // worst coefficient (0 for a failed fit). bench/bench_speed.py runs this
 // beside the peers (bench/peers/) in one interleaved run.
@@ -22,6 +24,7 @@
 
 #include "SpeedCase.h"
 #include "batch/BatchFit.h"
+#include "fit/FitDiagnostics.h"
 #include "fit/FitStatistics.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
@@ -53,9 +56,11 @@ Run BatchRun(const WideFormula& formula, const std::vector<batch::BatchData>& se
   return run;
 }
 
-// The engine alone on the same start; its result in `b`.
+// The engine alone on the same start; its start and result in `begin`
+// and `b`, its summary in `s`.
 Run EngineRun(const WideFormulaModel& model, const WideFormula& formula, const widestrd::Problem& p,
-              int start, std::vector<double>& b) {
+              int start, std::vector<double>& begin, std::vector<double>& b,
+              TrustRegionSummary& s) {
   const CurveSet set{FitPoints{p.x, p.y}, {}};
   const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
   b.assign(model.CoefficientCount(), 0);
@@ -64,7 +69,8 @@ Run EngineRun(const WideFormulaModel& model, const WideFormula& formula, const w
     index.push_back(FindCoefficient(formula, q.name).value_or(0));
     b[index.back()] = start == 1 ? q.start1 : q.start2;
   }
-  const TrustRegionSummary s = TrustRegionFit(problem, b, TrustRegionOptions{});
+  begin = b;
+  s = TrustRegionFit(problem, b, TrustRegionOptions{});
   Run run;
   run.ok = IsUsable(s.status);
   run.iterations = s.passes;
@@ -88,17 +94,25 @@ void Measure(const widestrd::Problem& p, int start) {
   bench::PrintSpeed(p, start, "tr", batch_run,
                     bench::TimedFits(p, [&] { BatchRun(formula, sets, p, start); }));
   const WideFormulaModel model(formula);
-  std::vector<double> result, again;
-  const Run engine_run = EngineRun(model, formula, p, start, result);
-  bench::PrintSpeed(p, start, "tr_fit", engine_run,
-                    bench::TimedFits(p, [&] { EngineRun(model, formula, p, start, again); }));
-  // The statistics alone, at the engine's result: the covariance, the
-  // standard errors and the figures of fit.
+  std::vector<double> begin, result, again;
+  TrustRegionSummary summary, ignored;
+  const Run engine_run = EngineRun(model, formula, p, start, begin, result, summary);
+  bench::PrintSpeed(p, start, "tr_fit", engine_run, bench::TimedFits(p, [&] {
+                      EngineRun(model, formula, p, start, begin, again, ignored);
+                    }));
+  // The statistics alone, at the engine's result (the covariance, the
+  // standard errors, the figures of fit), then the judgment of the result
+  // alone (rank, condition, gradient, undetermined coefficients).
   const CurveSet set{FitPoints{p.x, p.y}, {}};
   const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
+  const FitStatistics statistics = ComputeCurveStatistics(problem, result);
   bench::PrintSpeed(p, start, "tr_statistics", engine_run, bench::TimedFits(p, [&] {
                       bench::g_sink = ComputeCurveStatistics(problem, result).rss;
                     }));
+  bench::PrintSpeed(
+      p, start, "tr_diagnostics", engine_run, bench::TimedFits(p, [&] {
+        bench::g_sink = DiagnoseFit({problem, begin, result, summary, statistics}).condition;
+      }));
 }
 
 }  // namespace

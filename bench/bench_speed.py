@@ -5,7 +5,8 @@ interleaved run: for each problem and start, one after the other,
 
     tr           the fit and the statistics of `korvelan fit --json`, in process (bench_speed)
     tr_fit       the trust-region engine alone (bench_speed)
-    tr_statistics  the statistics alone at tr_fit's result (bench_speed)
+    tr_statistics, tr_diagnostics   the statistics alone at tr_fit's result, and the judgment
+                 of the result alone (DiagnoseFit: rank, condition, gradient) (bench_speed)
     tiny_solver  the model written by hand in C++, ceres::Jet derivatives, ceres::TinySolver
                  with the engine's settings (bench/peers/tiny_solver_strd.cpp)
     gsl          the same model, its analytic Jacobian, gsl_multifit_nlinear trust region LM
@@ -14,19 +15,20 @@ interleaved run: for each problem and start, one after the other,
     gnuplot      a whole `gnuplot SCRIPT` process: fit f(x) 'FILE' via b1,...
     korvelan     a whole `korvelan fit FILE 'FORMULA' --start ... --json` process
 
-and prints one line per case and tool,
+and prints first the floor of a whole process (`korvelan --version`, an empty gnuplot),
+    bench=speed case=startup tool=korvelan_version|gnuplot_empty us=
+then one line per case and tool,
     bench=speed case=NAME/startK tool=TOOL status= us= iterations= lre= ...
 (us: one fit, the median of its rounds; a whole process: its wall time, the median of its
 runs; lre: the certified digits of the worst coefficient, 0 for a failed fit; curve_fit
 prints its function evaluations, MINPACK counting no iterations), then the summaries:
-    case=startup tool=korvelan_version|gnuplot_empty   the floor of a whole process
     case=summary/tiny_solver geomean_ratio=   tr time / TinySolver time, geometric mean, and
                                                the median certified digits of each
     case=summary/per_iteration                 the same per iteration, and the iteration ratio
     case=summary/gap                           the cases farthest from TinySolver
     case=summary/gsl geomean_ratio=            tr time / GSL time
-    case=summary/statistics                    tr_statistics / tr, and the share of tr beyond
-                                               tr_fit (statistics, diagnostics, residuals)
+    case=summary/statistics                    tr_statistics / tr, tr_diagnostics / tr, and the
+                                               share of tr beyond tr_fit (both and the rest)
     case=summary/scipy min_ratio= worst_case=  curve_fit time / tr time, where both reach 4 digits
     case=summary/gnuplot faster= of=           whole processes: the cases korvelan wins
 
@@ -248,11 +250,16 @@ def summaries(rows):
              cases=len(ratios(tr, gsl)))
     beyond = [1 - float(tr_fit[c]["us"]) / float(tr[c]["us"]) for c in tr if c in tr_fit
               and float(tr[c]["us"]) > 0]
-    alone = [float(stats[c]["us"]) / float(tr[c]["us"]) for c in tr if c in stats
-             and float(tr[c]["us"]) > 0]
-    if beyond and alone:
+    def share(part):
+        return [float(part[c]["us"]) / float(tr[c]["us"]) for c in tr if c in part
+                and float(tr[c]["us"]) > 0]
+
+    alone, judged = share(stats), share(by_case(rows, "tr_diagnostics"))
+    if beyond and alone and judged:
         emit("summary/statistics", "tr", share_median="%.3f" % statistics.median(alone),
              share_max="%.3f" % max(alone),
+             diagnostics_share_median="%.3f" % statistics.median(judged),
+             diagnostics_share_max="%.3f" % max(judged),
              beyond_engine_median="%.3f" % statistics.median(beyond),
              beyond_engine_max="%.3f" % max(beyond), goal="0.10")
     good = {c: float(scipy[c]["us"]) / float(tr[c]["us"]) for c in tr if c in scipy
