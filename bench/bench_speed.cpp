@@ -10,7 +10,10 @@
 //     ComputeCurveStatistics alone at tr_fit's result (its iterations and
 //     lre repeated): the statistics' share;
 //   bench=speed case=NAME/startK tool=tr_diagnostics ...
-//     DiagnoseFit alone there: the judgment's share.
+//     DiagnoseFit alone there: the judgment's share;
+//   bench=speed case=NAME/startK tool=tr_eval us= value_us=
+//     one evaluation of the formula over the points at the start, with its
+//     Jacobian and alone (see SpeedCase.h).
 // us: one fit, the median of the rounds; lre: the certified digits of the
 // worst coefficient (0 for a failed fit). bench/bench_speed.py runs this
 // beside the peers (bench/peers/) in one interleaved run.
@@ -113,6 +116,16 @@ void Measure(const widestrd::Problem& p, int start) {
       p, start, "tr_diagnostics", engine_run, bench::TimedFits(p, [&] {
         bench::g_sink = DiagnoseFit({problem, begin, result, summary, statistics}).condition;
       }));
+  // One evaluation of the formula at the start, with and without its
+  // Jacobian: the iteration's share that compiled code is compared on.
+  const size_t n = p.x.size();
+  std::vector<size_t> columns(model.CoefficientCount());
+  for (size_t c = 0; c < columns.size(); ++c) columns[c] = c;
+  std::vector<double> values(n), jacobian(n * columns.size());
+  int16_t error = 0;
+  bench::PrintEvaluation(
+      p, start, "tr_eval", [&] { model.Evaluate(p.x, begin, values, columns, jacobian, error); },
+      [&] { model.Evaluate(p.x, begin, values, {}, {}, error); });
 }
 
 }  // namespace

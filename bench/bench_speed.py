@@ -7,6 +7,8 @@ interleaved run: for each problem and start, one after the other,
     tr_fit       the trust-region engine alone (bench_speed)
     tr_statistics, tr_diagnostics   the statistics alone at tr_fit's result, and the judgment
                  of the result alone (DiagnoseFit: rank, condition, gradient) (bench_speed)
+    tr_eval, tiny_solver_eval, gsl_eval   one evaluation over the points at the start, with
+                 the Jacobian (us) and without (value_us): the formula against compiled code
     tiny_solver  the model written by hand in C++, ceres::Jet derivatives, ceres::TinySolver
                  with the engine's settings (bench/peers/tiny_solver_strd.cpp)
     gsl          the same model, its analytic Jacobian, gsl_multifit_nlinear trust region LM
@@ -25,6 +27,8 @@ prints its function evaluations, MINPACK counting no iterations), then the summa
     case=summary/tiny_solver geomean_ratio=   tr time / TinySolver time, geometric mean, and
                                                the median certified digits of each
     case=summary/per_iteration                 the same per iteration, and the iteration ratio
+    case=summary/evaluation                    tr_eval / tiny_solver_eval: F and its Jacobian
+                                               (and F alone: value_) over the points
     case=summary/gap                           the cases farthest from TinySolver
     case=summary/gsl geomean_ratio=            tr time / GSL time
     case=summary/statistics                    tr_statistics / tr, tr_diagnostics / tr, and the
@@ -241,6 +245,14 @@ def summaries(rows):
          iteration_ratio_median="%.3f" % (statistics.median(iteration_ratio.values())
                                           if iteration_ratio else float("nan")),
          iteration_ratio_geomean="%.3f" % geomean(iteration_ratio.values()))
+    tr_eval, tiny_eval = by_case(rows, "tr_eval"), by_case(rows, "tiny_solver_eval")
+    eval_ratio = ratios(tr_eval, tiny_eval)
+    if eval_ratio:
+        slowest = sorted(eval_ratio.items(), key=lambda kv: -kv[1])[:6]
+        emit("summary/evaluation", "tr", geomean_ratio="%.3f" % geomean(eval_ratio.values()),
+             value_geomean_ratio="%.3f" % geomean(
+                 ratios(tr_eval, tiny_eval, key=lambda r: float(r["value_us"])).values()),
+             worst=",".join("%s:%.1f" % kv for kv in slowest))
     worst = sorted(time_ratio.items(), key=lambda kv: -kv[1])[:8]
     emit("summary/gap", "tr", worst=",".join(
         "%s:%.2f(iter%s/%s)" % (c, v, tr[c]["iterations"], tiny[c]["iterations"])

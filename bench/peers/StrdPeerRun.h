@@ -63,9 +63,12 @@ bool ModelMatchesCertified(const widestrd::Problem& p) {
 }
 
 // fit(problem, start) -> PeerResult, for one model type: `fit` is a generic
-// lambda called as fit.template operator()<Model>(problem, start).
-template <typename Fit>
-int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit) {
+// lambda called as fit.template operator()<Model>(problem, start); then
+// evaluation.template operator()<Model>(problem, start) gives a callable
+// that evaluates the residuals at the start, with the Jacobian (true) or
+// without, for the line TOOL_eval (SpeedCase.h).
+template <typename Fit, typename Evaluate>
+int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit, Evaluate&& evaluation) {
   const std::string only = argc > 1 ? argv[1] : "";
   const int only_start = argc > 2 ? std::atoi(argv[2]) : 0;
   bool found = only.empty();
@@ -91,6 +94,10 @@ int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit) {
       const bench::Spread t = bench::TimedFits(
           p, [&] { bench::g_sink = fit.template operator()<Model>(p, begin).b[0]; });
       bench::PrintSpeed(p, start, tool, {result.ok, result.iterations, WorstDigits(result, p)}, t);
+      auto evaluate = evaluation.template operator()<Model>(p, begin);
+      bench::PrintEvaluation(
+          p, start, (std::string(tool) + "_eval").c_str(), [&] { evaluate(true); },
+          [&] { evaluate(false); });
     }
   });
   if (!found) std::printf("bench=speed case=%s tool=%s error=unknown\n", only.c_str(), tool);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "StrdPeerRun.h"
 
@@ -60,6 +61,35 @@ bool GradientAgrees(const widestrd::Problem& p, const std::vector<double>& b) {
   }
   return true;
 }
+
+// The residuals at one point, and the Jacobian, into kept buffers: one
+// evaluation as an iteration asks for it.
+template <typename Model>
+class Evaluation {
+ public:
+  Evaluation(const widestrd::Problem& p, const std::vector<double>& start)
+      : p_(p),
+        b_(gsl_vector_const_view_array(start.data(), start.size())),
+        f_(gsl_vector_alloc(p.x.size())),
+        jacobian_(gsl_matrix_alloc(p.x.size(), Model::kParameters)) {}
+  ~Evaluation() {
+    gsl_vector_free(f_);
+    gsl_matrix_free(jacobian_);
+  }
+  Evaluation(const Evaluation&) = delete;
+  Evaluation& operator=(const Evaluation&) = delete;
+  void operator()(bool with_jacobian) {
+    void* data = const_cast<widestrd::Problem*>(&p_);
+    Residuals<Model>(&b_.vector, data, f_);
+    if (with_jacobian) Jacobian<Model>(&b_.vector, data, jacobian_);
+  }
+
+ private:
+  const widestrd::Problem& p_;
+  gsl_vector_const_view b_;
+  gsl_vector* f_;
+  gsl_matrix* jacobian_;
+};
 
 // Every model's gradient at both starts of its problems; the wrong ones
 // printed. True when all agree.
@@ -114,5 +144,10 @@ int main(int argc, char** argv) {
         result.ok = status == GSL_SUCCESS;
         gsl_multifit_nlinear_free(w);
         return result;
+      },
+      []<typename Model>(const widestrd::Problem& p, const std::vector<double>& start) {
+        return [e = std::make_shared<Evaluation<Model>>(p, start)](bool with_jacobian) {
+          (*e)(with_jacobian);
+        };
       });
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "StrdPeerRun.h"
 
@@ -64,6 +65,24 @@ class RoundingAwareFunction {
   double* cost_test_;
 };
 
+// The automatic derivative at one point, its buffers kept: one evaluation
+// as an iteration asks for it.
+template <typename Model>
+struct Evaluation {
+  Evaluation(const widestrd::Problem& p, const std::vector<double>& start)
+      : residuals{&p},
+        autodiff(residuals),
+        b(start),
+        r(p.x.size()),
+        jacobian(p.x.size() * Model::kParameters) {}
+  void operator()(bool with_jacobian) {
+    autodiff(b.data(), r.data(), with_jacobian ? jacobian.data() : nullptr);
+  }
+  Residuals<Model> residuals;
+  typename RoundingAwareFunction<Model>::AutoDiff autodiff;
+  std::vector<double> b, r, jacobian;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,5 +107,10 @@ int main(int argc, char** argv) {
                     std::all_of(result.b.begin(), result.b.end(),
                                 [](double v) { return std::isfinite(v); });
         return result;
+      },
+      []<typename Model>(const widestrd::Problem& p, const std::vector<double>& start) {
+        return [e = std::make_shared<Evaluation<Model>>(p, start)](bool with_jacobian) {
+          (*e)(with_jacobian);
+        };
       });
 }
