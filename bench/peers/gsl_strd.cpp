@@ -69,7 +69,8 @@ class Evaluation {
  public:
   Evaluation(const widestrd::Problem& p, const std::vector<double>& start)
       : p_(p),
-        b_(gsl_vector_const_view_array(start.data(), start.size())),
+        start_(start),
+        b_(gsl_vector_const_view_array(start_.data(), start_.size())),
         f_(gsl_vector_alloc(p.x.size())),
         jacobian_(gsl_matrix_alloc(p.x.size(), Model::kParameters)) {}
   ~Evaluation() {
@@ -86,6 +87,7 @@ class Evaluation {
 
  private:
   const widestrd::Problem& p_;
+  std::vector<double> start_;
   gsl_vector_const_view b_;
   gsl_vector* f_;
   gsl_matrix* jacobian_;
