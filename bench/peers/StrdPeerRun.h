@@ -5,6 +5,7 @@
 // us: one fit, the median of the rounds; lre: the certified digits of the
 // worst coefficient (0 for a failed fit), as bench_wide counts them.
 //   PROGRAM [NAME [K]]   one problem (and one start), or all of them
+//   PROGRAM --check      only the check of the hand-written models (exit 1 if wrong)
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,27 @@ bool ModelMatchesCertified(const widestrd::Problem& p) {
   return std::abs(rss - certified) <= 1e-6 * certified;
 }
 
+// Every model against its problems' certified sum of squares; the wrong ones
+// printed. True when all agree.
+inline bool ModelsMatchCertified(const char* tool) {
+  bool all = true;
+  VisitStrdModels([&]<typename Model>(const char* name) {
+    widestrd::Problem p;
+    if (widestrd::Load(name, "", p) &&
+        p.parameters.size() == static_cast<size_t>(Model::kParameters) &&
+        ModelMatchesCertified<Model>(p))
+      return;
+    std::printf("bench=speed case=%s tool=%s error=model\n", name, tool);
+    all = false;
+  });
+  return all;
+}
+
+// `PROGRAM --check`: the models' check alone (for ctest), its exit code.
+inline bool CheckOnly(int argc, char** argv) {
+  return argc > 1 && std::string(argv[1]) == "--check";
+}
+
 // fit(problem, start) -> PeerResult, for one model type: `fit` is a generic
 // lambda called as fit.template operator()<Model>(problem, start); then
 // evaluation.template operator()<Model>(problem, start) gives a callable
@@ -69,6 +91,7 @@ bool ModelMatchesCertified(const widestrd::Problem& p) {
 // without, for the line TOOL_eval (SpeedCase.h).
 template <typename Fit, typename Evaluate>
 int RunStrdPeer(const char* tool, int argc, char** argv, Fit&& fit, Evaluate&& evaluation) {
+  if (CheckOnly(argc, argv)) return ModelsMatchCertified(tool) ? 0 : 1;
   const std::string only = argc > 1 ? argv[1] : "";
   const int only_start = argc > 2 ? std::atoi(argv[2]) : 0;
   bool found = only.empty();

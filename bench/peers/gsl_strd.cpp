@@ -5,7 +5,7 @@
 // at most 1000 iterations. Before the fits, each analytic Jacobian is
 // checked against ceres::Jet's at both starts: a wrong derivative would
 // make the peer slow or wrong, not the engine it is compared with.
-//   gsl_strd [NAME [K]]   (lines: see StrdPeerRun.h)
+//   gsl_strd [NAME [K]] | --check   (see StrdPeerRun.h; --check: the Jacobians too)
 
 #include <ceres/jet.h>
 #include <gsl/gsl_errno.h>
@@ -116,7 +116,7 @@ bool GradientsAgree() {
 
 int main(int argc, char** argv) {
   gsl_set_error_handler_off();
-  if (!GradientsAgree()) return 1;
+  if (!GradientsAgree()) return 1;  // --check too: the Jacobians, then the models
   const double tolerance = std::pow(std::numeric_limits<double>::epsilon(), 0.9);
   return peers::RunStrdPeer(
       "gsl", argc, argv,

@@ -6,7 +6,7 @@
 // linearised point to the rounding of the sum of squares there), so that
 // the iteration counts compare and the time per iteration tells the cost of
 // the evaluation.
-//   tiny_solver_strd [NAME [K]]   (lines: see StrdPeerRun.h)
+//   tiny_solver_strd [NAME [K]] | --check   (see StrdPeerRun.h)
 
 #include <ceres/tiny_solver.h>
 #include <ceres/tiny_solver_autodiff_function.h>
