@@ -14,20 +14,32 @@
 #include "frontend/terminal/TerminalFrontend.h"
 #include "platform/DosFs.h"
 #include "platform/Machine.h"
+#include "platform/ModuleLoader.h"
 #include "shell/StartUp.h"
 #include "state/StateFolderLock.h"
 #ifdef KORVELAN_HAVE_WINDOW
-#include "frontend/window/WindowFrontend.h"
+#include "frontend/window/WindowModule.h"
 #endif
 
 using namespace korvelan;
 
 namespace {
 
+#ifdef KORVELAN_HAVE_WINDOW
+// SDL and its libraries come with korvelan-window.so, loaded for --window only.
+const WindowModule* Window() {
+  static const WindowModule* const module =
+      LoadModule<WindowModule>(kWindowModuleFile, kWindowModuleEntry, kWindowModuleVersion);
+  return module;
+}
+#endif
+
 std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::string& error) {
   if (options.window) {
 #ifdef KORVELAN_HAVE_WINDOW
-    return WindowFrontend::Create(error);
+    if (const WindowModule* window = Window()) return window->create(error);
+    error = std::string("le mode fenêtre (--window) a besoin du module ") + kWindowModuleFile + ".";
+    return nullptr;
 #else
     error = "le mode fenêtre (--window) n'est pas disponible dans cette version.";
     return nullptr;
@@ -39,7 +51,7 @@ std::unique_ptr<Frontend> MakeFrontend(const FrontendOptions& options, std::stri
 // Where the exit status of a run ended by a termination signal comes from.
 int (*SignalExitStatusOf(const FrontendOptions& options))() {
 #ifdef KORVELAN_HAVE_WINDOW
-  if (options.window) return WindowFrontend::ShutdownExitStatus;
+  if (options.window) return Window()->shutdown_exit_status;
 #endif
   (void)options;
   return term::ShutdownExitStatus;

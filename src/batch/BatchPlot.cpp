@@ -95,7 +95,7 @@ bool PictureBytes(const PlotInput& input, const std::string& ext, char layout, s
   if (ext == ".PNG") return EncodeScreenPng(Graph::kWidth, Graph::kHeight, g.Framebuffer(), bytes);
   if (ext == ".SVG") {
     bytes = SvgPlotDocument(g.Recorder());
-    return true;
+    return !bytes.empty();
   }
   return PdfPlotDocument(g.Recorder(), bytes);
 }

@@ -36,4 +36,24 @@ korvelan --version | grep -q '^KORVELAN ' || fail "korvelan --version"
 cd "$ROOT/examples" || fail "no examples folder"
 out=$(korvelan fit points.txt 'A*EXP(B*X)' --start A=1,B=0.1) || fail "the installed fit failed"
 echo "$out" | grep -q '^status converged$' || fail "the installed fit did not converge: $out"
-echo "ok: make install PREFIX=... gives korvelan on the PATH, its help file beside it"
+# The modules beside the program and beside the Python module, each loaded
+# from there: a bounded fit runs in korvelan-ceres.so.
+for module in korvelan-ceres.so korvelan-picture.so; do
+  [ -f "$PREFIX/x/lib/korvelan/$module" ] || fail "no $module beside the program"
+done
+out=$(korvelan fit points.txt 'A*EXP(B*X)' --start A=1,B=0.1 --bounds A=0:100 2>&1) ||
+  fail "the installed bounded fit failed: $out"
+echo "$out" | grep -q '^status converged$' || fail "the installed bounded fit did not converge: $out"
+korvelan plot points.txt --formula 'A*EXP(B*X)' --start A=1,B=0.1 -o "$PREFIX/figure.png" ||
+  fail "the installed plot failed"
+python_dir=$(ls -d "$PREFIX"/x/lib/python3*/dist-packages 2>/dev/null)
+if [ -n "$python_dir" ]; then
+  [ -f "$python_dir/korvelan/korvelan-ceres.so" ] || fail "no korvelan-ceres.so beside the Python module"
+  out=$(cd / && PYTHONPATH="$python_dir" /usr/bin/python3 -c '
+import korvelan
+r = korvelan.Model("A*EXP(B*X)").fit([0, 1, 2, 3], [1, 2.7, 7.4, 20.1], start={"A": 1, "B": 0.5},
+                                     bounds={"A": (0, 100)})
+print(r.status)' 2>&1) || fail "the installed Python module failed: $out"
+  echo "$out" | grep -q converged || fail "the installed Python bounded fit: $out"
+fi
+echo "ok: make install PREFIX=... gives korvelan on the PATH, its help file and modules beside it"

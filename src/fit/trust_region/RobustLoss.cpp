@@ -1,7 +1,5 @@
 #include "fit/trust_region/RobustLoss.h"
 
-#include <ceres/loss_function.h>
-
 #include <cmath>
 
 namespace korvelan {
@@ -49,23 +47,6 @@ double LossWeight(const RobustLoss& loss, double z) {
       return 1 / (1 + z * z);
   }
   return 1;
-}
-
-std::unique_ptr<ceres::LossFunction> MakeCeresLoss(const RobustLoss& loss) {
-  const double a = loss.scale;
-  switch (loss.kind) {
-    case LossKind::kLinear:
-      return nullptr;
-    case LossKind::kHuber:
-      return std::make_unique<ceres::HuberLoss>(a);
-    case LossKind::kSoftL1:
-      return std::make_unique<ceres::SoftLOneLoss>(a);
-    case LossKind::kCauchy:
-      return std::make_unique<ceres::CauchyLoss>(a);
-    case LossKind::kArctan:
-      return std::make_unique<ceres::ArctanLoss>(a * a);
-  }
-  return nullptr;
 }
 
 }  // namespace korvelan
