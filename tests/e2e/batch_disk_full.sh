@@ -79,10 +79,18 @@ echo "ok: with room, every batch output replaces its file"
 
 # plot with the system's temporary folder read-only: it draws in memory.
 command -v unshare >/dev/null || skip "no unshare for a private /tmp"
-# The picture goes beside the program, outside the hidden /tmp.
-OUT=$(dirname "$BIN")/.batch-disk-full-$$.png
+# /tmp is made read-only in place (a read-only bind of itself), so that a
+# build or data under /tmp stay readable. The picture goes to a writable
+# folder outside /tmp: beside the program, else the home or /dev/shm.
+OUT_DIR=
+for dir in "$(dirname "$BIN")" "${HOME:-}" /dev/shm; do
+  case "$dir" in '' | /tmp | /tmp/*) continue ;; esac
+  [ -d "$dir" ] && [ -w "$dir" ] && { OUT_DIR=$dir; break; }
+done
+[ -n "$OUT_DIR" ] || skip "no writable folder outside /tmp for the picture"
+OUT=$OUT_DIR/.batch-disk-full-$$.png
 trap 'rm -f "$OUT"; cleanup' EXIT
-unshare -m sh -c 'mount -t tmpfs -o ro,size=4k tmpfs /tmp || exit 77
+unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp || exit 77
   TMPDIR=/tmp exec "$@"' sh "$BIN" "${PLOT[@]}" "$OUT" >/dev/null 2>"$WORK/err"
 status=$?
 [ $status = 77 ] && skip "no private read-only /tmp here"
