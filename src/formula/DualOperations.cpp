@@ -56,6 +56,8 @@ constexpr FunctionDerivative Steps(bool (*jumps_at)(double)) {
 
 }  // namespace
 
+namespace {
+
 // Constant: the wide form copies it before the constructors run.
 constinit const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives = {{
     Smooth([](double t, double) { return std::cos(t); }),                       // SIN
@@ -85,5 +87,11 @@ constinit const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivati
     Steps(AtZero),                                                                  // NEG
     Steps(AtZero),                                                                  // POS
 }};
+
+}  // namespace
+
+const std::array<FunctionDerivative, kFunctionCount>& FunctionDerivatives() {
+  return kFunctionDerivatives;
+}
 
 }  // namespace korvelan

@@ -290,7 +290,9 @@ struct FunctionDerivative {
 };
 
 // FunctionNames order, with the C library's functions (DualOperations.cpp).
-extern const std::array<FunctionDerivative, kFunctionCount> kFunctionDerivatives;
+// A function rather than a global: a module that holds a copy of this code
+// then keeps its own table instead of sharing the program's by name.
+const std::array<FunctionDerivative, kFunctionCount>& FunctionDerivatives();
 
 // --- The program's form as the dual and column evaluations take a form's
 // --- rules (the wide form's are WideRules, WideOperations.h): the checks of
@@ -343,7 +345,7 @@ struct ProgramRules {
   }
   [[gnu::always_inline]] static const std::array<FunctionDerivative, kFunctionCount>&
   Derivatives() {
-    return kFunctionDerivatives;
+    return FunctionDerivatives();
   }
   // The logarithm of |a| that the slope of a**b along b takes.
   [[gnu::always_inline]] static double NaturalLog(double m) { return std::log(m); }
