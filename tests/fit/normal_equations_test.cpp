@@ -14,11 +14,11 @@
 
 #include "CurveTestSupport.h"
 #include "fit/CurveResiduals.h"
+#include "fit/WorkerPool.h"
 #include "fit/trust_region/AllSets.h"
 #include "fit/trust_region/BlockAccumulation.h"
 #include "fit/trust_region/NormalEquationsFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
-#include "fit/trust_region/WorkerPool.h"
 
 namespace korvelan {
 namespace {

@@ -1,4 +1,4 @@
-#include "fit/trust_region/WorkerPool.h"
+#include "fit/WorkerPool.h"
 
 #include <unistd.h>
 
