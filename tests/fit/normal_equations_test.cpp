@@ -14,11 +14,11 @@
 
 #include "CurveTestSupport.h"
 #include "fit/CurveResiduals.h"
+#include "fit/WorkerPool.h"
 #include "fit/trust_region/AllSets.h"
 #include "fit/trust_region/BlockAccumulation.h"
 #include "fit/trust_region/NormalEquationsFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
-#include "fit/trust_region/WorkerPool.h"
 
 namespace korvelan {
 namespace {
@@ -93,8 +93,18 @@ TEST(NormalEquations, BlocksGiveTheFiguresOfTheWholeJacobian) {
     ASSERT_EQ(accumulator.Run(p, kNormalEquations | kTriangle | kRounding), 0);
     const Accumulated& a = accumulator.result();
     EXPECT_NEAR(a.sum_of_squares, ss, 1e-12 * ss);
-    EXPECT_GT(a.rounding, 0);
-    EXPECT_GT(a.residual_rounding, 0);
+    // The roundings: sum |r_i| (2|y_i/s_i| + |r_i|) and sum (2|y_i/s_i| + |r_i|)^2.
+    double rounding = 0, residual_rounding = 0;
+    for (size_t set = 0; set < residuals.sets(); ++set)
+      for (size_t i = 0; i < residuals.SetPoints(set); ++i) {
+        const double ri = std::abs(
+                         augmented(static_cast<Eigen::Index>(residuals.SetOffset(set) + i), m)),
+                     t = 2 * std::abs(residuals.ScaledOrdinate(set, i)) + ri;
+        rounding += ri * t;
+        residual_rounding += t * t;
+      }
+    EXPECT_NEAR(a.rounding, rounding, 1e-12 * rounding);
+    EXPECT_NEAR(a.residual_rounding, residual_rounding, 1e-12 * residual_rounding);
     const Eigen::Map<const Eigen::MatrixXd> got_jtj(a.jtj.data(), m, m);
     const Eigen::Map<const Eigen::VectorXd> got_jtr(a.jtr.data(), m);
     EXPECT_LE((got_jtj - jtj).norm(), 1e-12 * jtj.norm());
@@ -132,13 +142,18 @@ TEST(NormalEquations, AColumnMovingOneBlockOnlyHasAnEffect) {
   const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
   const std::vector<double> p = {2, 3, 4};
   const CurveResiduals residuals(problem, AdjustedParameters(problem, 3), 3);
-  for (int threads : {1, 3}) {
-    SCOPED_TRACE(threads);
-    BlockAccumulator accumulator(residuals, threads);
-    const std::vector<double> sizes = {2, 3, 4};
-    ASSERT_EQ(accumulator.Run(p, kEffect, sizes), 0);
-    EXPECT_EQ(accumulator.result().effect, (std::vector<char>{1, 1, 0}));
-  }
+  // Alone, or gathered with the normal equations of a linearisation (and
+  // its triangle, which spends the block's J after the effects read it).
+  const unsigned with[] = {kEffect, kNormalEquations | kRounding | kEffect,
+                           kNormalEquations | kRounding | kEffect | kTriangle};
+  for (int threads : {1, 3})
+    for (unsigned parts : with) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, parts " << parts);
+      BlockAccumulator accumulator(residuals, threads);
+      const std::vector<double> sizes = {2, 3, 4};
+      ASSERT_EQ(accumulator.Run(p, parts, sizes), 0);
+      EXPECT_EQ(accumulator.result().effect, (std::vector<char>{1, 1, 0}));
+    }
 }
 
 TEST(NormalEquations, TheFirstPointWithoutValueInPointOrderIsReported) {

@@ -187,21 +187,20 @@ void BlockAccumulator::Accumulate(size_t block, Scratch& scratch) {
 
   // The weighted ordinates |y_i / s_i|, for the roundings.
   const FitPoints& points = residuals_.SetData(b.set);
-  const Eigen::Map<const Eigen::ArrayXd> y(points.y.data() + b.begin, rv.size());
   const auto scaled = [&](size_t i) {
     return points.sigma.empty() ? std::abs(points.y[b.begin + i])
                                 : std::abs(points.y[b.begin + i] / points.sigma[b.begin + i]);
   };
   if ((parts_ & kRounding) != 0) {
-    const auto ra = rv.array().abs();
-    if (points.sigma.empty()) {
-      f[at.Rounding()] = (ra * (2 * y.abs() + ra)).sum();
-      f[at.ResidualRounding()] = (2 * y.abs() + ra).square().sum();
-    } else {
-      const Eigen::Map<const Eigen::ArrayXd> s(points.sigma.data() + b.begin, rv.size());
-      f[at.Rounding()] = (ra * (2 * (y / s).abs() + ra)).sum();
-      f[at.ResidualRounding()] = (2 * (y / s).abs() + ra).square().sum();
+    // One sweep for both sums: 2|y_i| + |r_i| once per point.
+    double rounding = 0, residual_rounding = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double ri = std::abs(r[i]), t = 2 * scaled(i) + ri;
+      rounding += ri * t;
+      residual_rounding += t * t;
     }
+    f[at.Rounding()] = rounding;
+    f[at.ResidualRounding()] = residual_rounding;
   }
   if ((parts_ & kNormalEquations) != 0) {
     double* jtj = f + at.Jtj();

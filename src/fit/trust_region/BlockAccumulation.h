@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fit/CurveResiduals.h"
-#include "fit/trust_region/WorkerPool.h"
+#include "fit/WorkerPool.h"
 
 namespace korvelan {
 

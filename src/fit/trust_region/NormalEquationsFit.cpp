@@ -72,20 +72,25 @@ class Linearisation {
         m_(residuals.adjusted().size()),
         full_(base),
         accumulator_(residuals, threads),
-        at_(m_) {}
+        at_(m_),
+        sizes_(m_),
+        probe_(m_) {}
 
   size_t adjusted() const { return m_; }
   // More than one block: a triangle of [J r] costs a pass of its own.
   bool ManyBlocks() const { return accumulator_.blocks() > 1; }
   const Accumulated& result() const { return accumulator_.result(); }
 
-  // J^T J, J^T r and the roundings at `x` (adjusted parameters), with the
-  // triangle of [J r] when `triangle`.
+  // J^T J, J^T r, the roundings and the columns' effects at `x` (adjusted
+  // parameters), with the triangle of [J r] when `triangle`. The effects
+  // cost a glance at J (a column stops at its first point that moves), and
+  // spare the plateau test a pass of its own where the fit ends here.
   int16_t Linearise(const double* x, bool triangle) {
     valid_ = false;
     Place(x);
-    const int16_t error =
-        accumulator_.Run(full_, kNormalEquations | kRounding | (triangle ? kTriangle : 0u));
+    for (size_t j = 0; j < m_; ++j) sizes_[j] = std::abs(x[j]);
+    const int16_t error = accumulator_.Run(
+        full_, kNormalEquations | kRounding | kEffect | (triangle ? kTriangle : 0u), sizes_);
     if (error != 0) return error;
     const Accumulated& a = accumulator_.result();
     std::copy(x, x + m_, at_.begin());
@@ -126,10 +131,13 @@ class Linearisation {
   // plateau (a first step that sent B of A*(1-EXP(-B*X)) so far that
   // EXP(-B*X) is 0, or below 1e-30, at every point), not at a minimum.
   bool OnPlateau(const std::vector<double>& parameters) {
-    valid_ = false;
-    sizes_.clear();
-    for (size_t j : residuals_.adjusted()) sizes_.push_back(std::abs(parameters[j]));
-    if (accumulator_.Run(parameters, kEffect, sizes_) != 0) return false;
+    const std::vector<size_t>& adjusted = residuals_.adjusted();
+    for (size_t j = 0; j < m_; ++j) probe_[j] = parameters[adjusted[j]];
+    if (!At(probe_.data(), false)) {
+      valid_ = false;
+      for (size_t j = 0; j < m_; ++j) sizes_[j] = std::abs(probe_[j]);
+      if (accumulator_.Run(parameters, kEffect, sizes_) != 0) return false;
+    }
     const std::vector<char>& effect = accumulator_.result().effect;
     return std::any_of(effect.begin(), effect.end(), [](char e) { return e == 0; });
   }
@@ -152,7 +160,7 @@ class Linearisation {
   size_t m_;
   std::vector<double> full_;
   BlockAccumulator accumulator_;
-  std::vector<double> at_, sizes_;
+  std::vector<double> at_, sizes_, probe_;
   bool valid_ = false, with_triangle_ = false;
   double sum_of_squares_ = 0, rounding_ = 0, residual_rounding_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "fit/trust_region/WorkerPool.h"
+#include "fit/WorkerPool.h"
 
 #include <unistd.h>
 
@@ -10,9 +10,10 @@ namespace korvelan {
 namespace {
 
 // How long a thread waits awake for the next pass (or the caller for the
-// last task) before it sleeps: longer than the work between two passes of
-// a fit, short beside a person's wait.
-constexpr std::chrono::microseconds kAwake{200};
+// last task) before it sleeps: longer than the steps between two passes of
+// a fit (microseconds), short enough that idle threads spinning on a loaded
+// machine do not take the cores of the ones still at work.
+constexpr std::chrono::microseconds kAwake{50};
 // At most this many idle pools are kept (a fit of each thread count).
 constexpr size_t kMostIdlePools = 16;
 

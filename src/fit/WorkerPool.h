@@ -1,10 +1,10 @@
 #pragma once
-// A few threads for the passes of one fit over its points: each pass hands
-// them its blocks, and the caller's own thread takes its share. Between two
-// passes of a fit (a few microseconds apart) the threads wait awake for a
-// moment, then sleep; a pool outlives its fit and serves the next fit that
-// asks as many threads, since starting threads costs as much as a pass over
-// ten thousand points.
+// A few threads for the passes of a fit over its points (the engine's
+// blocks, the statistics' chunks): each pass hands them its tasks, and the
+// caller's own thread takes its share. Between two passes of a fit (a few
+// microseconds apart) the threads wait awake for a moment, then sleep; a
+// pool outlives its fit and serves the next one that asks as many threads,
+// since starting threads costs as much as a pass over ten thousand points.
 
 #include <atomic>
 #include <condition_variable>
@@ -52,8 +52,10 @@ class WorkerPool {
   std::atomic<size_t> next_{0};
 };
 
-// A pool of `threads` threads for one fit: one that an earlier fit of this
-// process left idle, or a new one; left idle for the next when this ends.
+// A pool of `threads` threads for one fit or pass: one that an earlier user
+// in this process left idle, or a new one (so that two fits at once on
+// different threads each have their own); left idle for the next when this
+// ends.
 class LeasedPool {
  public:
   explicit LeasedPool(int threads);
