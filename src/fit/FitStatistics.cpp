@@ -401,10 +401,9 @@ SquareMatrix ReducedTriangle(std::vector<ChunkFigures>& chunks, int m) {
   return r;
 }
 
-// `s` made as a new FitStatistics of `count` coefficients would be, its
-// vectors keeping their storage: a caller that computes figures row after
-// row allocates them once.
-void ResetKeepingStorage(FitStatistics& s, size_t count) {
+// `s` made as a new FitStatistics, its vectors keeping their storage: a
+// caller that computes figures row after row allocates them once.
+void ResetKeepingStorage(FitStatistics& s) {
   std::vector<CoefficientStatistics> coefficient = std::move(s.coefficient);
   std::vector<std::vector<double>> correlation = std::move(s.correlation);
   std::vector<std::vector<double>> covariance = std::move(s.covariance);
@@ -415,12 +414,8 @@ void ResetKeepingStorage(FitStatistics& s, size_t count) {
   std::vector<StatisticsJacobian::SetIdentity> identities = std::move(s.jacobian.sets);
   NormalInverse inverse = std::move(s.jacobian.inverse);
   s = FitStatistics();
-  coefficient.assign(count, CoefficientStatistics{});
+  coefficient.clear();
   s.coefficient = std::move(coefficient);
-  for (auto* matrix : {&correlation, &covariance}) {
-    matrix->resize(count);
-    for (std::vector<double>& row : *matrix) row.assign(count, 0.0);
-  }
   s.correlation = std::move(correlation);
   s.covariance = std::move(covariance);
   sets.clear();
@@ -441,9 +436,13 @@ void ResetKeepingStorage(FitStatistics& s, size_t count) {
 
 void Statistics(const PointSource& source, const Layout& layout, FitStatistics& s) {
   const size_t count = static_cast<size_t>(layout.count);
-  ResetKeepingStorage(s, count);
   Report report(s);
   s.count = layout.count;
+  s.coefficient.assign(count, CoefficientStatistics{});
+  for (auto* matrix : {&s.correlation, &s.covariance}) {
+    matrix->resize(count);
+    for (std::vector<double>& row : *matrix) row.assign(count, 0.0);
+  }
   for (size_t k = 0; k < count; ++k) s.coefficient[k].value = layout.values[k];
   const std::vector<size_t>& adjusted = layout.adjusted;
   const int m = static_cast<int>(adjusted.size());
@@ -818,16 +817,11 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
   return s;
 }
 
-FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
-                                     std::span<const double> parameters,
-                                     std::span<const std::string> names, int threads) {
-  FitStatistics s;
-  ComputeCurveStatistics(problem, parameters, names, threads, s);
-  return s;
-}
+namespace {
 
-void ComputeCurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
-                            std::span<const std::string> names, int threads, FitStatistics& s) {
+// The curve's statistics into `s`, new or reset.
+void CurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
+                     std::span<const std::string> names, int threads, FitStatistics& s) {
   Layout layout = CurveLayout(problem, parameters, names);
   layout.threads = threads;
   const CurveSource source(problem, parameters.first(static_cast<size_t>(layout.count)),
@@ -847,6 +841,22 @@ void ComputeCurveStatistics(const CurveFitProblem& problem, std::span<const doub
     jacobian.sets.push_back({points.x.data(), points.y.data(), points.sigma.data(), points.size(),
                              points.sigma.size(), problem.sets[set].parameter});
   }
+}
+
+}  // namespace
+
+FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
+                                     std::span<const double> parameters,
+                                     std::span<const std::string> names, int threads) {
+  FitStatistics s;
+  CurveStatistics(problem, parameters, names, threads, s);
+  return s;
+}
+
+void ComputeCurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
+                            std::span<const std::string> names, int threads, FitStatistics& into) {
+  ResetKeepingStorage(into);
+  CurveStatistics(problem, parameters, names, threads, into);
 }
 
 bool JacobianMatches(const StatisticsJacobian& jacobian, const CurveFitProblem& problem,
