@@ -66,10 +66,12 @@ void RowFitter::Fit(const FitPoints& points, std::span<const double> start, RowF
   outcome.fixed = start_.fixed;
   outcome.values = outcome.verdict == Verdict::kFailed ? start_.value : parameters_;
   outcome.has_statistics = outcome.verdict != Verdict::kFailed;
-  // One row per thread already: the statistics stay on this one.
-  outcome.statistics = outcome.has_statistics
-                           ? ComputeCurveStatistics(problem, parameters_, layout_.names, 1)
-                           : FitStatistics();
+  // One row per thread already: the statistics stay on this one, in the
+  // storage of the previous row's.
+  if (outcome.has_statistics)
+    ComputeCurveStatistics(problem, parameters_, layout_.names, 1, outcome.statistics);
+  else
+    outcome.statistics = FitStatistics();
   JudgeFit({problem, start_.value, parameters_}, outcome);
   TakeFigures(outcome, out);
 }

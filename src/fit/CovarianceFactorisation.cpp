@@ -162,6 +162,13 @@ double ColumnNorm(const SquareMatrix& a, int column, int rows, NormRule rule) {
 
 NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
   NormalInverse out;
+  InvertNormalMatrix(r, m, rule, out);
+  return out;
+}
+
+void InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule, NormalInverse& out) {
+  out.full_rank = false;
+  out.vectors = out.rank = 0;
   out.inverse = SquareMatrix(m);
   out.v = SquareMatrix(m);
   out.column_norm.assign(static_cast<size_t>(m), 0.0);
@@ -212,7 +219,7 @@ NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
       ++out.rank;
   }
   out.full_rank = n == m && out.rank == m;
-  if (!out.full_rank) return out;
+  if (!out.full_rank) return;
 
   // (J^T J)^-1 = D^-1 V S^-2 V^T D^-1, D the column norms.
   for (int k = 0; k < m; ++k) {
@@ -226,7 +233,6 @@ NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule) {
           sum / (out.column_norm[static_cast<size_t>(k)] * out.column_norm[static_cast<size_t>(l)]);
     }
   }
-  return out;
 }
 
 }  // namespace korvelan

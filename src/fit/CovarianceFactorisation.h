@@ -6,23 +6,64 @@
 // one-sided Jacobi rotations. The scaled condition number decides the rank.
 // Any number m of columns.
 
+#include <algorithm>
+#include <cstddef>
 #include <span>
 #include <vector>
 
 namespace korvelan {
 
-// An m x m matrix of doubles, row major, zero at its creation.
+// An m x m matrix of doubles, row major, zero at its creation. Up to
+// kInlineCells cells it lives inside the object: the statistics of a small
+// fit make several of these, and a heap allocation each would cost more than
+// their arithmetic.
 class SquareMatrix {
  public:
-  explicit SquareMatrix(int m = 0)
-      : m_(m), cells_(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0) {}
+  static constexpr size_t kInlineCells = 36;
+  explicit SquareMatrix(int m = 0) : m_(m) {
+    if (Cells(m) > kInlineCells)
+      heap_.assign(Cells(m), 0.0);
+    else
+      std::fill_n(inline_, Cells(m), 0.0);
+  }
+  // Only the cells in use are copied: the inline storage is mostly idle.
+  SquareMatrix(const SquareMatrix& other) : m_(other.m_), heap_(other.heap_) {
+    if (heap_.empty()) std::copy_n(other.inline_, Cells(m_), inline_);
+  }
+  SquareMatrix(SquareMatrix&& other) noexcept : m_(other.m_), heap_(std::move(other.heap_)) {
+    if (heap_.empty()) std::copy_n(other.inline_, Cells(m_), inline_);
+    other.m_ = 0;
+  }
+  SquareMatrix& operator=(const SquareMatrix& other) {
+    if (this != &other) {
+      m_ = other.m_;
+      heap_ = other.heap_;
+      if (heap_.empty()) std::copy_n(other.inline_, Cells(m_), inline_);
+    }
+    return *this;
+  }
+  SquareMatrix& operator=(SquareMatrix&& other) noexcept {
+    if (this != &other) {
+      m_ = other.m_;
+      heap_ = std::move(other.heap_);
+      other.heap_.clear();
+      if (heap_.empty()) std::copy_n(other.inline_, Cells(m_), inline_);
+      other.m_ = 0;
+    }
+    return *this;
+  }
+  ~SquareMatrix() = default;
   int size() const { return m_; }
-  double* operator[](int row) { return cells_.data() + static_cast<size_t>(row * m_); }
-  const double* operator[](int row) const { return cells_.data() + static_cast<size_t>(row * m_); }
+  double* operator[](int row) { return Data() + static_cast<size_t>(row * m_); }
+  const double* operator[](int row) const { return Data() + static_cast<size_t>(row * m_); }
 
  private:
+  static size_t Cells(int m) { return static_cast<size_t>(m) * static_cast<size_t>(m); }
+  double* Data() { return heap_.empty() ? inline_ : heap_.data(); }
+  const double* Data() const { return heap_.empty() ? inline_ : heap_.data(); }
   int m_;
-  std::vector<double> cells_;
+  double inline_[kInlineCells];
+  std::vector<double> heap_;
 };
 
 // Folds one row of J (row[0..m), used as scratch) into R (m x m, upper
@@ -67,5 +108,7 @@ inline constexpr double kNearlySingular = 1e-8;
 enum class NormRule : bool { kHypot, kSquares };
 
 NormalInverse InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule = NormRule::kHypot);
+// The same into `out`, whose vectors keep their storage.
+void InvertNormalMatrix(const SquareMatrix& r, int m, NormRule rule, NormalInverse& out);
 
 }  // namespace korvelan

@@ -168,28 +168,35 @@ struct ChunkFigures {
   std::string failure;
 };
 
-std::vector<ChunkFigures> SplitIntoChunks(const PointSource& source, int m) {
+// The chunks into `chunks`, whose storage is reused from call to call.
+void SplitIntoChunks(const PointSource& source, int m, std::vector<ChunkFigures>& chunks) {
   // Rows folded one by one stay in one sweep, whatever their number.
   const size_t chunk_points = source.RowByRow() ? std::numeric_limits<size_t>::max() : kChunk;
-  std::vector<ChunkFigures> chunks;
+  size_t used = 0;
   size_t room = 0;
   for (size_t set = 0; set < source.Sets(); ++set) {
     const size_t n = source.SetPoints(set);
     for (size_t begin = 0; begin < n;) {
       if (room == 0) {
-        chunks.emplace_back();
-        chunks.back().r = SquareMatrix(m);
-        chunks.back().gradient.assign(static_cast<size_t>(m), 0.0);
+        if (used == chunks.size()) chunks.emplace_back();
+        ChunkFigures& chunk = chunks[used++];
+        chunk.segments.clear();
+        chunk.sums.clear();
+        chunk.r = SquareMatrix(m);
+        chunk.gradient.assign(static_cast<size_t>(m), 0.0);
+        chunk.squares = chunk.largest_ordinate = 0;
+        chunk.failed = false;
+        chunk.failure.clear();
         room = chunk_points;
       }
       const size_t end = n - begin <= room ? n : begin + room;
-      chunks.back().segments.push_back({set, begin, end});
-      chunks.back().sums.emplace_back();
+      chunks[used - 1].segments.push_back({set, begin, end});
+      chunks[used - 1].sums.emplace_back();
       room -= end - begin;
       begin = end;
     }
   }
-  return chunks;
+  chunks.resize(used);
 }
 
 void SumBlock(PointBlock& b, int m, bool row_by_row, Sums& sums, ChunkFigures& chunk) {
@@ -218,9 +225,12 @@ void SumBlock(PointBlock& b, int m, bool row_by_row, Sums& sums, ChunkFigures& c
     return;
   }
   std::array<double, kBlock> root_w, e;
+  // Unweighted points (weights of 1) are the common case: their square
+  // roots, exactly 1, are not taken.
+  const auto root_of = [](double w) { return w == 1 ? 1.0 : std::sqrt(w); };
   for (size_t k = 0; k < b.count; ++k) {
-    root_w[k] = std::sqrt(b.row_weight[k]);
-    const double root = std::sqrt(b.w[k]);
+    root_w[k] = root_of(b.row_weight[k]);
+    const double root = root_of(b.w[k]);
     e[k] = (b.f[k] - b.y[k]) * root;
     chunk.squares += e[k] * e[k];
     chunk.largest_ordinate = std::max(chunk.largest_ordinate, std::fabs(b.y[k]) * root);
@@ -391,14 +401,48 @@ SquareMatrix ReducedTriangle(std::vector<ChunkFigures>& chunks, int m) {
   return r;
 }
 
-FitStatistics Statistics(const PointSource& source, const Layout& layout) {
-  FitStatistics s;
+// `s` made as a new FitStatistics, its vectors keeping their storage: a
+// caller that computes figures row after row allocates them once.
+void ResetKeepingStorage(FitStatistics& s) {
+  std::vector<CoefficientStatistics> coefficient = std::move(s.coefficient);
+  std::vector<std::vector<double>> correlation = std::move(s.correlation);
+  std::vector<std::vector<double>> covariance = std::move(s.covariance);
+  std::vector<SetStatistics> sets = std::move(s.sets);
+  std::vector<size_t> columns = std::move(s.jacobian.columns);
+  std::vector<double> gradient = std::move(s.jacobian.gradient);
+  std::vector<double> parameters = std::move(s.jacobian.parameters);
+  std::vector<StatisticsJacobian::SetIdentity> identities = std::move(s.jacobian.sets);
+  NormalInverse inverse = std::move(s.jacobian.inverse);
+  s = FitStatistics();
+  coefficient.clear();
+  s.coefficient = std::move(coefficient);
+  s.correlation = std::move(correlation);
+  s.covariance = std::move(covariance);
+  sets.clear();
+  s.sets = std::move(sets);
+  columns.clear();
+  s.jacobian.columns = std::move(columns);
+  gradient.clear();
+  s.jacobian.gradient = std::move(gradient);
+  parameters.clear();
+  s.jacobian.parameters = std::move(parameters);
+  identities.clear();
+  s.jacobian.sets = std::move(identities);
+  inverse.column_norm.clear();
+  inverse.singular.clear();
+  s.jacobian.inverse.column_norm = std::move(inverse.column_norm);
+  s.jacobian.inverse.singular = std::move(inverse.singular);
+}
+
+void Statistics(const PointSource& source, const Layout& layout, FitStatistics& s) {
+  const size_t count = static_cast<size_t>(layout.count);
   Report report(s);
   s.count = layout.count;
-  const size_t count = static_cast<size_t>(s.count);
-  s.coefficient.resize(count);
-  s.correlation.assign(count, std::vector<double>(count, 0.0));
-  s.covariance.assign(count, std::vector<double>(count, 0.0));
+  s.coefficient.assign(count, CoefficientStatistics{});
+  for (auto* matrix : {&s.correlation, &s.covariance}) {
+    matrix->resize(count);
+    for (std::vector<double>& row : *matrix) row.assign(count, 0.0);
+  }
   for (size_t k = 0; k < count; ++k) s.coefficient[k].value = layout.values[k];
   const std::vector<size_t>& adjusted = layout.adjusted;
   const int m = static_cast<int>(adjusted.size());
@@ -414,7 +458,7 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
 
   if (s.points == 0) {
     report.Problem(kNoPoint, std::string("Aucun point : pas de statistiques"_cp));
-    return s;
+    return;
   }
   for (size_t set = 0; set < source.Sets(); ++set) {
     const FitPoints& data = source.SetData(set);
@@ -426,23 +470,32 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
       if (source.Sets() > 1) where += " du jeu " + std::to_string(set + 1);
       report.Problem(kInvalidSigma,
                      std::string(kSigmaText) + where + std::string(kNotPositiveText));
-      return s;
+      return;
     }
   }
-  std::vector<ChunkFigures> chunks = SplitIntoChunks(source, m);
+  // Scratch kept per thread from call to call (Statistics never nests),
+  // named by references: a lambda run on a worker would otherwise reach
+  // the worker's own thread_local, not this caller's.
+  thread_local std::vector<ChunkFigures> chunk_scratch;
+  thread_local std::vector<Sums> sums_scratch;
+  thread_local std::vector<double> means_scratch;
+  std::vector<ChunkFigures>& chunks = chunk_scratch;
+  std::vector<Sums>& set_sums = sums_scratch;
+  std::vector<double>& means = means_scratch;
+  SplitIntoChunks(source, m, chunks);
   const int threads =
       source.Parallel() && static_cast<size_t>(s.points) >= kParallelPoints ? layout.threads : 1;
   RunChunks(chunks.size(), threads, [&](size_t c) { FoldChunk(source, m, chunks[c]); });
   for (const ChunkFigures& chunk : chunks)
     if (chunk.failed) {
       report.Problem(kEvaluationFailed, chunk.failure);
-      return s;
+      return;
     }
-  std::vector<Sums> set_sums(source.Sets());
+  set_sums.assign(source.Sets(), Sums{});
   for (const ChunkFigures& chunk : chunks)
     for (size_t k = 0; k < chunk.segments.size(); ++k)
       Accumulate(chunk.sums[k], set_sums[chunk.segments[k].set]);
-  std::vector<double> means(source.Sets());
+  means.resize(source.Sets());
   for (size_t set = 0; set < source.Sets(); ++set)
     means[set] = set_sums[set].weighted_y / set_sums[set].weight;
   RunChunks(chunks.size(), threads, [&](size_t c) { SpreadChunk(source, means, chunks[c]); });
@@ -489,8 +542,8 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
     report.Problem(kNothingAdjusted,
                    std::string("Aucun coefficient ajusté : ni écart-type ni corrélation"_cp));
   } else {
-    jacobian.inverse =
-        InvertNormalMatrix(r, m, source.RowByRow() ? NormRule::kHypot : NormRule::kSquares);
+    InvertNormalMatrix(r, m, source.RowByRow() ? NormRule::kHypot : NormRule::kSquares,
+                       jacobian.inverse);
     const NormalInverse& inverse = jacobian.inverse;
     std::vector<size_t> no_effect;
     for (int k = 0; k < m; ++k)
@@ -526,7 +579,6 @@ FitStatistics Statistics(const PointSource& source, const Layout& layout) {
   jacobian.r = std::move(r);
   jacobian.available = !source.RowByRow();
   Seal(s, report);
-  return s;
 }
 
 // The program's formula on its points (one set), with the exact partials
@@ -760,28 +812,51 @@ FitStatistics ComputeFitStatistics(const FitProblem& problem, const CoefficientB
   layout.absolute = problem.absolute_sigma;
   layout.reported_distance = reported_distance;
   layout.name = [](size_t k) { return std::string(1, CoefficientLetter(k)); };
-  return Statistics(ProgramSource(problem.points, coefficients, adjusted, jacobian), layout);
+  FitStatistics s;
+  Statistics(ProgramSource(problem.points, coefficients, adjusted, jacobian), layout, s);
+  return s;
 }
 
-FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
-                                     std::span<const double> parameters,
-                                     std::span<const std::string> names, int threads) {
+namespace {
+
+// The curve's statistics into `s`, new or reset.
+void CurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
+                     std::span<const std::string> names, int threads, FitStatistics& s) {
   Layout layout = CurveLayout(problem, parameters, names);
   layout.threads = threads;
   const CurveSource source(problem, parameters.first(static_cast<size_t>(layout.count)),
                            layout.adjusted, layout.name);
-  if (!source.valid()) return Refused(layout);
-  FitStatistics s = Statistics(source, layout);
+  if (!source.valid()) {
+    s = Refused(layout);
+    return;
+  }
+  Statistics(source, layout, s);
   StatisticsJacobian& jacobian = s.jacobian;
-  if (!jacobian.available) return s;
-  jacobian.parameters = layout.values;
+  if (!jacobian.available) return;
+  jacobian.parameters = std::move(layout.values);
   jacobian.model = &problem.model;
+  jacobian.sets.reserve(problem.sets.size());
   for (size_t set = 0; set < problem.sets.size(); ++set) {
     const FitPoints& points = problem.sets[set].points;
     jacobian.sets.push_back({points.x.data(), points.y.data(), points.sigma.data(), points.size(),
                              points.sigma.size(), problem.sets[set].parameter});
   }
+}
+
+}  // namespace
+
+FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
+                                     std::span<const double> parameters,
+                                     std::span<const std::string> names, int threads) {
+  FitStatistics s;
+  CurveStatistics(problem, parameters, names, threads, s);
   return s;
+}
+
+void ComputeCurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
+                            std::span<const std::string> names, int threads, FitStatistics& into) {
+  ResetKeepingStorage(into);
+  CurveStatistics(problem, parameters, names, threads, into);
 }
 
 bool JacobianMatches(const StatisticsJacobian& jacobian, const CurveFitProblem& problem,
@@ -826,7 +901,8 @@ FitStatistics ComputeOrthogonalDistanceStatistics(const CurveFitProblem& problem
       (!sigma_x.empty() && sigma_x.size() < n))
     return Refused(layout);
   source.WithErrorsInX(sigma_x, shifts);
-  FitStatistics s = Statistics(source, layout);
+  FitStatistics s;
+  Statistics(source, layout, s);
   s.jacobian.available = false;  // its rows are not those of the diagnostics
   return s;
 }

@@ -142,6 +142,11 @@ FitStatistics ComputeCurveStatistics(const CurveFitProblem& problem,
                                      std::span<const double> parameters,
                                      std::span<const std::string> names = {}, int threads = 0);
 
+// The same into `into`, whose storage is reused: for figures computed row
+// after row. The result is the one the function above returns.
+void ComputeCurveStatistics(const CurveFitProblem& problem, std::span<const double> parameters,
+                            std::span<const std::string> names, int threads, FitStatistics& into);
+
 // The same for the fit with errors in x of the problem's one set, at the
 // parameters and shifts d_i it found (sigma_x empty: 1). The covariance is
 // ODRPACK's: of the coefficients with the shifts eliminated,

@@ -215,6 +215,128 @@ TEST(CurveStatistics, TheFiguresDoNotDependOnTheThreadsAndMatchDirectSums) {
   }
 }
 
+// Every figure, message and piece of the Jacobian the same, to the bit.
+void ExpectSameStatistics(const FitStatistics& got, const FitStatistics& want) {
+  EXPECT_EQ(got.status, want.status);
+  EXPECT_EQ(got.messages, want.messages);
+  EXPECT_EQ(got.points, want.points);
+  EXPECT_EQ(got.adjusted, want.adjusted);
+  EXPECT_EQ(got.ndf, want.ndf);
+  EXPECT_EQ(got.weighted, want.weighted);
+  EXPECT_EQ(got.scaled, want.scaled);
+  EXPECT_EQ(got.has_rss, want.has_rss);
+  EXPECT_EQ(got.rss, want.rss);
+  EXPECT_EQ(got.has_ndf_figures, want.has_ndf_figures);
+  EXPECT_EQ(got.residual_sd, want.residual_sd);
+  EXPECT_EQ(got.has_r_squared, want.has_r_squared);
+  EXPECT_EQ(got.r_squared, want.r_squared);
+  EXPECT_EQ(got.has_distance, want.has_distance);
+  EXPECT_EQ(got.distance, want.distance);
+  EXPECT_EQ(got.count, want.count);
+  ASSERT_EQ(got.coefficient.size(), want.coefficient.size());
+  for (size_t k = 0; k < want.coefficient.size(); ++k) {
+    const CoefficientStatistics &g = got.coefficient[k], &w = want.coefficient[k];
+    EXPECT_EQ(g.value, w.value) << k;
+    EXPECT_EQ(g.adjusted, w.adjusted) << k;
+    EXPECT_EQ(g.has_error, w.has_error) << k;
+    EXPECT_EQ(g.standard_error, w.standard_error) << k;
+    EXPECT_EQ(g.has_percent, w.has_percent) << k;
+    EXPECT_EQ(g.percent, w.percent) << k;
+  }
+  EXPECT_EQ(got.has_correlation, want.has_correlation);
+  EXPECT_EQ(got.correlation, want.correlation);
+  EXPECT_EQ(got.covariance, want.covariance);
+  ASSERT_EQ(got.sets.size(), want.sets.size());
+  for (size_t s = 0; s < want.sets.size(); ++s) {
+    EXPECT_EQ(got.sets[s].points, want.sets[s].points) << s;
+    EXPECT_EQ(got.sets[s].rss, want.sets[s].rss) << s;
+    EXPECT_EQ(got.sets[s].has_r_squared, want.sets[s].has_r_squared) << s;
+    EXPECT_EQ(got.sets[s].r_squared, want.sets[s].r_squared) << s;
+  }
+  const StatisticsJacobian &g = got.jacobian, &w = want.jacobian;
+  EXPECT_EQ(g.available, w.available);
+  EXPECT_EQ(g.columns, w.columns);
+  EXPECT_EQ(g.gradient, w.gradient);
+  EXPECT_EQ(g.residual_norm, w.residual_norm);
+  EXPECT_EQ(g.largest_ordinate, w.largest_ordinate);
+  EXPECT_EQ(g.parameters, w.parameters);
+  EXPECT_EQ(g.model, w.model);
+  EXPECT_EQ(g.sets.size(), w.sets.size());
+  ASSERT_EQ(g.r.size(), w.r.size());
+  for (int i = 0; i < w.r.size(); ++i)
+    for (int j = 0; j < w.r.size(); ++j) EXPECT_EQ(g.r[i][j], w.r[i][j]) << i << "," << j;
+  EXPECT_EQ(g.inverse.full_rank, w.inverse.full_rank);
+  EXPECT_EQ(g.inverse.rank, w.inverse.rank);
+  EXPECT_EQ(g.inverse.vectors, w.inverse.vectors);
+  EXPECT_EQ(g.inverse.column_norm, w.inverse.column_norm);
+  EXPECT_EQ(g.inverse.singular, w.inverse.singular);
+}
+
+// Figures computed into the storage of earlier ones (a row after another, as
+// fit_many does) are those of a fresh computation: nothing of the previous
+// problem is left, whether it had more coefficients, more sets, weights, a
+// fixed coefficient, or ended early.
+TEST(CurveStatistics, FiguresIntoUsedStorageAreThoseOfAFreshComputation) {
+  const FunctionCurve model(3, Decay);
+  const ManyPoints two_weighted = MakeSets({300, 7}, true);
+  const ManyPoints one_plain = MakeSets({40}, false);
+  const ManyPoints empty = MakeSets({0}, false);
+  const bool fix_rate[] = {false, true, false};
+  struct Case {
+    const char* name;
+    CurveFitProblem problem;
+    std::vector<double> parameters;
+  };
+  const std::vector<Case> cases = {
+      {"two weighted sets", {model, two_weighted.sets}, {3.01, 0.499, 4, 0.5, 1.01}},
+      {"one set, b fixed", {model, one_plain.sets, fix_rate}, {3.0, 0.5, 1.0}},
+      {"no point", {model, empty.sets}, {3.0, 0.5, 1.0}},
+      {"too few parameters", {model, two_weighted.sets}, {3.0, 0.5}},
+      {"one set", {model, one_plain.sets}, {3.0, 0.5, 1.0}},
+      {"two weighted sets again", {model, two_weighted.sets}, {3.01, 0.499, 4, 0.5, 1.01}},
+  };
+  FitStatistics reused;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComputeCurveStatistics(c.problem, c.parameters, {}, 1, reused);
+    ExpectSameStatistics(reused, ComputeCurveStatistics(c.problem, c.parameters, {}, 1));
+  }
+}
+
+// Small matrices live inside the object, large ones on the heap: copies and
+// moves between the two keep every cell.
+TEST(SquareMatrixStorage, CopiesAndMovesKeepTheCells) {
+  auto filled = [](int m) {
+    SquareMatrix a(m);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) a[i][j] = 100.0 * i + j + 0.5;
+    return a;
+  };
+  auto expect_filled = [](const SquareMatrix& a, int m) {
+    ASSERT_EQ(a.size(), m);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) EXPECT_EQ(a[i][j], 100.0 * i + j + 0.5) << i << "," << j;
+  };
+  for (const int from : {0, 2, 6, 7, 9}) {
+    for (const int to : {2, 6, 7, 9}) {
+      SCOPED_TRACE(std::to_string(from) + " into " + std::to_string(to));
+      const SquareMatrix source = filled(from);
+      SquareMatrix copied = filled(to);
+      copied = source;
+      expect_filled(copied, from);
+      SquareMatrix moved = filled(to);
+      SquareMatrix taken = filled(from);
+      moved = std::move(taken);
+      expect_filled(moved, from);
+      const SquareMatrix constructed(source);
+      expect_filled(constructed, from);
+      SquareMatrix zero(to);
+      for (int i = 0; i < to; ++i)
+        for (int j = 0; j < to; ++j) EXPECT_EQ(zero[i][j], 0.0);
+    }
+  }
+}
+
 double Exponential(double x, const double* p, double* g, int16_t&) {
   const double e = std::exp(p[1] * x);
   if (g != nullptr) {
