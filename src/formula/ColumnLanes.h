@@ -277,13 +277,15 @@ KORVELAN_INLINE bool PowerOverLanes(double* out, PartMask<K> depends, PartMask<K
 // form multiplies it out: WidePower's squarings, a pair at a time, and the
 // parts from PowerDual's slope r b / a. Only where every lane's a is not 0
 // and its result finite; false, with the slot untouched, otherwise.
-template <typename Rules, int K, typename Left>
+template <typename Rules, int K, typename Left, typename Right>
 KORVELAN_INLINE bool WholePowerOverLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
-                                         const Left& left, const SameLanes<K>& right, int n) {
-  const double b = right.d.value;
-  if (right.d.depends != 0 || b == 0 || b != std::trunc(b) ||
-      !(std::fabs(b) <= Rules::kMultipliedPowers))
-    return false;
+                                         const Left& left, const Right& right, int n) {
+  if (right.Depends() != 0) return false;
+  const double b = right.ValuePair(0)[0];
+  if (b == 0 || b != std::trunc(b) || !(std::fabs(b) <= Rules::kMultipliedPowers)) return false;
+  if constexpr (!std::is_same_v<Right, SameLanes<K>>) {
+    if (SomeLane(n, [&](int lane) { return right.ValuePair(lane) != SamePair(b); })) return false;
+  }
   const auto whole = static_cast<unsigned>(std::fabs(b));
   const double half = b / 2;
   const bool odd = half != std::trunc(half);
@@ -333,9 +335,7 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, c
     if (!SomeLaneUnusual<Rules, Op>(left, right, n))
       return PlainLanes<K, Op>(out, out_depends, zeroed, left, right, n);
   } else if constexpr (Rules::kFunctionsOverLanes) {
-    if constexpr (std::is_same_v<Right, SameLanes<K>>) {
-      if (WholePowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
-    }
+    if (WholePowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
     if (PowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
   }
   zeroed = 0;
