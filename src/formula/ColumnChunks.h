@@ -45,6 +45,8 @@ struct ColumnInputs {
   const double* constants;
 
   KORVELAN_INLINE const Dual<K>& Letter(int index) const {
+    // The program's nine letters are always all set.
+    if constexpr (std::is_same_v<Rules, ProgramRules>) return letters[static_cast<size_t>(index)];
     return index < set || index == Rules::kLetterX ? letters[static_cast<size_t>(index)] : unset;
   }
 };
