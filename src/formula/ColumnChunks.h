@@ -36,8 +36,19 @@ using runtime_error::kStack;
 // partials they carry, and the constants.
 template <typename Rules, int K>
 struct ColumnInputs {
-  std::array<Dual<K>, Rules::kLetters> letters;  // X's value is each lane's own
+  // X's value is each lane's own. Only letters below `set` and X are set
+  // (the wide form's 65 duals, written whole on every call, cost more than
+  // a short column's steps); any other letter reads as `unset`, 0.
+  std::array<Dual<K>, Rules::kLetters> letters;
+  int set = Rules::kLetters;
+  Dual<K> unset = DualConstant<K>(0);
   const double* constants;
+
+  KORVELAN_INLINE const Dual<K>& Letter(int index) const {
+    // The program's nine letters are always all set.
+    if constexpr (std::is_same_v<Rules, ProgramRules>) return letters[static_cast<size_t>(index)];
+    return index < set || index == Rules::kLetterX ? letters[static_cast<size_t>(index)] : unset;
+  }
 };
 
 // The powers of a letter and an operand ("X**2") a chunk remembers: the
@@ -138,7 +149,7 @@ class ChunkRun {
   bool WithOperand(StepOperand source, int index, int16_t* errors, Then&& then) {
     if (source == StepOperand::kConstant)
       return then(SameLanes<K>{DualConstant<K>(inputs_.constants[index])});
-    const Dual<K>& letter = inputs_.letters[static_cast<size_t>(index)];
+    const Dual<K>& letter = inputs_.Letter(index);
     if (index == Rules::kLetterX) {
       for (int lane = 0; lane < n_ && !x_in_range_; ++lane)
         if (!Rules::Usable(x_[lane])) KeepFirst(errors[lane], kOverflow);
@@ -158,8 +169,7 @@ class ChunkRun {
   template <typename StepType>
   bool RememberedPower(const StepType& step, StepOperand right, int s) {
     const auto usable = [&](int letter) {
-      return letter == Rules::kLetterX ||
-             Rules::Usable(inputs_.letters[static_cast<size_t>(letter)].value);
+      return letter == Rules::kLetterX || Rules::Usable(inputs_.Letter(letter).value);
     };
     const bool constant = right == StepOperand::kConstant;
     if (!usable(step.argument) || (!constant && !usable(step.second))) return false;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "formula/ColumnEvaluation.h"
 #include "formula/DualNumber.h"
@@ -271,6 +272,57 @@ KORVELAN_INLINE bool PowerOverLanes(double* out, PartMask<K> depends, PartMask<K
   return true;
 }
 
+// a**b for an exponent the same in every lane that no letter reaches, whole
+// and within the multiplied powers (X**2, (1+B*X)**(-1)), where the wide
+// form multiplies it out: WidePower's squarings, a pair at a time, and the
+// parts from PowerDual's slope r b / a. Only where every lane's a is not 0
+// and its result finite; false, with the slot untouched, otherwise.
+template <typename Rules, int K, typename Left, typename Right>
+KORVELAN_INLINE bool WholePowerOverLanes(double* out, PartMask<K> depends, PartMask<K>& zeroed,
+                                         const Left& left, const Right& right, int n) {
+  if (right.Depends() != 0) return false;
+  const double b = right.ValuePair(0)[0];
+  if (b == 0 || b != std::trunc(b) || !(std::fabs(b) <= Rules::kMultipliedPowers)) return false;
+  if constexpr (!std::is_same_v<Right, SameLanes<K>>) {
+    if (SomeLane(n, [&](int lane) { return right.ValuePair(lane) != SamePair(b); })) return false;
+  }
+  const auto whole = static_cast<unsigned>(std::fabs(b));
+  const double half = b / 2;
+  const bool odd = half != std::trunc(half);
+  double r[kLanes];
+  LanePairMask unusual = {0, 0};
+  for (int lane = 0; lane < n; lane += 2) {
+    const LanePair a = left.ValuePair(lane);
+    LanePair result = SamePair(1);
+    LanePair base = MagnitudeOf(a);
+    for (unsigned k = whole; k != 0;) {
+      if ((k & 1u) != 0) result *= base;
+      k >>= 1;
+      if (k != 0) base *= base;
+    }
+    if (b < 0) result = SamePair(1) / result;
+    unusual += (a == SamePair(0)) + Not(Finite(result));
+    // The sign of an odd power of a negative a.
+    if (odd)
+      result = reinterpret_cast<LanePair>(
+          reinterpret_cast<LanePairMask>(result) |
+          (reinterpret_cast<LanePairMask>(a) & reinterpret_cast<LanePairMask>(SamePair(-0.0))));
+    StorePair(r + lane, result);
+  }
+  if ((unusual[0] | unusual[1]) != 0) return false;
+  if constexpr (K > 0) {
+    double slopes_a[kLanes];
+    for (int lane = 0; lane < n; lane += 2)
+      StorePair(slopes_a + lane, LoadPair(r + lane) * SamePair(b) / left.ValuePair(lane));
+    PartsFromSlopes<K>(out, depends, zeroed, left, right, n, [&](int lane) {
+      return OperatorSlopes<LanePair>{LoadPair(slopes_a + lane), SamePair(0)};
+    });
+  }
+  std::copy(r, r + n, out);
+  zeroed = static_cast<PartMask<K>>(~depends);
+  return true;
+}
+
 // Operator Op on lanes 0..n-1 (n even) into the slot `out`: the plain pass
 // when no lane needs more (in the wide form, a power through the library's
 // pow over the whole chunk), otherwise the language's operation itself on
@@ -283,6 +335,7 @@ void OperatorLanes(double* out, PartMask<K>& out_depends, PartMask<K>& zeroed, c
     if (!SomeLaneUnusual<Rules, Op>(left, right, n))
       return PlainLanes<K, Op>(out, out_depends, zeroed, left, right, n);
   } else if constexpr (Rules::kFunctionsOverLanes) {
+    if (WholePowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
     if (PowerOverLanes<Rules, K>(out, out_depends, zeroed, left, right, n)) return;
   }
   zeroed = 0;

@@ -62,6 +62,8 @@ struct WideRules {
   static constexpr int kLetters = kWideLetters;
   static constexpr int kLetterX = kWideLetterX;
   static constexpr bool kBoundsMakeZero = false;
+  // A whole exponent up to this magnitude is multiplied out (WidePower).
+  static constexpr double kMultipliedPowers = kWideMultipliedPowers;
 
   [[gnu::always_inline]] static bool Usable(double v) { return std::isfinite(v); }
   template <typename T>

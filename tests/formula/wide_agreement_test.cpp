@@ -64,6 +64,16 @@ const char* const kFormulas[] = {
     "a*sinh(x*b*240)+c*cosh(x*230)",
     "a*abs(x)**b+c*2.5**(x*b)",
     "a*tanh(b*x)+c*cotanh(x+d)+e*atan(x*b)",
+    // Whole exponents multiplied out over the chunk: negative bases of odd
+    // and even powers, negative exponents, results beyond the range or
+    // whose reciprocal is 0, and more wanted columns than the few kept on
+    // the stack.
+    "a*b*x*((1+b*x)**(-1))",
+    "a*(x-b)**(-3)+c*(x*b)**7+(x-b)**(-2)",
+    "a*x**64+b*(x+c)**(-64)+x**(-63)",
+    "a*(x+b)**anint(x)+(x-a)**(2-4)",
+    "c0+c1*x**1+c2*x**2+c3*x**3+c4*x**4+c5*x**5+c6*x**6+c7*x**7+c8*x**8+c9*x**9+c10*x**10+c11*x**"
+    "11+c12*x**12+c13*x**13+c14*x**14+c15*x**15+c16*x**16+c17*x**17",
 };
 
 // A sweep over both signs with the edges of the rules among it.
