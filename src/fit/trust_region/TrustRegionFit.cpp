@@ -41,8 +41,7 @@ bool Malformed(const CurveFitProblem& problem, const std::vector<double>& parame
 TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<double>& parameters,
                                   const TrustRegionOptions& options) {
   TrustRegionSummary summary;
-  const CurveResiduals residuals(problem, AdjustedParameters(problem, parameters.size()),
-                                 parameters.size());
+  const CurveResiduals residuals(problem, parameters.size());
   const size_t n = residuals.points(), m = residuals.adjusted().size();
   if (!residuals.valid() || Malformed(problem, parameters)) {
     summary.status = EngineStatus(fitstatus::kSingular);
