@@ -10,7 +10,9 @@
 // (the overhead of a row).
 //
 // Lines: bench=fit_many case=NAME key=value ..., medians of the rounds in
-// microseconds per curve.
+// microseconds per curve; allocations_per_fit counts the heap allocations of
+// one engine fit and of one statistics run after the first round (this
+// program counts every operator new).
 //
 //   bench_fit_many [--curves 10000] [--points 50]
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +33,25 @@
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/TrustRegionFit.h"
 #include "formula/WideFormula.h"
+
+namespace {
+
+// Every heap allocation of this program, to tell which parts allocate.
+size_t allocations = 0;
+
+}  // namespace
+
+void* operator new(size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -91,6 +113,15 @@ double MicrosecondsPerCurve(size_t count, F&& each) {
   return bench::SpreadOf(rounds).median;
 }
 
+// The heap allocations of each(curve) per curve, after one warming call.
+template <typename F>
+double AllocationsPerCurve(size_t count, F&& each) {
+  each(0);
+  const size_t before = allocations;
+  for (size_t r = 0; r < count; ++r) each(r);
+  return static_cast<double>(allocations - before) / static_cast<double>(count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,17 +155,20 @@ int main(int argc, char** argv) {
   const CountingModel counting(model);
   std::vector<double> parameters;
   std::vector<FitSummary> summaries(count);
-  const double engine_us = MicrosecondsPerCurve(count, [&](size_t r) {
+  parameters.reserve(k);
+  const auto engine_fit = [&](size_t r) {
     const CurveSet set{FitPoints{curves.x, curves.y[r], {}}, {}};
     const CurveFitProblem problem{counting, std::span<const CurveSet>(&set, 1)};
     TrustRegionOptions options;
     options.threads = 1;
-    parameters = start;
+    parameters.assign(start.begin(), start.end());
     summaries[r] = TrustRegionFit(problem, parameters, options);
-  });
+  };
+  const double engine_us = MicrosecondsPerCurve(count, engine_fit);
   const double per_curve = static_cast<double>(count) * kRounds * static_cast<double>(points);
   const double values_per_curve = static_cast<double>(counting.value_points) / per_curve;
   const double jacobians_per_curve = static_cast<double>(counting.jacobian_points) / per_curve;
+  const double engine_allocations = AllocationsPerCurve(count, engine_fit);
 
   // One evaluation of each kind, at each curve's result.
   const std::vector<size_t> columns{0, 1, 2};
@@ -154,10 +188,12 @@ int main(int argc, char** argv) {
     set = CurveSet{FitPoints{curves.x, curves.y[r], {}}, {}};
     return CurveFitProblem{model, std::span<const CurveSet>(&set, 1)};
   };
-  const double statistics_us = MicrosecondsPerCurve(count, [&](size_t r) {
+  const auto statistics_of = [&](size_t r) {
     CurveSet set;
     statistics[r] = ComputeCurveStatistics(problem_of(r, set), results[r], formula.names);
-  });
+  };
+  const double statistics_us = MicrosecondsPerCurve(count, statistics_of);
+  const double statistics_allocations = AllocationsPerCurve(count, statistics_of);
   const double diagnostics_us = MicrosecondsPerCurve(count, [&](size_t r) {
     CurveSet set;
     DiagnoseFit(
@@ -170,6 +206,8 @@ int main(int argc, char** argv) {
       "bench=fit_many case=engine us=%.2f evaluations_of_values=%.2f "
       "evaluations_with_jacobian=%.2f\n",
       engine_us, values_per_curve, jacobians_per_curve);
+  std::printf("bench=fit_many case=allocations_per_fit engine=%.2f statistics=%.2f\n",
+              engine_allocations, statistics_allocations);
   std::printf("bench=fit_many case=evaluation us_values=%.3f us_with_jacobian=%.3f\n", value_us,
               jacobian_us);
   std::printf("bench=fit_many case=after_the_engine us_statistics=%.2f us_diagnostics=%.2f\n",

@@ -39,9 +39,14 @@ struct CurveFitProblem {
 // The parameters that move: neither fixed nor held by equal bounds, in
 // increasing order.
 std::vector<size_t> AdjustedParameters(const CurveFitProblem& problem, size_t parameter_count);
+// The same into `adjusted` (its storage reused).
+void AdjustedParameters(const CurveFitProblem& problem, size_t parameter_count,
+                        std::vector<size_t>& adjusted);
 
 // Where set `set`'s coefficients are in the parameter vector (its map, or
 // the identity over the model's k coefficients).
 std::vector<size_t> CoefficientMap(const CurveFitProblem& problem, size_t set);
+// The same into `map` (its storage reused).
+void CoefficientMap(const CurveFitProblem& problem, size_t set, std::vector<size_t>& map);
 
 }  // namespace korvelan

@@ -6,36 +6,52 @@ namespace korvelan {
 
 CurveResiduals::CurveResiduals(const CurveFitProblem& problem, std::vector<size_t> adjusted,
                                size_t parameter_count)
-    : model_(problem.model), adjusted_(std::move(adjusted)) {
+    : model_(problem.model) {
+  adjusted_ = std::move(adjusted);
+  Build(problem, parameter_count);
+}
+
+CurveResiduals::CurveResiduals(const CurveFitProblem& problem, size_t parameter_count)
+    : model_(problem.model) {
+  AdjustedParameters(problem, parameter_count, adjusted_);
+  Build(problem, parameter_count);
+}
+
+// Every vector is refilled in place (the storage is reused).
+void CurveResiduals::Build(const CurveFitProblem& problem, size_t parameter_count) {
   const size_t k = model_.CoefficientCount();
-  std::vector<long> column_of(parameter_count, -1);
+  std::vector<long>& column_of = storage_->column_of;
+  column_of.assign(parameter_count, -1);
   for (size_t j = 0; j < adjusted_.size(); ++j) column_of[adjusted_[j]] = static_cast<long>(j);
-  for (const CurveSet& given : problem.sets) {
-    Set set;
+  sets_.resize(problem.sets.size());
+  for (size_t index = 0; index < problem.sets.size(); ++index) {
+    const CurveSet& given = problem.sets[index];
+    Set& set = sets_[index];
     set.points = given.points;
     set.offset = points_;
     points_ += given.points.size();
-    set.map = CoefficientMap(problem, sets_.size());
+    CoefficientMap(problem, index, set.map);
+    set.parameters.clear();
+    set.columns.clear();
+    set.partials.clear();
+    set.partial_to.clear();
     if (set.map.size() != k ||
         std::any_of(set.map.begin(), set.map.end(), [&](size_t p) { return p >= parameter_count; }))
       valid_ = false;
-    if (valid_) {
-      set.parameters = set.map;
-      std::sort(set.parameters.begin(), set.parameters.end());
-      set.parameters.erase(std::unique(set.parameters.begin(), set.parameters.end()),
-                           set.parameters.end());
-      for (size_t p : set.parameters)
-        if (column_of[p] >= 0) set.columns.push_back(static_cast<size_t>(column_of[p]));
-      for (size_t c = 0; c < k; ++c) {
-        if (column_of[set.map[c]] < 0) continue;
-        const size_t column = static_cast<size_t>(column_of[set.map[c]]);
-        set.partials.push_back(c);
-        set.partial_to.push_back(
-            static_cast<size_t>(std::lower_bound(set.columns.begin(), set.columns.end(), column) -
-                                set.columns.begin()));
-      }
+    if (!valid_) continue;
+    set.parameters.assign(set.map.begin(), set.map.end());
+    std::sort(set.parameters.begin(), set.parameters.end());
+    set.parameters.erase(std::unique(set.parameters.begin(), set.parameters.end()),
+                         set.parameters.end());
+    for (size_t p : set.parameters)
+      if (column_of[p] >= 0) set.columns.push_back(static_cast<size_t>(column_of[p]));
+    for (size_t c = 0; c < k; ++c) {
+      if (column_of[set.map[c]] < 0) continue;
+      const size_t column = static_cast<size_t>(column_of[set.map[c]]);
+      set.partials.push_back(c);
+      set.partial_to.push_back(static_cast<size_t>(
+          std::lower_bound(set.columns.begin(), set.columns.end(), column) - set.columns.begin()));
     }
-    sets_.push_back(std::move(set));
   }
 }
 

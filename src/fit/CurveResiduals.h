@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fit/CurveFitProblem.h"
+#include "fit/ThreadReused.h"
 
 namespace korvelan {
 
@@ -19,6 +20,10 @@ class CurveResiduals {
   // there is their column of J).
   CurveResiduals(const CurveFitProblem& problem, std::vector<size_t> adjusted,
                  size_t parameter_count);
+  // The adjusted parameters of the problem (AdjustedParameters). Its
+  // storage is kept on the thread: a small fit repeated there allocates
+  // nothing for it.
+  CurveResiduals(const CurveFitProblem& problem, size_t parameter_count);
 
   // False when a set's map does not have one parameter of the vector for
   // each of the model's coefficients.
@@ -64,9 +69,17 @@ class CurveResiduals {
     std::vector<size_t> parameters;
     size_t offset = 0;
   };
+  void Build(const CurveFitProblem& problem, size_t parameter_count);
+
+  struct Storage {
+    std::vector<size_t> adjusted;
+    std::vector<long> column_of;  // parameter -> its column of J, or -1
+    std::vector<Set> sets;
+  };
   const CurveModel& model_;
-  std::vector<size_t> adjusted_;
-  std::vector<Set> sets_;
+  ThreadReused<Storage> storage_;
+  std::vector<size_t>& adjusted_ = storage_->adjusted;
+  std::vector<Set>& sets_ = storage_->sets;
   size_t points_ = 0;
   bool valid_ = true;
 };

@@ -68,6 +68,12 @@ size_t BlockAccumulator::BlockPoints(size_t n) {
 
 BlockAccumulator::BlockAccumulator(const CurveResiduals& residuals, int threads)
     : residuals_(residuals), m_(residuals.adjusted().size()) {
+  blocks_ = std::move(kept_->blocks);
+  errors_ = std::move(kept_->errors);
+  figures_ = std::move(kept_->figures);
+  scratch_ = std::move(kept_->scratch);
+  result_ = std::move(kept_->result);
+  blocks_.clear();
   const size_t per_block = BlockPoints(residuals.points());
   size_t largest = 0;
   for (size_t s = 0; s < residuals.sets(); ++s)
@@ -82,14 +88,14 @@ BlockAccumulator::BlockAccumulator(const CurveResiduals& residuals, int threads)
   const size_t count = std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1,
                                           std::max<size_t>(blocks_.size(), 1));
   if (count > 1) pool_ = std::make_unique<LeasedPool>(static_cast<int>(count));
-  for (int t = 0; t < this->threads(); ++t) {
-    auto scratch = std::make_unique<Scratch>();
+  scratch_.resize(static_cast<size_t>(this->threads()));
+  for (std::unique_ptr<Scratch>& scratch : scratch_) {
+    if (!scratch) scratch = std::make_unique<Scratch>();
     scratch->r.resize(largest);
     scratch->trial_r.resize(largest);
     scratch->j.resize(largest * m_);
     scratch->columns.resize(m_);
     scratch->augmented_columns.resize(m_ + 1);
-    scratch_.push_back(std::move(scratch));
   }
   result_.jtj.resize(m_ * m_);
   result_.jtr.resize(m_);
@@ -97,7 +103,13 @@ BlockAccumulator::BlockAccumulator(const CurveResiduals& residuals, int threads)
   result_.effect.resize(m_);
 }
 
-BlockAccumulator::~BlockAccumulator() = default;
+BlockAccumulator::~BlockAccumulator() {
+  kept_->blocks = std::move(blocks_);
+  kept_->errors = std::move(errors_);
+  kept_->figures = std::move(figures_);
+  kept_->scratch = std::move(scratch_);
+  kept_->result = std::move(result_);
+}
 
 void BlockAccumulator::RunBlock(void* self, size_t block, int thread) {
   auto* accumulator = static_cast<BlockAccumulator*>(self);

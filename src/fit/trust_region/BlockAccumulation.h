@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fit/CurveResiduals.h"
+#include "fit/ThreadReused.h"
 #include "fit/WorkerPool.h"
 
 namespace korvelan {
@@ -76,6 +77,15 @@ class BlockAccumulator {
   void Triangle(const Block& b, Scratch& scratch, double* triangle);
   void Reduce();
 
+  // The storage below, kept on the thread between accumulators.
+  struct Kept {
+    std::vector<Block> blocks;
+    std::vector<int16_t> errors;
+    std::vector<double> figures;
+    std::vector<std::unique_ptr<Scratch>> scratch;
+    Accumulated result;
+  };
+  ThreadReused<Kept> kept_;
   const CurveResiduals& residuals_;
   size_t m_;
   std::vector<Block> blocks_;

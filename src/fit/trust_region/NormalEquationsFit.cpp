@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fit/FitDiagnostics.h"
+#include "fit/ThreadReused.h"
 #include "fit/trust_region/BlockAccumulation.h"
 
 namespace korvelan {
@@ -68,13 +69,12 @@ struct Damping {
 class Linearisation {
  public:
   Linearisation(const CurveResiduals& residuals, const std::vector<double>& base, int threads)
-      : residuals_(residuals),
-        m_(residuals.adjusted().size()),
-        full_(base),
-        accumulator_(residuals, threads),
-        at_(m_),
-        sizes_(m_),
-        probe_(m_) {}
+      : residuals_(residuals), m_(residuals.adjusted().size()), accumulator_(residuals, threads) {
+    full_.assign(base.begin(), base.end());
+    at_.resize(m_);
+    sizes_.resize(m_);
+    probe_.resize(m_);
+  }
 
   size_t adjusted() const { return m_; }
   // More than one block: a triangle of [J r] costs a pass of its own.
@@ -156,11 +156,18 @@ class Linearisation {
     for (size_t j = 0; j < m_; ++j) full_[adjusted[j]] = x[j];
   }
 
+  // Kept on the thread: a small fit repeated there allocates nothing.
+  struct Vectors {
+    std::vector<double> full, at, sizes, probe;
+  };
+  ThreadReused<Vectors> vectors_;
+  std::vector<double>& full_ = vectors_->full;
+  std::vector<double>& at_ = vectors_->at;
+  std::vector<double>& sizes_ = vectors_->sizes;
+  std::vector<double>& probe_ = vectors_->probe;
   const CurveResiduals& residuals_;
   size_t m_;
-  std::vector<double> full_;
   BlockAccumulator accumulator_;
-  std::vector<double> at_, sizes_, probe_;
   bool valid_ = false, with_triangle_ = false;
   double sum_of_squares_ = 0, rounding_ = 0, residual_rounding_ = 0;
 };
@@ -408,7 +415,8 @@ TrustRegionSummary NormalEquationsFit(const CurveResiduals& residuals,
   const size_t m = residuals.adjusted().size();
   Linearisation lin(residuals, parameters,
                     NormalEquationsThreads(options.threads, residuals.points(), m));
-  const std::vector<double> start = parameters;
+  ThreadReused<std::vector<double>> start, again;
+  start->assign(parameters.begin(), parameters.end());
   const auto sizes = std::make_integer_sequence<int, kFixedSizes>{};
   TrustRegionSummary summary =
       SolveOf(sizes, lin, residuals, parameters, kFirstRadius, options.max_iterations, start_error);
@@ -419,12 +427,12 @@ TrustRegionSummary NormalEquationsFit(const CurveResiduals& residuals,
   int iterations = summary.passes;
   for (double radius = kFirstRadius / kRadiusShrink;
        radius >= kSmallestRadius && iterations < options.max_iterations; radius /= kRadiusShrink) {
-    std::vector<double> again = start;
-    const TrustRegionSummary s = SolveOf(sizes, lin, residuals, again, radius,
+    again->assign(start->begin(), start->end());
+    const TrustRegionSummary s = SolveOf(sizes, lin, residuals, *again, radius,
                                          options.max_iterations - iterations, start_error);
     iterations += s.passes;
-    if (IsConverged(s.status) && !lin.OnPlateau(again)) {
-      parameters = std::move(again);
+    if (IsConverged(s.status) && !lin.OnPlateau(*again)) {
+      parameters.assign(again->begin(), again->end());
       summary = s;
       break;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/CurveResiduals.h"
+#include "fit/ThreadReused.h"
 #include "fit/trust_region/AllSets.h"
 #include "fit/trust_region/FullSolve.h"
 #include "fit/trust_region/NormalEquationsFit.h"
@@ -40,8 +41,7 @@ bool Malformed(const CurveFitProblem& problem, const std::vector<double>& parame
 TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<double>& parameters,
                                   const TrustRegionOptions& options) {
   TrustRegionSummary summary;
-  const CurveResiduals residuals(problem, AdjustedParameters(problem, parameters.size()),
-                                 parameters.size());
+  const CurveResiduals residuals(problem, parameters.size());
   const size_t n = residuals.points(), m = residuals.adjusted().size();
   if (!residuals.valid() || Malformed(problem, parameters)) {
     summary.status = EngineStatus(fitstatus::kSingular);
@@ -59,7 +59,9 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
   for (size_t j : residuals.adjusted())
     if (j < problem.bounds.size() && (problem.bounds[j].lower || problem.bounds[j].upper))
       any_bound = true;
-  const std::vector<double> start = parameters;
+  // Kept on the thread: a small fit repeated there allocates nothing.
+  ThreadReused<std::vector<double>> start;
+  start->assign(parameters.begin(), parameters.end());
   const bool full = any_bound || n > options.large_problem || options.loss.robust();
   // The start must have a value everywhere, with its derivatives, and a
   // finite sum of squares: the fit cannot begin otherwise. The normal
@@ -80,7 +82,7 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
     // Ceres gives up when the derivative has no value at a point it has
     // accepted; once more, trial points are then refused for that too.
     if (summary.status == EngineStatus(fitstatus::kOverflow)) {
-      parameters = start;
+      parameters.assign(start->begin(), start->end());
       summary = SolveFull(problem, residuals, parameters, options, true);
     }
     // The polish compares sums of squares: not the cost of a robust loss.
@@ -96,7 +98,7 @@ TrustRegionSummary TrustRegionFit(const CurveFitProblem& problem, std::vector<do
   }
   if (IsUsable(summary.status) && !AdjustedFinite(residuals, parameters))
     summary.status = EngineStatus(fitstatus::kOverflow);
-  if (!IsUsable(summary.status)) parameters = start;
+  if (!IsUsable(summary.status)) parameters.assign(start->begin(), start->end());
   return summary;
 }
 
