@@ -11,6 +11,7 @@
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
+#include "formula/ColumnEvaluation.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
@@ -43,21 +44,39 @@ BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
 }
 
 // The result's residuals: F of each set's coefficients at each x (+ its
-// shift).
+// shift). The column evaluation gives the scalar one's values to the bit up
+// to its first error; from there each point is evaluated alone, so that every
+// row keeps its own error.
 void WideResiduals(const WideFormula& formula, const std::vector<BatchData>& sets,
                    const ParameterLayout& layout, const std::vector<double>& shifts,
                    FitOutcome& outcome) {
   outcome.residuals.clear();
+  size_t total = 0;
+  for (const BatchData& set : sets) total += set.x.size();
+  outcome.residuals.reserve(total);
   std::vector<double> p(formula.CoefficientCount());
+  std::vector<double> at, values;
   for (size_t s = 0; s < sets.size(); ++s) {
     for (size_t c = 0; c < p.size(); ++c) p[c] = outcome.values[layout.maps[s][c]];
-    for (size_t i = 0; i < sets[s].x.size(); ++i) {
+    const size_t n = sets[s].x.size();
+    at.resize(n);
+    values.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      at[i] = sets[s].x[i] + (s == 0 && i < shifts.size() ? shifts[i] : 0);
+    size_t first_error_index = n;
+    int16_t error = 0;
+    EvaluateWideColumn(formula, at, p, WideColumnJacobian{{}, {}, n}, values, first_error_index,
+                       error);
+    for (size_t i = 0; i < n; ++i) {
       ResidualRow row;
       row.set = s + 1;
       row.x = sets[s].x[i];
       row.y = sets[s].y[i];
       row.shift = s == 0 && i < shifts.size() ? shifts[i] : 0;
-      row.error = EvaluateWide(formula, row.x + row.shift, p, row.f);
+      if (i < first_error_index)
+        row.f = values[i];
+      else
+        row.error = EvaluateWide(formula, row.x + row.shift, p, row.f);
       outcome.residuals.push_back(row);
     }
   }
