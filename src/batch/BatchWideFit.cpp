@@ -1,6 +1,7 @@
 #include "batch/BatchWideFit.h"
 
 #include <memory>
+#include <utility>
 
 #include "batch/BatchCoefficients.h"
 #include "batch/BatchLoss.h"
@@ -131,6 +132,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const WideFormulaModel wide_model(formula);
   const CountingCurveModel model(wide_model);
   std::vector<CurveSet> curve_sets;
+  curve_sets.reserve(sets.size());
   for (size_t s = 0; s < sets.size(); ++s) {
     curve_sets.push_back(CurveSet{FitPoints{sets[s].x, sets[s].y, sets[s].sigma}, layout.maps[s]});
     outcome.points += sets[s].x.size();
@@ -160,15 +162,15 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const int evaluations = model.Evaluations(outcome.points);
   SetVerdict(outcome.summary.status, outcome);
   const LossWeightedProblem weighted(problem, parameters, options.loss);
-  outcome.names = layout.names;
-  outcome.fixed = start.fixed;
+  outcome.names = std::move(layout.names);
+  outcome.fixed = std::move(start.fixed);
   outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
   if (outcome.verdict != Verdict::kFailed) {
-    outcome.statistics =
-        options.xsigma
-            ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x, shifts, parameters,
-                                                  layout.names)
-            : ComputeCurveStatistics(weighted.problem(), parameters, layout.names, options.threads);
+    outcome.statistics = options.xsigma
+                             ? ComputeOrthogonalDistanceStatistics(
+                                   problem, sets.front().sigma_x, shifts, parameters, outcome.names)
+                             : ComputeCurveStatistics(weighted.problem(), parameters, outcome.names,
+                                                      options.threads);
     outcome.has_statistics = true;
     outcome.distance = outcome.statistics.distance;
     if (sets.size() > 1)
