@@ -31,18 +31,32 @@ void ApplyDiagnosticsVerdict(FitOutcome& outcome) {
   outcome.verdict = Verdict::kFailed;  // the engine's line names the cause
 }
 
+namespace {
+
+// With errors in x, the problem at x + d (the first set's points shifted).
+bool ShiftedProblem(const JudgedFit& fit, std::vector<double>& shifted,
+                    std::vector<CurveSet>& sets) {
+  const std::span<const CurveSet> given = fit.problem.sets;
+  if (fit.shifts.empty() || given.empty() || fit.shifts.size() != given.front().points.x.size())
+    return false;
+  sets.assign(given.begin(), given.end());
+  shifted.assign(given.front().points.x.begin(), given.front().points.x.end());
+  for (size_t i = 0; i < shifted.size(); ++i) shifted[i] += fit.shifts[i];
+  sets.front().points.x = shifted;
+  return true;
+}
+
+}  // namespace
+
 void JudgeFit(const JudgedFit& fit, FitOutcome& outcome) {
   const std::span<const double> judged =
       outcome.verdict == Verdict::kFailed ? fit.start : fit.parameters;
   std::vector<double> shifted;
-  std::vector<CurveSet> sets(fit.problem.sets.begin(), fit.problem.sets.end());
-  if (!fit.shifts.empty() && !sets.empty() && fit.shifts.size() == sets.front().points.x.size()) {
-    shifted.assign(sets.front().points.x.begin(), sets.front().points.x.end());
-    for (size_t i = 0; i < shifted.size(); ++i) shifted[i] += fit.shifts[i];
-    sets.front().points.x = shifted;
-  }
-  const CurveFitProblem problem{fit.problem.model, sets, fit.problem.fixed, fit.problem.bounds,
-                                fit.problem.absolute_sigma};
+  std::vector<CurveSet> sets;
+  const bool shift = ShiftedProblem(fit, shifted, sets);
+  const CurveFitProblem problem{fit.problem.model,
+                                shift ? std::span<const CurveSet>(sets) : fit.problem.sets,
+                                fit.problem.fixed, fit.problem.bounds, fit.problem.absolute_sigma};
   outcome.diagnostics = DiagnoseFit({problem, fit.start, judged, outcome.summary,
                                      outcome.statistics, outcome.names, fit.evaluations});
   outcome.has_diagnostics = true;

@@ -1,6 +1,7 @@
 #include "batch/BatchWideFit.h"
 
 #include <memory>
+#include <utility>
 
 #include "batch/BatchCoefficients.h"
 #include "batch/BatchLoss.h"
@@ -11,6 +12,7 @@
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
+#include "formula/ColumnEvaluation.h"
 #include "platform/Cp437.h"
 
 namespace korvelan::batch {
@@ -43,21 +45,39 @@ BatchError CheckErrorsInX(const FitOptions& options, const FitInput& input) {
 }
 
 // The result's residuals: F of each set's coefficients at each x (+ its
-// shift).
+// shift). The column evaluation gives the scalar one's values to the bit up
+// to its first error; from there each point is evaluated alone, so that every
+// row keeps its own error.
 void WideResiduals(const WideFormula& formula, const std::vector<BatchData>& sets,
                    const ParameterLayout& layout, const std::vector<double>& shifts,
                    FitOutcome& outcome) {
   outcome.residuals.clear();
+  size_t total = 0;
+  for (const BatchData& set : sets) total += set.x.size();
+  outcome.residuals.reserve(total);
   std::vector<double> p(formula.CoefficientCount());
+  std::vector<double> at, values;
   for (size_t s = 0; s < sets.size(); ++s) {
     for (size_t c = 0; c < p.size(); ++c) p[c] = outcome.values[layout.maps[s][c]];
-    for (size_t i = 0; i < sets[s].x.size(); ++i) {
+    const size_t n = sets[s].x.size();
+    at.resize(n);
+    values.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      at[i] = sets[s].x[i] + (s == 0 && i < shifts.size() ? shifts[i] : 0);
+    size_t first_error_index = n;
+    int16_t error = 0;
+    EvaluateWideColumn(formula, at, p, WideColumnJacobian{{}, {}, n}, values, first_error_index,
+                       error);
+    for (size_t i = 0; i < n; ++i) {
       ResidualRow row;
       row.set = s + 1;
       row.x = sets[s].x[i];
       row.y = sets[s].y[i];
       row.shift = s == 0 && i < shifts.size() ? shifts[i] : 0;
-      row.error = EvaluateWide(formula, row.x + row.shift, p, row.f);
+      if (i < first_error_index)
+        row.f = values[i];
+      else
+        row.error = EvaluateWide(formula, row.x + row.shift, p, row.f);
       outcome.residuals.push_back(row);
     }
   }
@@ -112,6 +132,7 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const WideFormulaModel wide_model(formula);
   const CountingCurveModel model(wide_model);
   std::vector<CurveSet> curve_sets;
+  curve_sets.reserve(sets.size());
   for (size_t s = 0; s < sets.size(); ++s) {
     curve_sets.push_back(CurveSet{FitPoints{sets[s].x, sets[s].y, sets[s].sigma}, layout.maps[s]});
     outcome.points += sets[s].x.size();
@@ -141,15 +162,15 @@ BatchError RunWideFit(const FitOptions& options, const FitInput& input, FitOutco
   const int evaluations = model.Evaluations(outcome.points);
   SetVerdict(outcome.summary.status, outcome);
   const LossWeightedProblem weighted(problem, parameters, options.loss);
-  outcome.names = layout.names;
-  outcome.fixed = start.fixed;
+  outcome.names = std::move(layout.names);
+  outcome.fixed = std::move(start.fixed);
   outcome.values = outcome.verdict == Verdict::kFailed ? start.value : parameters;
   if (outcome.verdict != Verdict::kFailed) {
-    outcome.statistics =
-        options.xsigma
-            ? ComputeOrthogonalDistanceStatistics(problem, sets.front().sigma_x, shifts, parameters,
-                                                  layout.names)
-            : ComputeCurveStatistics(weighted.problem(), parameters, layout.names, options.threads);
+    outcome.statistics = options.xsigma
+                             ? ComputeOrthogonalDistanceStatistics(
+                                   problem, sets.front().sigma_x, shifts, parameters, outcome.names)
+                             : ComputeCurveStatistics(weighted.problem(), parameters, outcome.names,
+                                                      options.threads);
     outcome.has_statistics = true;
     outcome.distance = outcome.statistics.distance;
     if (sets.size() > 1)
