@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "BenchStats.h"
-#include "WideStrd.h"
+#include "WideStrdFits.h"
 #include "fit/FitDiagnostics.h"
 #include "fit/FitStatistics.h"
 #include "fit/InformationCriteria.h"
@@ -74,34 +74,11 @@ long PeakRssKib() {
   return usage.ru_maxrss;
 }
 
-// Calls `each` with every problem's model, problem and start K.
-template <typename Each>
-void ForEachStrd(Each each) {
-  for (const auto& [name, text] : widestrd::WideFormulas()) {
-    widestrd::Problem p;
-    WideFormula formula;
-    if (!widestrd::Load(name, text, p) || CompileWideFormula(text, formula).number != 0) {
-      std::printf("bench=statistics case=%s error=unreadable\n", name.c_str());
-      continue;
-    }
-    const WideFormulaModel model(formula);
-    std::vector<size_t> index;
-    for (const widestrd::Parameter& q : p.parameters)
-      index.push_back(FindCoefficient(formula, q.name).value_or(0));
-    const CurveSet set{FitPoints{p.x, p.y}, {}};
-    const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
-    for (int start = 1; start <= 2; ++start) {
-      std::vector<double> begin(model.CoefficientCount());
-      for (size_t k = 0; k < p.parameters.size(); ++k)
-        begin[index[k]] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
-      each(name, start, p.x.size(), problem, begin);
-    }
-  }
-}
-
 void PostOnly(const std::string& wanted) {
-  ForEachStrd([&](const std::string& name, int start, size_t, const CurveFitProblem& problem,
-                  const std::vector<double>& begin) {
+  widestrd::ForEachFit("statistics", [&](const widestrd::Problem& p, int start,
+                                         const std::vector<size_t>&, const CurveFitProblem& problem,
+                                         const std::vector<double>& begin) {
+    const std::string& name = p.name;
     if (name != wanted || start != 1) return;
     std::vector<double> result = begin;
     const TrustRegionSummary summary = TrustRegionFit(problem, result, TrustRegionOptions{});
@@ -116,43 +93,46 @@ void StrdRuns() {
   int cases = 0;
   double worst = 0;
   std::string worst_case;
-  ForEachStrd([&](const std::string& name, int start, size_t points, const CurveFitProblem& problem,
-                  const std::vector<double>& begin) {
-    std::vector<double> result = begin;
-    const TrustRegionSummary summary = TrustRegionFit(problem, result, TrustRegionOptions{});
-    const int repeats = points > 100 ? 5 : 20;
-    std::vector<double> fit_rounds, post_rounds;
-    for (int r = 0; r < kRounds; ++r) {
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < repeats; ++i) {
-        std::vector<double> again = begin;
-        TrustRegionFit(problem, again, TrustRegionOptions{});
-      }
-      auto t1 = std::chrono::steady_clock::now();
-      fit_rounds.push_back(Microseconds(t0, t1) / repeats);
-      t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < repeats; ++i) {
-        const Post post = PostFit(problem, begin, result, summary);
-        bench::g_sink = post.statistics.rss + post.diagnostics.condition;
-      }
-      t1 = std::chrono::steady_clock::now();
-      post_rounds.push_back(Microseconds(t0, t1) / repeats);
-    }
-    const double fit = bench::SpreadOf(fit_rounds).median;
-    const double post = bench::SpreadOf(post_rounds).median;
-    const double share = post / fit;
-    const std::string where = name + "/start" + std::to_string(start);
-    log_share += std::log(share);
-    ++cases;
-    if (share > worst) {
-      worst = share;
-      worst_case = where;
-    }
-    std::printf(
-        "bench=statistics case=%s points=%zu status=%d fit_us=%.1f post_us=%.2f share=%.4f\n",
-        where.c_str(), points, summary.status.number, fit, post, share);
-    std::fflush(stdout);
-  });
+  widestrd::ForEachFit(
+      "statistics", [&](const widestrd::Problem& p, int start, const std::vector<size_t>&,
+                        const CurveFitProblem& problem, const std::vector<double>& begin) {
+        const std::string& name = p.name;
+        const size_t points = p.x.size();
+        std::vector<double> result = begin;
+        const TrustRegionSummary summary = TrustRegionFit(problem, result, TrustRegionOptions{});
+        const int repeats = points > 100 ? 5 : 20;
+        std::vector<double> fit_rounds, post_rounds;
+        for (int r = 0; r < kRounds; ++r) {
+          auto t0 = std::chrono::steady_clock::now();
+          for (int i = 0; i < repeats; ++i) {
+            std::vector<double> again = begin;
+            TrustRegionFit(problem, again, TrustRegionOptions{});
+          }
+          auto t1 = std::chrono::steady_clock::now();
+          fit_rounds.push_back(Microseconds(t0, t1) / repeats);
+          t0 = std::chrono::steady_clock::now();
+          for (int i = 0; i < repeats; ++i) {
+            const Post post = PostFit(problem, begin, result, summary);
+            bench::g_sink = post.statistics.rss + post.diagnostics.condition;
+          }
+          t1 = std::chrono::steady_clock::now();
+          post_rounds.push_back(Microseconds(t0, t1) / repeats);
+        }
+        const double fit = bench::SpreadOf(fit_rounds).median;
+        const double post = bench::SpreadOf(post_rounds).median;
+        const double share = post / fit;
+        const std::string where = name + "/start" + std::to_string(start);
+        log_share += std::log(share);
+        ++cases;
+        if (share > worst) {
+          worst = share;
+          worst_case = where;
+        }
+        std::printf(
+            "bench=statistics case=%s points=%zu status=%d fit_us=%.1f post_us=%.2f share=%.4f\n",
+            where.c_str(), points, summary.status.number, fit, post, share);
+        std::fflush(stdout);
+      });
   std::printf(
       "bench=statistics case=strd/summary cases=%d geomean_share=%.4f worst_share=%.4f "
       "worst_case=%s\n",

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "BenchStats.h"
-#include "WideStrd.h"
+#include "WideStrdFits.h"
 #include "fit/WideFormulaModel.h"
 #include "fit/trust_region/OrthogonalDistanceFit.h"
 #include "fit/trust_region/TrustRegionFit.h"
@@ -87,52 +87,37 @@ struct Worst {
 
 void StrdRuns() {
   Worst summary;
-  for (const auto& [name, text] : widestrd::WideFormulas()) {
-    widestrd::Problem p;
-    WideFormula formula;
-    if (!widestrd::Load(name, text, p) || CompileWideFormula(text, formula).number != 0) {
-      std::printf("bench=wide_strd case=%s error=unreadable\n", name.c_str());
-      continue;
-    }
-    const WideFormulaModel model(formula);
-    // The model's coefficient c is the formula's c-th name; NIST's are found by name.
-    std::vector<size_t> index;
-    for (const widestrd::Parameter& q : p.parameters)
-      index.push_back(FindCoefficient(formula, q.name).value_or(0));
-    const CurveSet set{FitPoints{p.x, p.y}, {}};
-    const CurveFitProblem problem{model, std::span<const CurveSet>(&set, 1)};
-    for (int start = 1; start <= 2; ++start) {
-      std::vector<double> begin(model.CoefficientCount());
-      for (size_t k = 0; k < p.parameters.size(); ++k)
-        begin[index[k]] = start == 1 ? p.parameters[k].start1 : p.parameters[k].start2;
-      std::vector<double> result = begin;
-      const TrustRegionSummary s = TrustRegionFit(problem, result, TrustRegionOptions{});
-      double lre = 11;
-      for (size_t k = 0; k < p.parameters.size(); ++k)
-        lre = std::min(lre, IsUsable(s.status) ? widestrd::LogRelativeError(
-                                                     result[index[k]], p.parameters[k].certified)
-                                               : 0.0);
-      std::vector<double> rounds;
-      const int repeats = p.x.size() > 100 ? 5 : 20;
-      for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) {
-          std::vector<double> again = begin;
-          TrustRegionFit(problem, again, TrustRegionOptions{});
+  widestrd::ForEachFit(
+      "wide_strd", [&](const widestrd::Problem& p, int start, const std::vector<size_t>& index,
+                       const CurveFitProblem& problem, const std::vector<double>& begin) {
+        const std::string& name = p.name;
+        std::vector<double> result = begin;
+        const TrustRegionSummary s = TrustRegionFit(problem, result, TrustRegionOptions{});
+        double lre = 11;
+        for (size_t k = 0; k < p.parameters.size(); ++k)
+          lre = std::min(lre, IsUsable(s.status) ? widestrd::LogRelativeError(
+                                                       result[index[k]], p.parameters[k].certified)
+                                                 : 0.0);
+        std::vector<double> rounds;
+        const int repeats = p.x.size() > 100 ? 5 : 20;
+        for (int r = 0; r < kRounds; ++r) {
+          const auto t0 = std::chrono::steady_clock::now();
+          for (int i = 0; i < repeats; ++i) {
+            std::vector<double> again = begin;
+            TrustRegionFit(problem, again, TrustRegionOptions{});
+          }
+          const auto t1 = std::chrono::steady_clock::now();
+          rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
         }
-        const auto t1 = std::chrono::steady_clock::now();
-        rounds.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats);
-      }
-      const bench::Spread t = bench::SpreadOf(rounds);
-      const std::string where = name + "/start" + std::to_string(start);
-      summary.Add(lre, where);
-      std::printf(
-          "bench=wide_strd case=%s/tr status=%d iterations=%d lre=%.2f us=%.1f us_min=%.1f "
-          "us_max=%.1f\n",
-          where.c_str(), s.status.number, s.passes, lre, t.median, t.min, t.max);
-      std::fflush(stdout);
-    }
-  }
+        const bench::Spread t = bench::SpreadOf(rounds);
+        const std::string where = name + "/start" + std::to_string(start);
+        summary.Add(lre, where);
+        std::printf(
+            "bench=wide_strd case=%s/tr status=%d iterations=%d lre=%.2f us=%.1f us_min=%.1f "
+            "us_max=%.1f\n",
+            where.c_str(), s.status.number, s.passes, lre, t.median, t.min, t.max);
+        std::fflush(stdout);
+      });
   std::printf("bench=wide_strd case=summary/tr below6=%d worst=%.2f worst_case=%s\n",
               summary.below6, summary.worst, summary.where.c_str());
   std::fflush(stdout);

@@ -131,16 +131,8 @@ TrustRegionSummary SolveFull(const CurveFitProblem& problem, const CurveResidual
   ceres::Solve(solver_options, &solver_problem, &s);
 
   TrustRegionSummary summary;
-  summary.full_solver = true;
-  summary.passes = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
-  if (s.termination_type == ceres::CONVERGENCE) {
-    summary.status = EngineStatus(fitstatus::kConverged);
-  } else if (s.termination_type == ceres::NO_CONVERGENCE) {
-    summary.status = EngineStatus(fitstatus::kDoubtful);
-  } else {
-    summary.status = EngineStatus(fitstatus::kOverflow);
-    return summary;
-  }
+  ReadSolverSummary(s, summary);
+  if (!IsUsable(summary.status)) return summary;
   for (size_t j : residuals.adjusted()) parameters[j] = values[j];
   return summary;
 }

@@ -174,15 +174,7 @@ OrthogonalDistanceSummary OrthogonalDistanceFit(const OrthogonalDistanceProblem&
   ceres::Solver::Summary s;
   ceres::Solve(solver_options, &solver_problem, &s);
 
-  summary.full_solver = true;
-  summary.passes = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
-  if (s.termination_type == ceres::CONVERGENCE) {
-    summary.status = EngineStatus(fitstatus::kConverged);
-  } else if (s.termination_type == ceres::NO_CONVERGENCE) {
-    summary.status = EngineStatus(fitstatus::kDoubtful);
-  } else {
-    summary.status = EngineStatus(fitstatus::kOverflow);
-  }
+  ReadSolverSummary(s, summary);
   if (IsUsable(summary.status) && (!Finite(beta) || !Finite(shift)))
     summary.status = EngineStatus(fitstatus::kOverflow);
   if (!IsUsable(summary.status)) {

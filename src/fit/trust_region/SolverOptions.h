@@ -2,7 +2,8 @@
 // What every run of ceres::Solver in this folder shares: stop on a change
 // of the sum of squares or a step no larger than rounding (full double
 // precision), never on the gradient alone, quietly, on the threads asked
-// for (0: every core). Each caller chooses its linear solver.
+// for (0: every core). Each caller chooses its linear solver. And how a
+// run's end reads as the engine's summary.
 
 #include <ceres/ceres.h>
 
@@ -28,6 +29,21 @@ inline ceres::Solver::Options SolverOptions(const TrustRegionOptions& options) {
       options.threads > 0 ? options.threads
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return solver_options;
+}
+
+// The summary of a ceres::Solver run: its iterations (Ceres counts the
+// start) and its status, converged, doubtful at the iteration limit, or an
+// overflow for a failure.
+inline void ReadSolverSummary(const ceres::Solver::Summary& s, TrustRegionSummary& summary) {
+  summary.full_solver = true;
+  summary.passes = std::max(static_cast<int>(s.iterations.size()) - 1, 0);
+  if (s.termination_type == ceres::CONVERGENCE) {
+    summary.status = EngineStatus(fitstatus::kConverged);
+  } else if (s.termination_type == ceres::NO_CONVERGENCE) {
+    summary.status = EngineStatus(fitstatus::kDoubtful);
+  } else {
+    summary.status = EngineStatus(fitstatus::kOverflow);
+  }
 }
 
 }  // namespace korvelan
